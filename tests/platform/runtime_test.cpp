@@ -1,0 +1,88 @@
+#include "platform/runtime.h"
+
+#include <gtest/gtest.h>
+
+using namespace rt;
+
+TEST(Texto, CompareIgnoresCase) {
+    EXPECT_EQ(InStr(QStringLiteral("Repartos PENDIENTES"), QStringLiteral("pend")), 10);
+    EXPECT_EQ(InStr(QStringLiteral("abc"), QStringLiteral("x")), 0);
+    EXPECT_EQ(InStr(QStringLiteral("abcabc"), QStringLiteral("B"), 3), 5);
+    EXPECT_EQ(Replace(QStringLiteral("Select * FROM v_mv_cpte"), QStringLiteral("V_MV_CPTE"), QStringLiteral("x")),
+              QStringLiteral("Select * FROM x"));
+    EXPECT_TRUE(IgualTexto(QStringLiteral("Ñandú"), QStringLiteral("ñANDÚ")));
+    EXPECT_EQ(Mid(QStringLiteral("0001000012345A"), 5, 8), QStringLiteral("00001234"));
+    EXPECT_EQ(Trim(QStringLiteral("  a b  ")), QStringLiteral("a b"));
+    EXPECT_TRUE(Like(QStringLiteral("FACTURA"), QStringLiteral("fac*")));
+}
+
+TEST(Fechas, FormsTheProgramUses) {
+    struct Caso { const char* texto; bool esFecha; QDate fecha; };
+    const Caso casos[] = {
+        {"01/5/24", true, QDate(2024, 5, 1)},
+        {"31/12/2024", true, QDate(2024, 12, 31)},
+        {"1/1/99", true, QDate(1999, 1, 1)},
+        {"2024-05-31 18:00:00", true, QDate(2024, 5, 31)},
+        {"31/02/2024", false, {}},
+        {"hola", false, {}},
+        {"", false, {}},
+        {"12/2024", false, {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(IsDate(QString::fromUtf8(c.texto)), c.esFecha);
+        if (c.esFecha) EXPECT_EQ(CDate(QString::fromUtf8(c.texto)).date(), c.fecha);
+    }
+    EXPECT_THROW(CDate(QStringLiteral("hola")), ErrorEjecucion);
+    EXPECT_EQ(FechaCero(), QDate(1899, 12, 30));
+}
+
+TEST(Formato, DatesAndNumbersUseRegionalSettings) {
+    const QDateTime d(QDate(2024, 5, 1), QTime(18, 7, 9));
+    EXPECT_EQ(Format(d, QStringLiteral("dd/mm/yy")), QStringLiteral("01/05/24"));
+    EXPECT_EQ(Format(d, QStringLiteral("dd/mm/yy hh:mm")), QStringLiteral("01/05/24 18:07"));
+    EXPECT_EQ(Format(d, QStringLiteral("yyyymmdd")), QStringLiteral("20240501"));
+    EXPECT_EQ(Format(1234567.891, QStringLiteral("#,##0.00")), QStringLiteral("1.234.567,89"));
+    EXPECT_EQ(Format(-5.5, QStringLiteral("0.00")), QStringLiteral("-5,50"));
+    EXPECT_EQ(Format(7, QStringLiteral("0000")), QStringLiteral("0007"));
+    ConfiguracionRegional().separadorDecimal = QLatin1Char('.');
+    ConfiguracionRegional().separadorMiles = QLatin1Char(',');
+    EXPECT_EQ(Format(1234.5, QStringLiteral("#,##0.00")), QStringLiteral("1,234.50"));
+    RestablecerRegional();
+}
+
+TEST(Numeros, ValAndConversions) {
+    EXPECT_DOUBLE_EQ(Val(QStringLiteral(" 12.5abc")), 12.5);
+    EXPECT_DOUBLE_EQ(Val(QStringLiteral("12,5")), 12.0);
+    EXPECT_DOUBLE_EQ(Val(QStringLiteral("x")), 0.0);
+    EXPECT_DOUBLE_EQ(CDbl(QStringLiteral("1.234,56")), 1234.56);
+    EXPECT_THROW(CDbl(QStringLiteral("abc")), ErrorEjecucion);
+    EXPECT_DOUBLE_EQ(Round(2.5), 2.0);
+    EXPECT_DOUBLE_EQ(Round(3.5), 4.0);
+    EXPECT_DOUBLE_EQ(Round(2.675, 2), 2.68);
+    EXPECT_TRUE(IsNull(Null()));
+    EXPECT_FALSE(IsNull(Empty()));
+    EXPECT_TRUE(IsEmpty(Empty()));
+}
+
+TEST(Pasos, HandlerRetriesContinuesOrLeaves) {
+    // Answer 4 runs the step again, 5 goes on with the next, anything else leaves.
+    for (int respuesta : {4, 5, 3}) {
+        SCOPED_TRACE(respuesta);
+        int intentos = 0, despues = 0, preguntas = 0;
+        Manejador h([&](const ErrorEjecucion& e) {
+            EXPECT_EQ(e.Number, 3704);
+            return ++preguntas == 1 ? respuesta : 5;
+        });
+        const bool siguio = h.Todos({
+            [&] { if (++intentos == 1) throw ErrorEjecucion(3704, QStringLiteral("cerrado")); },
+            [&] { ++despues; },
+        });
+        EXPECT_EQ(intentos, respuesta == 4 ? 2 : 1);
+        EXPECT_EQ(siguio, respuesta != 3);
+        EXPECT_EQ(despues, respuesta != 3 ? 1 : 0);
+    }
+    int hechos = 0;
+    IgnorarCadaPaso({[&] { throw ErrorEjecucion(5, QString()); }, [&] { ++hechos; }});
+    EXPECT_EQ(hechos, 1);
+}
