@@ -1,5 +1,6 @@
 // Rewriting of SQL Server statements for Oracle: one table row per rule.
 #include "data/oracle.h"
+#include "impresion.h"
 #include "platform/runtime.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 // INSERT and UPDATE texts built from the program-wide field-value list.
 #include "data/sql_builders.h"
+#include "impresion.h"
 #include "platform/runtime.h"
 
 #include <gtest/gtest.h>
