@@ -34,26 +34,72 @@ int PosicionTop(const QString& w) {
     }
 }
 
-// TOP n to a ROWNUM condition, the GROUP BY or ORDER BY tail kept last.
-QString TopARownum(const QString& w) {
-    const int i = PosicionTop(w);
-    if (i < 0) return w;
-    const QString antes = w.left(i);
-    const QString resto = rt::Trim(w.mid(i + 3));
+// The query text with everything inside parentheses blanked out, so that a
+// search sees only the query's own level; positions stay the same.
+QString NivelPropio(const QString& q) {
+    QString r = q;
+    int nivel = 0;
+    for (int k = 0; k < r.size(); ++k) {
+        const QChar c = r[k];
+        if (c == QLatin1Char('(')) ++nivel;
+        if (nivel > 0) r[k] = QLatin1Char(' ');
+        if (c == QLatin1Char(')') && nivel > 0) --nivel;
+    }
+    return r;
+}
+
+bool Contiene(const QString& s, const char* patron) {
+    return QRegularExpression(QString::fromLatin1(patron), QRegularExpression::CaseInsensitiveOption).match(s).hasMatch();
+}
+
+// TOP n of one query (the text from its SELECT to its end, i the position of
+// TOP). A plain SELECT TOP n ... FROM ... gets WHERE ROWNUM <= n at its end.
+// With a WHERE, ORDER BY, GROUP BY or DISTINCT a ROWNUM condition beside
+// them would count rows before the filter, sort or grouping, so the query is
+// wrapped instead: SELECT * FROM (query) WHERE ROWNUM <= n.
+QString TopDeConsulta(const QString& q, int i) {
+    const QString antes = q.left(i);
+    const QString resto = rt::Trim(q.mid(i + 3));
     const int blanco = static_cast<int>(resto.indexOf(QLatin1Char(' ')));
     if (blanco < 0) throw ArgumentoInvalido();
     const QString limite = resto.left(blanco);
-    QString cuerpo = resto.mid(blanco + 1);
-    QString grupo, orden;
-    if (const int g = rt::InStr(w, QStringLiteral(" GROUP BY ")); g > 0) grupo = w.mid(g - 1);
-    else if (const int o = rt::InStr(w, QStringLiteral("ORDER BY ")); o > 0) orden = w.mid(o - 1);
-    const QString clausula = rt::InStr(w, QStringLiteral(" WHERE ")) == 0
-                                 ? QStringLiteral(" WHERE ROWNUM <= ") + limite
-                                 : QStringLiteral(" AND ROWNUM <= ") + limite;
-    cuerpo = rt::Replace(cuerpo, rt::Trim(grupo), QStringLiteral(" "));
-    cuerpo = rt::Replace(cuerpo, rt::Trim(orden), QStringLiteral(" "));
-    return antes + QLatin1Char(' ') + cuerpo + QLatin1Char(' ') + clausula + QLatin1Char(' ') + grupo +
-           QLatin1Char(' ') + orden;
+    const QString cuerpo = resto.mid(blanco + 1);
+
+    static const QRegularExpression select(QStringLiteral("\\bSELECT\\s+(?:ALL\\s+|DISTINCT\\s+)?$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QString propio = NivelPropio(q);
+    const bool sencilla = !Contiene(propio, "\\bWHERE\\b") && !Contiene(propio, "\\bORDER\\s+BY\\b") &&
+                          !Contiene(propio, "\\bGROUP\\s+BY\\b") && !Contiene(propio, "\\bDISTINCT\\b");
+    const auto m = select.match(antes);
+    if (sencilla || !m.hasMatch())
+        return antes + QLatin1Char(' ') + cuerpo + QStringLiteral("  WHERE ROWNUM <= ") + limite + QStringLiteral("  ");
+    const int s = static_cast<int>(m.capturedStart());
+    return antes.left(s) + QStringLiteral("SELECT * FROM (") + antes.mid(s) + rt::Trim(cuerpo) +
+           QStringLiteral(") WHERE ROWNUM <= ") + limite;
+}
+
+// Every TOP n to ROWNUM, each within its own query: the whole statement, or
+// the parenthesised subquery that holds it.
+QString TopARownum(QString w) {
+    int i;
+    while ((i = PosicionTop(w)) >= 0) {
+        int desde = 0, hasta = static_cast<int>(w.size());
+        QList<int> abiertos;
+        for (int k = 0; k < i; ++k) {
+            if (w[k] == QLatin1Char('(')) abiertos << k;
+            else if (w[k] == QLatin1Char(')') && !abiertos.isEmpty()) abiertos.removeLast();
+        }
+        if (!abiertos.isEmpty()) {
+            desde = abiertos.last() + 1;
+            int nivel = 1;
+            for (int k = desde; k < w.size(); ++k) {
+                if (w[k] == QLatin1Char('(')) ++nivel;
+                else if (w[k] == QLatin1Char(')') && --nivel == 0) { hasta = k; break; }
+            }
+        }
+        w = w.left(desde) + TopDeConsulta(w.mid(desde, hasta - desde), i - desde) + w.mid(hasta);
+    }
+    return w;
 }
 
 // Charindex(buscado, texto[, inicio]) is InStr(texto, buscado[, inicio]) in

@@ -33,11 +33,25 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"length_queda", "LENGTH", "LENGTH"},
         Caso{"palabra_sola", "Nombre", "Nombre"},
         // TOP to ROWNUM
-        Caso{"top_where_order", "SELECT TOP 10 * FROM T WHERE a = 1 ORDER BY b",
-             "SELECT  * FROM T WHERE a = 1    AND ROWNUM <= 10  ORDER BY b"},
         Caso{"top_solo", "SELECT TOP 1 * FROM T", "SELECT  * FROM T  WHERE ROWNUM <= 1  "},
+        // a ROWNUM beside a filter, sort or grouping would count the wrong rows: the query is wrapped
+        Caso{"top_where_order", "SELECT TOP 10 * FROM T WHERE a = 1 ORDER BY b",
+             "SELECT * FROM (SELECT * FROM T WHERE a = 1 ORDER BY b) WHERE ROWNUM <= 10"},
+        Caso{"top_where_or", "SELECT TOP 1 * FROM T WHERE a = 1 OR b = 2",
+             "SELECT * FROM (SELECT * FROM T WHERE a = 1 OR b = 2) WHERE ROWNUM <= 1"},
         Caso{"top_group", "SELECT TOP 5 a, COUNT(*) FROM T GROUP BY a",
-             "SELECT  a, COUNT(*) FROM T    WHERE ROWNUM <= 5  GROUP BY a "},
+             "SELECT * FROM (SELECT a, COUNT(*) FROM T GROUP BY a) WHERE ROWNUM <= 5"},
+        Caso{"top_distinct", "SELECT DISTINCT TOP 3 a FROM T", "SELECT * FROM (SELECT DISTINCT a FROM T) WHERE ROWNUM <= 3"},
+        Caso{"top_insert_select", "INSERT INTO X (a) SELECT TOP 5 a FROM T ORDER BY a",
+             "INSERT INTO X (a) SELECT * FROM (SELECT a FROM T ORDER BY a) WHERE ROWNUM <= 5"},
+        Caso{"top_where_en_subconsulta", "SELECT TOP 1 a FROM (SELECT a FROM T WHERE b = 1) x",
+             "SELECT  a FROM (SELECT a FROM T WHERE b = 1) x  WHERE ROWNUM <= 1  "},
+        // TOP of a subquery limits that subquery
+        Caso{"top_subconsulta", "SELECT a FROM T WHERE b = (SELECT TOP 1 c FROM U)",
+             "SELECT a FROM T WHERE b = (SELECT  c FROM U  WHERE ROWNUM <= 1  )"},
+        Caso{"top_dos_niveles", "SELECT TOP 2 a FROM T WHERE b IN (SELECT TOP 1 c FROM U ORDER BY d)",
+             "SELECT * FROM (SELECT a FROM T WHERE b IN (SELECT * FROM (SELECT c FROM U ORDER BY d) WHERE ROWNUM <= 1)) "
+             "WHERE ROWNUM <= 2"},
         Caso{"top_minusculas", "select top 3 a from T", "select  a from T  WHERE ROWNUM <= 3  "},
         Caso{"top_dentro_de_nombre", "SELECT * FROM Laptop WHERE a = 1", "SELECT * FROM Laptop WHERE a = 1"},
         Caso{"top_en_literal", "SELECT * FROM T WHERE a = 'top 5'", "SELECT * FROM T WHERE a = 'top 5'"},
@@ -80,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"todo_junto",
              "SELECT TOP 5 [Codigo], ISNULL(Nombre,'') FROM [Clientes] WHERE Alta >= '5/3/2024' AND LEN(Cuit) = 11 "
              "ORDER BY [Codigo]",
-             "SELECT  \"Codigo\", NVL(Nombre,'') FROM \"Clientes\" WHERE Alta >= TO_DATE('05/03/2024','DD/MM/YYYY') "
-             "AND LENGTH(Cuit) = 11    AND ROWNUM <= 5  ORDER BY \"Codigo\"" }),
+             "SELECT * FROM (SELECT \"Codigo\", NVL(Nombre,'') FROM \"Clientes\" WHERE Alta >= "
+             "TO_DATE('05/03/2024','DD/MM/YYYY') AND LENGTH(Cuit) = 11 ORDER BY \"Codigo\") WHERE ROWNUM <= 5"}),
     [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
 
 long NumeroError(const std::function<void()>& f) {
@@ -94,7 +108,8 @@ long NumeroError(const std::function<void()>& f) {
 }
 
 TEST(OracleDiccErrores, ArgumentoInvalido) {
-    for (const char* s : {"SELECT * FROM T WHERE a = 'x", "SELECT TOP ", "SELECT TOP 10", "UPDATE T SET x = '"})
+    for (const char* s : {"SELECT * FROM T WHERE a = 'x", "SELECT TOP ", "SELECT TOP 10", "UPDATE T SET x = '",
+                          "SELECT a FROM T WHERE b = (SELECT TOP 1)"})
         EXPECT_EQ(NumeroError([&] { ORACLE_Dicc(QString::fromUtf8(s), kOracle); }), rt::err::ArgumentoInvalido) << s;
     // A lone word is returned before any quote is looked at.
     EXPECT_EQ(ORACLE_Dicc(QStringLiteral("'x"), kOracle), QStringLiteral("'x"));
