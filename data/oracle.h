@@ -9,9 +9,13 @@
 // True when the connection string names an Oracle provider ("ORACLE", any case).
 bool EsConexionOracle(const QString& connString);
 
-// The full rule set: TOP to ROWNUM, LEN to LENGTH, brackets to double quotes,
-// date literals to TO_DATE, Charindex to InStr, CONVERT to TO_CHAR/TO_NUMBER,
-// = '' to IS NULL after the WHERE, style 103, SUBSTRING, ISNULL.
+// The full rule set: TOP n to ROWNUM (a plain SELECT gets WHERE ROWNUM <= n at
+// its end; one with WHERE, ORDER BY, GROUP BY or DISTINCT is wrapped as
+// SELECT * FROM (...) WHERE ROWNUM <= n; a subquery's TOP stays in the
+// subquery), LEN( to LENGTH(, brackets to double quotes, day/month/four-digit
+// year literals to TO_DATE, Charindex(a,b) to InStr(b,a), CONVERT to
+// TO_CHAR/TO_NUMBER with style 103 as 'DD/MM/YYYY', = '' to IS NULL from the
+// first WHERE on, SUBSTRING to SUBSTR, ISNULL to NVL. Table hints stay.
 // Returns Valor unchanged when connString is not an Oracle one.
 // Throws rt::ErrorEjecucion 5 for an unpaired quote or a TOP without a body.
 QString ORACLE_Dicc(const QString& Valor, const QString& connString);
