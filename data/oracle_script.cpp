@@ -38,8 +38,9 @@ int SiguienteClave(const QString& s, int desde) {
 }
 
 QString Limpia(QString s) {
-    s = rt::Replace(s, QStringLiteral("SET NOCOUNT ON"), QString());
-    s = rt::Replace(s, QStringLiteral("SET NOCOUNT OFF"), QString());
+    // Any spacing: a SET NOCOUNT left over would empty the statement it sticks to.
+    static const QRegularExpression nocount = Patron("SET\\s+NOCOUNT\\s+(?:ON|OFF)(?![\\w@#$])");
+    s.remove(nocount);
     s = rt::Replace(s, QStringLiteral(" GO "), QStringLiteral(" "));
     s = rt::Replace(s, QStringLiteral("\r\nGO "), QStringLiteral(" "));
     s = rt::Replace(s, QStringLiteral("\r\nGO\r\n"), QStringLiteral(" "));

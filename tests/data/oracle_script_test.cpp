@@ -121,6 +121,7 @@ TEST_F(ScriptOracle, LimpiezaDeGoYNocount) {
                                    "DROP TABLE X\nGO")),
               (QStringList{QStringLiteral("UPDATE T SET a = 1"), QStringLiteral("DELETE FROM T WHERE b = 2"),
                            QStringLiteral("DROP TABLE X")}));
+    EXPECT_EQ(Corre(QStringLiteral("UPDATE T SET a = 1 set  nocount\ton")), QStringList{QStringLiteral("UPDATE T SET a = 1")});
 }
 
 TEST_F(ScriptOracle, SentenciaCondicionadaSeOmiteConSuCondicion) {
