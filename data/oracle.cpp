@@ -1,6 +1,7 @@
 #include "data/oracle.h"
 
 #include "data/sql_texto.h"
+#include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
 
 #include <QDate>
@@ -16,9 +17,7 @@ rt::ErrorEjecucion ArgumentoInvalido() {
                               QStringLiteral("Llamada a procedimiento o argumento no válido"));
 }
 
-int CantidadPalabras(const QString& s) {
-    return static_cast<int>(s.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size());
-}
+int CantidadPalabras(const QString& s) { return gUtilGeneral().CantidadPalabras(s); }
 
 bool EsPalabraLen(const QString& s) { return rt::IgualTexto(s, QStringLiteral("LEN")); }
 

@@ -1,5 +1,6 @@
 #include "data/sql_builders.h"
 
+#include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
 
 QList<ParCampoValor> gCamposSQL;
@@ -10,15 +11,6 @@ constexpr long kSubindiceFueraDeIntervalo = 9;
 
 rt::ErrorEjecucion FueraDeIntervalo() {
     return rt::ErrorEjecucion(kSubindiceFueraDeIntervalo, QStringLiteral("Subíndice fuera del intervalo"));
-}
-
-// A text read as an amount: blank is 0, regional separators understood,
-// four decimals kept.
-double ValorMoneda(const QString& texto) {
-    const QString t = rt::Trim(texto);
-    if (t.isEmpty()) return 0;
-    const double v = rt::IsNumeric(t) ? rt::CDbl(t) : rt::Val(t);
-    return rt::Round(v, 4);
 }
 
 QString NumeroConPunto(double v) {
@@ -46,7 +38,7 @@ QString Valores(const QList<ParCampoValor>& campos) {
 QString LiteralSQL(const QVariant& Valor, const QString& Tipo) {
     if (Tipo == QLatin1String("@")) {
         if (rt::IsNull(Valor)) return QStringLiteral("0");
-        return NumeroConPunto(ValorMoneda(rt::CStr(Valor)));
+        return NumeroConPunto(gUtilGeneral().ValorMoneda(rt::CStr(Valor)));
     }
     if (rt::IsNull(Valor)) return QStringLiteral("NULL");
     const QString texto = rt::CStr(Valor);
