@@ -813,7 +813,7 @@ void Recordset::MoveNext() {
     auto& d = *d_;
     d.Abierto();
     GuardarPendiente(*this);
-    if (d.pos >= d.filas || d.Vacio())
+    if (d.pos >= d.filas)
         Lanza(err::SinRegistroActual, QStringLiteral("BOF o EOF es True, o el registro actual se eliminó. La operación solicitada requiere un registro actual."));
     int p = d.pos + 1;
     while (p < d.filas && d.borrada[p]) ++p;
@@ -824,7 +824,7 @@ void Recordset::MovePrevious() {
     auto& d = *d_;
     d.Abierto();
     GuardarPendiente(*this);
-    if (d.pos < 0 || d.Vacio())
+    if (d.pos < 0 || d.filas == 0)
         Lanza(err::SinRegistroActual, QStringLiteral("BOF o EOF es True, o el registro actual se eliminó. La operación solicitada requiere un registro actual."));
     int p = d.pos - 1;
     while (p >= 0 && d.borrada[p]) --p;

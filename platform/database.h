@@ -283,6 +283,12 @@ QVector<SentenciaTraducida> TraducirSQLite(const QString& sqlServer);
 // Convenience for tests and logs: the translated statements joined with ";\n".
 QString TraducirSQLiteTexto(const QString& sqlServer);
 
+// Creates (or extends) a SQLite database file and runs a native SQLite script in
+// it (no translation), with the CI collation and the functions registered, so
+// that schemas declaring COLLATE CI can be built. For the demo builder and test
+// fixtures. Failures are thrown as the backend maps them.
+void CrearBaseSQLite(const QString& ruta, const QString& scriptSQLite);
+
 // ---- Connection ------------------------------------------------------------------------
 
 class Recordset;

@@ -620,4 +620,16 @@ private:
 
 std::unique_ptr<ConexionBackend> CrearBackendSQLite(TipoBackend tipo) { return std::make_unique<BackendSQLite>(tipo); }
 
+void CrearBaseSQLite(const QString& ruta, const QString& script) {
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(ruta.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    struct Cierre { sqlite3* h; ~Cierre() { sqlite3_close(h); } } cierre{h};
+    if (rc != SQLITE_OK) LanzaSQLite(h, rc, QString());
+    Registrar(h);
+    char* msg = nullptr;
+    rc = sqlite3_exec(h, script.toUtf8().constData(), nullptr, nullptr, &msg);
+    if (msg) sqlite3_free(msg);
+    if (rc != SQLITE_OK) LanzaSQLite(h, rc, QString());
+}
+
 }  // namespace db
