@@ -189,6 +189,17 @@ QString CadenaOdbcOracle(const CadenaConexion& c, const QString& usuario, const 
     return s;
 }
 
+namespace {
+// Some drivers (the SQLite one) do not unquote {} values: quote only a value that
+// could otherwise end the attribute or change the string.
+QString ValorOdbcSiHaceFalta(const QString& v) {
+    const QString q = ValorOdbc(v);   // refuses CR, LF and NUL
+    const bool especial = v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('{')) || v.contains(QLatin1Char('}')) ||
+                          v.contains(QLatin1Char('=')) || v != v.trimmed();
+    return especial ? q : v;
+}
+}  // namespace
+
 QString CadenaOdbcDirecta(const CadenaConexion& c, const QString& usuario, const QString& clave) {
     QStringList partes;
     bool hayUsuario = false, hayClave = false;
@@ -198,18 +209,18 @@ QString CadenaOdbcDirecta(const CadenaConexion& c, const QString& usuario, const
         QString v = p.second;
         if (k == QLatin1String("uid") || k == QLatin1String("user id")) {
             hayUsuario = true;
-            partes << QStringLiteral("UID=") + ValorOdbc(UsuarioDe(c, usuario));
+            partes << QStringLiteral("UID=") + ValorOdbcSiHaceFalta(UsuarioDe(c, usuario));
             continue;
         }
         if (k == QLatin1String("pwd") || k == QLatin1String("password")) {
             hayClave = true;
-            partes << QStringLiteral("PWD=") + ValorOdbc(ClaveDe(c, clave));
+            partes << QStringLiteral("PWD=") + ValorOdbcSiHaceFalta(ClaveDe(c, clave));
             continue;
         }
-        partes << p.first + QLatin1Char('=') + ValorOdbc(v);
+        partes << p.first + QLatin1Char('=') + ValorOdbcSiHaceFalta(v);
     }
-    if (!hayUsuario && !usuario.isEmpty()) partes << QStringLiteral("UID=") + ValorOdbc(usuario);
-    if (!hayClave && !clave.isEmpty()) partes << QStringLiteral("PWD=") + ValorOdbc(clave);
+    if (!hayUsuario && !usuario.isEmpty()) partes << QStringLiteral("UID=") + ValorOdbcSiHaceFalta(usuario);
+    if (!hayClave && !clave.isEmpty()) partes << QStringLiteral("PWD=") + ValorOdbcSiHaceFalta(clave);
     return partes.join(QLatin1Char(';'));
 }
 

@@ -136,7 +136,8 @@ QString CadenaOdbcSqlServer(const CadenaConexion& c, const QString& usuario, con
 // Oracle through the driver of Ajustes().controladorOracle: DBQ (data source), UID, PWD.
 QString CadenaOdbcOracle(const CadenaConexion& c, const QString& usuario, const QString& clave);
 // A "Driver=..." / "DSN=..." string given as it stands (used by the tests of the
-// ODBC path); other keys pass through quoted.
+// ODBC path): values are quoted with {} only where they hold ";", "{", "}", "="
+// or outer blanks, as some drivers (SQLite's) do not unquote; CR/LF/NUL refused.
 QString CadenaOdbcDirecta(const CadenaConexion& c, const QString& usuario, const QString& clave);
 
 // ---- dialect objects -------------------------------------------------------------
