@@ -212,15 +212,31 @@ struct Columna {
     bool AutoIncremento = false;
 };
 
+// Rows a backend keeps in its own compact form and turns into values only when
+// they are read (large read-only results).
+class FilasDiferidas {
+public:
+    virtual ~FilasDiferidas() = default;
+    virtual int Filas() const = 0;
+    virtual QVariant Valor(int fila, int columna) const = 0;
+};
+
 // The outcome of one statement text: rows (when it returns any) and the number
 // of records affected (-1 when the statement affects none).
 struct Resultado {
     bool ConFilas = false;
     QVector<Columna> Columnas;
     QVector<QVariant> Valores;   // row after row, Columnas.size() values each
+    std::shared_ptr<const FilasDiferidas> Diferidas;   // instead of Valores when set
     long RegistrosAfectados = -1;
     QVector<Error> Avisos;       // warnings left in Errors although it succeeded
-    int Filas() const { return Columnas.isEmpty() ? 0 : int(Valores.size() / Columnas.size()); }
+    int Filas() const {
+        if (Diferidas) return Diferidas->Filas();
+        return Columnas.isEmpty() ? 0 : int(Valores.size() / Columnas.size());
+    }
+    QVariant Valor(int fila, int columna) const {
+        return Diferidas ? Diferidas->Valor(fila, columna) : Valores[qsizetype(fila) * Columnas.size() + columna];
+    }
 };
 
 // The operations a Connection or Recordset is about to carry out; a backend may
