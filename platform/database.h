@@ -296,7 +296,11 @@ struct SentenciaTraducida {
 };
 // Translates SQL Server text to SQLite statements, in order. A construct it
 // cannot translate throws -2147217900 with the statement in the description.
-QVector<SentenciaTraducida> TraducirSQLite(const QString& sqlServer);
+// esFecha(table, column) tells whether a column holds dates: a day-month-year
+// text written into such a column by INSERT ... VALUES or UPDATE ... SET is
+// stored as ISO text, as SQL Server would convert it. Other text is kept as is.
+using EsColumnaFecha = std::function<bool(const QString& tabla, const QString& columna)>;
+QVector<SentenciaTraducida> TraducirSQLite(const QString& sqlServer, const EsColumnaFecha& esFecha = {});
 // Convenience for tests and logs: the translated statements joined with ";\n".
 QString TraducirSQLiteTexto(const QString& sqlServer);
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -509,7 +510,7 @@ public:
     Resultado Ejecutar(const QString& sql, int tiempo) override {
         Usable();
         sqlite3_busy_timeout(h_, tiempo > 0 ? tiempo * 1000 : 0);
-        const auto sentencias = TraducirSQLite(sql);
+        const auto sentencias = TraducirSQLite(sql, [this](const QString& t, const QString& c) { return EsFecha(t, c); });
         Resultado total;
         bool hayAfectados = false;
         long afectados = 0;
@@ -520,6 +521,9 @@ public:
                 case SentenciaTraducida::Deshacer: DeshacerTransaccion(); continue;
                 case SentenciaTraducida::Normal: break;
             }
+            if (s.texto.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive) || s.texto.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) ||
+                s.texto.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
+                fechas_.clear();
             Resultado r = Correr(s.texto, nullptr, s.original, true);
             if (r.ConFilas) {
                 if (!total.ConFilas) {
@@ -610,6 +614,22 @@ public:
     void CambiarCatalogo(const QString&) override {}   // one database per file
 
 private:
+    // Declared date columns, per table (read once per connection).
+    bool EsFecha(const QString& tabla, const QString& columna) {
+        const QString t = tabla.toCaseFolded();
+        auto it = fechas_.find(t);
+        if (it == fechas_.end()) {
+            QSet<QString> cols;
+            try {
+                for (const auto& c : Columnas(tabla))
+                    if (c.Tipo == adDBTimeStamp) cols.insert(c.Nombre.toCaseFolded());
+            } catch (const rt::ErrorEjecucion&) {
+            }
+            it = fechas_.insert(t, cols);
+        }
+        return it->contains(columna.toCaseFolded());
+    }
+
     void Usable() const {
         if (!h_) throw ErrorDe(Error{err::Fallo, QStringLiteral("La conexión con la base de datos no está abierta."), QStringLiteral("08003"), 0, QStringLiteral("SQLite")});
     }
@@ -697,6 +717,7 @@ private:
     QString catalogo_;
     sqlite3* h_ = nullptr;
     long nivel_ = 0;
+    QHash<QString, QSet<QString>> fechas_;
 };
 
 }  // namespace

@@ -41,6 +41,19 @@ TEST(BaseDemo, VistasDelContratoConDatosGenerados) {
     EXPECT_EQ(rs("Valor").Value().toString(), QString::fromUtf8("Maderera Los Álamos S.R.L."));
 }
 
+TEST(BaseDemo, FechaEscritaComoTextoSeGuardaComoFecha) {
+    QTemporaryDir dir;
+    db::Connection cn;
+    cn.Open(prueba::CrearBaseDemo(dir.filePath("acceso.db")));
+    cn.Execute("BEGIN TRANSACTION \r\r\rINSERT INTO Control_Acceso (Maquina,Usuario,Formulario,Tarea,Ingreso,NombreUsuario) "
+               "VALUES ('PC1','OPER1','REPARTOSPENDIENTES','REPARTOS PENDIENTES','16/12/26 08:15','oper1')\r");
+    cn.Execute("COMMIT TRANSACTION");
+    db::Recordset rs;
+    rs.Open("select  top 1 * from Control_Acceso  with(nolock) WHERE Ingreso >= '16/12/2026'", cn);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs("Ingreso").Value().toDateTime(), QDateTime(QDate(2026, 12, 16), QTime(8, 15)));
+}
+
 TEST(BaseDemo, EsquemaVacioParaFixtures) {
     QTemporaryDir dir;
     const QString cadena = prueba::CrearBaseDemo(dir.filePath("vacia.db"),
