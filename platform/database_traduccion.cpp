@@ -546,6 +546,13 @@ SentenciaTraducida TraducirUna(QVector<Tok> v, const EsColumnaFecha& esFecha) {
             }
             continue;
         }
+        if (EsSim(t, "+")) {
+            // SQLite adds texts as numbers: a join of texts with + must be written another way
+            const int a = Anterior(v, i), b = Siguiente(v, i);
+            if ((a >= 0 && v[a].t == TT::Cadena) || (b >= 0 && v[b].t == TT::Cadena))
+                NoTraducible(QStringLiteral("Concatenación de textos con + (use la concatenación del dialecto)"), orig);
+            continue;
+        }
         if (t.t != TT::Palabra) continue;
         const QString w = t.s.toUpper();
         const int k = Siguiente(v, i);

@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TraduccionFalla, ConstruccionesSinTraduccionFallanConLaSentencia) {
     for (const char* s : {"SELECT TOP 5 WITH TIES A FROM T ORDER BY A", "IF EXISTS (SELECT 1 FROM T) DELETE T",
                           "SELECT DATEADD(d, 1, F) FROM T", "SELECT TOP 1 A FROM T UNION SELECT B FROM U",
-                          "DECLARE @x INT", "SET @x = 1", "DELETE T FROM T JOIN U ON T.A = U.A"}) {
+                          "DECLARE @x INT", "SET @x = 1", "DELETE T FROM T JOIN U ON T.A = U.A",
+                          "SELECT * FROM T WHERE TC + '-' + IDCOMPROBANTE = 'FC-0001'"}) {
         try {
             db::TraducirSQLite(QString::fromUtf8(s));
             ADD_FAILURE() << s;
