@@ -35,6 +35,23 @@ InfoDocumento Trabajo::Info() const {
     return i;
 }
 
+namespace {
+// ISO text as the databases store dates ("yyyy-mm-dd[ hh:mm:ss]"), read
+// without the general date parser: reports read one per row.
+bool fechaIso(const QVariant& v, QDateTime& dt) {
+    if (v.metaType().id() != QMetaType::QString) return false;
+    const QString s = v.toString();
+    if (s.size() < 10 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-')) return false;
+    const QDate d(s.mid(0, 4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt());
+    if (!d.isValid()) return false;
+    QTime t(0, 0);
+    if (s.size() >= 16 && s[13] == QLatin1Char(':')) t = QTime(s.mid(11, 2).toInt(), s.mid(14, 2).toInt(), s.size() >= 19 ? s.mid(17, 2).toInt() : 0);
+    if (!t.isValid()) return false;
+    dt = QDateTime(d, t, Qt::UTC);  // no time zone: local time would ask the system each time
+    return true;
+}
+}  // namespace
+
 QString FormatearValor(const QVariant& v, const QString& formato) {
     if (!v.isValid() || v.isNull()) return QString();
     const QString f = formato.trimmed();
@@ -57,6 +74,8 @@ QString FormatearValor(const QVariant& v, const QString& formato) {
     if (f == QLatin1String("cantidad")) return comoNumero(QStringLiteral("#,##0.##"));
     if (f == QLatin1String("entero")) return comoNumero(QStringLiteral("#,##0"));
     auto comoFecha = [&](const QString& patron) {
+        QDateTime dt;
+        if (fechaIso(v, dt)) return rt::Format(dt, patron);
         if (!rt::IsDate(v)) return v.toString();
         return rt::Format(rt::CDate(v), patron);
     };
@@ -131,6 +150,8 @@ struct Nivel {
         const QVariant v = i >= 0 && i < f.size() ? f[i] : QVariant();
         if (!v.isValid() || v.isNull()) return QStringLiteral("\x01");
         if (p->grupos[g].porDia) {
+            QDateTime dt;
+            if (fechaIso(v, dt)) return dt.date().toString(Qt::ISODate);
             if (rt::IsDate(v)) return rt::CDate(v).date().toString(Qt::ISODate);
             return v.toString().left(10);
         }
@@ -275,6 +296,7 @@ struct Maquetador::Impl {
         QVariantList clave;
         for (const Vinculo& v : e.vinculos) clave << padre.valor(f, v.campo);
         Filas filas = datos.Subreporte(e.nombre, clave);
+        if (filas.empty()) return;  // an empty subreport takes no room
         Nivel sub(it->second, padre.x0 + e.x);
         size_t i = 0;
         recorrer(sub, [&](QVariantList& fila) {

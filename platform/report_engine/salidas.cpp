@@ -2,6 +2,7 @@
 
 #include "platform/runtime.h"
 
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -57,8 +58,16 @@ void PintarPagina(QPainter& p, const Pagina& pagina, int numero, int total, cons
                 negActual = it.negrita;
                 curActual = it.cursiva;
             }
+            // Baseline and start by hand: much cheaper than the rectangle form.
+            const QFontMetricsF m(p.font());
+            const double base = it.r.top() + (it.r.height() - m.ascent() - m.descent()) / 2 + m.ascent();
+            double x = it.r.left();
+            if (it.alineacion & (Qt::AlignRight | Qt::AlignHCenter)) {
+                const double ancho = m.horizontalAdvance(texto);
+                x = (it.alineacion & Qt::AlignRight) ? it.r.right() - ancho : it.r.center().x() - ancho / 2;
+            }
             p.setPen(Qt::black);
-            p.drawText(it.r, it.alineacion | Qt::AlignVCenter | Qt::TextDontClip | Qt::TextSingleLine, texto);
+            p.drawText(QPointF(x, base), texto);
             break;
         }
         }
