@@ -12,9 +12,9 @@ namespace rpt {
 
 QString ItemPagina::TextoFinal(int pagina, int total) const {
     switch (variable) {
-    case NumeroPagina: return QString::number(pagina);
-    case TotalPaginas: return QString::number(total);
-    case PaginaNdeM: return QStringLiteral("Página %1 de %2").arg(pagina).arg(total);
+    case NumeroPagina: return texto + QString::number(pagina);
+    case TotalPaginas: return texto + QString::number(total);
+    case PaginaNdeM: return texto + QStringLiteral("Página %1 de %2").arg(pagina).arg(total);
     default: return texto;
     }
 }
@@ -464,6 +464,12 @@ struct Maquetador::Impl {
             case TipoElemento::Resumen: it.texto = e.texto + resumen(nv, e, nivelAcum, it.numero); break;
             case TipoElemento::Especial:
                 switch (e.especial) {
+                case Especial::PaginaNdeM:
+                case Especial::Pagina:
+                case Especial::TotalPaginas: it.texto = e.texto; [[fallthrough]];
+                default: break;
+                }
+                switch (e.especial) {
                 case Especial::PaginaNdeM: it.variable = ItemPagina::PaginaNdeM; break;
                 case Especial::Pagina: it.variable = ItemPagina::NumeroPagina; break;
                 case Especial::TotalPaginas: it.variable = ItemPagina::TotalPaginas; break;
@@ -481,7 +487,7 @@ struct Maquetador::Impl {
                 if (m.maxWidth() * it.texto.size() > e.ancho && m.horizontalAdvance(it.texto) > e.ancho)
                     it.texto = m.elidedText(it.texto, Qt::ElideRight, e.ancho);
             }
-            if (e.ancho <= 0) it.r.setWidth(metrica(it.tamano, it.negrita, it.cursiva).horizontalAdvance(it.variable ? QStringLiteral("Página 9999 de 9999") : it.texto) + 1);
+            if (e.ancho <= 0) it.r.setWidth(metrica(it.tamano, it.negrita, it.cursiva).horizontalAdvance(it.variable ? it.texto + QStringLiteral("Página 9999 de 9999") : it.texto) + 1);
             pagina.items.push_back(std::move(it));
         }
     }
