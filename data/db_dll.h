@@ -40,9 +40,12 @@ FormularioAcceso& ProveedorFormularioAcceso();
 using FuncionSalida = std::function<void(int codigo)>;
 FuncionSalida& SalidaPrograma();
 
-// Run-time setting SS_CONFIDENCIALIDAD: statements naming MV_ASIENTOS get the
-// restricted synonyms only while it is on. Written by the settings load.
-extern bool gSSConfidencialidad;
+// The run-time setting SS_CONFIDENCIALIDAD (the core's gSSConfidencialidad):
+// statements naming MV_ASIENTOS get the restricted synonyms only while it is
+// on. The core installs its reader at start; until then it reads as off.
+using LectorConfidencialidad = std::function<bool()>;
+void InstalaLectorConfidencialidad(LectorConfidencialidad lector);
+bool Confidencialidad();
 
 // The running program's executable name without folder and extension; tests
 // may set it (empty: the real one).
@@ -201,6 +204,8 @@ private:
     QString LimpiaSentenciaOracle(QString& Sentencia);
     void EjecutaScriptOracle(QString& SentenciaSQL, long& RecordsAffected);
     void ConstruyeCadena();
+    QString RutaRegistro() const;
+    bool AbreLocal(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD);
     bool PideDatos();
     void EjecutaConsulta(QString& SentenciaSQL, long* RecordsAffected, db::Recordset* Lrcs, bool muestra);
     QString ArmaExisteEnTabla(bool st, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,

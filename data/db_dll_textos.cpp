@@ -1,6 +1,5 @@
 #include "data/db_dll_textos.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 #include "platform/runtime.h"
@@ -299,66 +298,6 @@ QString ParteRutina(const std::optional<QString>& rutina) {
 
 QString TituloError(const QString& origen, const std::optional<QString>& rutina, const QString& sufijo) {
     return origen + ParteRutina(rutina) + sufijo;
-}
-
-QString PalabraRespuesta(int respuesta) {
-    switch (respuesta) {
-        case 4: return QStringLiteral("Reintentar");
-        case 5: return QStringLiteral("Ignorar");
-        case 3: return QStringLiteral("Abortar");
-        case 2: return QStringLiteral("Cancelar");
-        case 6: return QStringLiteral("Sí");
-        case 7: return QStringLiteral("No");
-        default: return QString();
-    }
-}
-
-QString LineaRegistroErrores(const QDateTime& momento, const std::optional<QString>& rutina,
-                             const QString& mensaje, int respuesta) {
-    const QDate d = momento.date();
-    const QTime t = momento.time();
-    const QString fecha = QStringLiteral("%1-%2-%3")
-                              .arg(d.month(), 2, 10, QLatin1Char('0'))
-                              .arg(d.day(), 2, 10, QLatin1Char('0'))
-                              .arg(d.year(), 4, 10, QLatin1Char('0'));
-    const QString hora = QStringLiteral("%1:%2:%3")
-                             .arg(t.hour(), 2, 10, QLatin1Char('0'))
-                             .arg(t.minute(), 2, 10, QLatin1Char('0'))
-                             .arg(t.second(), 2, 10, QLatin1Char('0'));
-    return fecha + QStringLiteral(" ") + hora + QStringLiteral(" Rutina: ") + rt::Trim(ParteRutina(rutina)) +
-           QStringLiteral(" Mensaje ") + rt::Trim(mensaje) + QStringLiteral(" Respondió : ") +
-           PalabraRespuesta(respuesta);
-}
-
-QByteArray AWindows1252(const QString& texto) {
-    // 0x80..0x9F of Windows-1252; the rest of 0x00..0xFF is Latin-1.
-    static const char16_t alto[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-    QByteArray r;
-    r.reserve(texto.size());
-    for (QChar c : texto) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            r.append(char(u));
-            continue;
-        }
-        char b = '?';
-        for (int i = 0; i < 32; ++i)
-            if (alto[i] && alto[i] == u) { b = char(0x80 + i); break; }
-        r.append(b);
-    }
-    return r;
-}
-
-bool AgregaLinea(const QString& ruta, const QString& linea) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
-    const QByteArray b = AWindows1252(linea + CRLF);
-    const bool ok = f.write(b) == b.size();
-    f.close();
-    return ok;
 }
 
 }  // namespace db_dll

@@ -3,7 +3,6 @@
 // aggregate statements, synonym rewriting, the boxes' messages and the error
 // log line. Pure functions, so that every text is checked without a database.
 
-#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
@@ -71,13 +70,6 @@ QString MensajeError(long numero, const QString& descripcion);
 // " - " and the routine when one is given.
 QString ParteRutina(const std::optional<QString>& rutina);
 QString TituloError(const QString& origen, const std::optional<QString>& rutina, const QString& sufijo);
-QString PalabraRespuesta(int respuesta);
-// One line of the error log, without its line end.
-QString LineaRegistroErrores(const QDateTime& momento, const std::optional<QString>& rutina,
-                             const QString& mensaje, int respuesta);
-// Windows-1252 bytes of a text ('?' for what it cannot hold).
-QByteArray AWindows1252(const QString& texto);
-// Appends the line and CR LF to the file in Windows-1252; false when it cannot.
-bool AgregaLinea(const QString& ruta, const QString& linea);
+// (The log line itself is platform/registro_errores.h, shared with the core's dialog.)
 
 }  // namespace db_dll

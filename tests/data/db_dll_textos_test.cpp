@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data/db_dll_textos.h"
+#include "platform/registro_errores.h"
 
 using namespace db_dll;
 
@@ -155,21 +156,21 @@ TEST(DbDllTextos, CajasYLineaDelRegistro) {
               S("Proveedor Aviso al operador!!! - 5 "));
 
     const QDateTime t(QDate(2024, 3, 7), QTime(15, 4, 9));
-    EXPECT_EQ(LineaRegistroErrores(t, S("VerificaCampos"), S("Ha ocurrido el Siguiente Error (3704) X"), 4),
+    EXPECT_EQ(registro::Linea(t, ParteRutina(S("VerificaCampos")), S("Ha ocurrido el Siguiente Error (3704) X"), 4),
               S("03-07-2024 15:04:09 Rutina: - VerificaCampos Mensaje Ha ocurrido el Siguiente Error (3704) X "
                 "Respondió : Reintentar"));
-    EXPECT_EQ(LineaRegistroErrores(t, std::nullopt, S("M"), 1), S("03-07-2024 15:04:09 Rutina:  Mensaje M Respondió : "));
+    EXPECT_EQ(registro::Linea(t, ParteRutina(std::nullopt), S("M"), 1), S("03-07-2024 15:04:09 Rutina:  Mensaje M Respondió : "));
     const char* palabras[] = {"", "", "Cancelar", "Abortar", "Reintentar", "Ignorar", "Sí", "No"};
-    for (int r = 0; r <= 7; ++r) EXPECT_EQ(PalabraRespuesta(r), S(palabras[r])) << r;
+    for (int r = 0; r <= 7; ++r) EXPECT_EQ(registro::PalabraRespuesta(r), S(palabras[r])) << r;
 }
 
 TEST(DbDllTextos, RegistroEnWindows1252ConCRLF) {
     QTemporaryDir dir;
     const QString ruta = dir.filePath(QStringLiteral("ZQERR.LOG"));
-    ASSERT_TRUE(AgregaLinea(ruta, S("Respondió : Sí €")));
-    ASSERT_TRUE(AgregaLinea(ruta, S("2")));
+    ASSERT_TRUE(registro::Agrega(ruta, S("Respondió : Sí €")));
+    ASSERT_TRUE(registro::Agrega(ruta, S("2")));
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("Respondi\xF3 : S\xED \x80\r\n" "2\r\n"));
-    EXPECT_FALSE(AgregaLinea(dir.filePath(QStringLiteral("no/existe/ZQERR.LOG")), S("x")));
+    EXPECT_FALSE(registro::Agrega(dir.filePath(QStringLiteral("no/existe/ZQERR.LOG")), S("x")));
 }
