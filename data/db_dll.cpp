@@ -247,7 +247,6 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
                              bool MuestraError) {
     bool marca = false;
     gOpenFlag = true;
-    bool terminado = false;
     auto paso = [&](int p) -> bool {
         switch (p) {
             case 2:
@@ -335,7 +334,6 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
         gOpenFlag = Cnn().State() == db::adStateOpen;
         return -1;
     };
-    (void)terminado;
     PorPasos(2, 12, paso, falla);
 }
 
@@ -668,7 +666,6 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, db::Recordset& Lrcs, db::Conn
         }
         return false;
     };
-    bool fin = false;
     auto falla = [&](int p, const ErrorEjecucion& e) -> int {
         const bool perdida = (e.Number == db::err::Fallo || e.Number == db::err::ConexionNoUsable) &&
                              Cnn().errors().Count() >= 1;
@@ -686,7 +683,6 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, db::Recordset& Lrcs, db::Conn
                                           dlg::vbYesNo | dlg::vbCritical, QStringLiteral("AVISO AL OPERADOR"));
                 if (r != dlg::vbYes) {
                     SalidaPrograma()(0);
-                    fin = true;
                     return -1;
                 }
             }
@@ -697,7 +693,6 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, db::Recordset& Lrcs, db::Conn
         return -1;
     };
     PorPasos(2, 4, paso, falla);
-    (void)fin;
 }
 
 void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, db::Recordset& Lrcs, db::Connection* Conexionactiva,
