@@ -8,6 +8,7 @@
 #include "data/db_dll.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "support/demo_database.h"
 
 namespace {
 
@@ -128,6 +129,58 @@ TEST_F(DbDllSQLite, LeeYEscribe) {
     // A duplicate on a unique key and an unknown table show nothing.
     o.EjecutaConsultaRSQL(S("INSERT INTO NO_EXISTE VALUES (1)"));
     EXPECT_TRUE(resp.Cajas().empty()) << resp.Cajas()[0].texto.toStdString();
+}
+
+}  // namespace
+
+
+namespace {
+
+// The same round on the demo schema, as start-up and the report form use it.
+TEST(DbDllDemo, ConectaLeeYEscribeSobreElEsquemaDemo) {
+    QTemporaryDir dir;
+    const QString ruta = QDir(dir.path()).filePath(S("demo.db"));
+    prueba::CrearBaseDemo(ruta, S("INSERT INTO ta_usuarios (nombre, Administrador) VALUES ('admin', 1);"
+                                  "INSERT INTO ta_usuarios (nombre, Administrador) VALUES ('oper', 0);"
+                                  "INSERT INTO MA_CHOFERES (CODIGO, Apellido) VALUES ('1   ', 'Pérez');"
+                                  "INSERT INTO MA_CHOFERES (CODIGO, Apellido) VALUES ('OB  ', 'O''Brien');"));
+    dlg::Respondedor resp;
+    DB_Dll& o = gBaseDatos();
+    o.gCnn = std::make_shared<db::Connection>();
+    o.gProveedor.clear();
+    o.gServidor = S("SQLite");
+    o.gDBName = ruta;
+    o.gUsuario = S("admin");
+    o.gUserPassWord = S("x");
+    o.OpenServerADODB();
+    ASSERT_TRUE(o.gOpenFlag);
+    EXPECT_TRUE(o.gEsAdmin);
+
+    // The report form's driver check: its own recordset and condition.
+    db::Recordset rs;
+    const QString codigo = S("1");
+    EXPECT_TRUE(o.ExisteEnTabla(S("MA_CHOFERES"), codigo, S("Apellido"), &rs, 8,
+                                S(" WHERE lTRIM(rTRIM(CODIGO)) = '") + codigo + S("'"), true));
+    EXPECT_EQ(rs(S("Apellido")).Value().toString(), S("Pérez"));
+    o.CierraRecordset(rs);
+    // An operator's apostrophe finds nothing and breaks nothing.
+    EXPECT_FALSE(o.ExisteEnTabla(S("MA_CHOFERES"), S("O'B"), S("CODIGO")));
+    EXPECT_TRUE(o.ExisteEnTabla(S("MA_CHOFERES"), S("OB")));
+
+    QString ins = S("INSERT INTO Control_Acceso (Maquina, Usuario, Formulario, Tarea, Ingreso, NombreUsuario) "
+                    "VALUES ('PC1', 'admin', 'RP_Tolvanes', 'Ingreso', getDate(), 'admin')");
+    long n = 0;
+    o.EjecutaConsultaRSQL(ins, &n);
+    EXPECT_EQ(n, 1);
+    QString sel = S("SELECT TOP 1 * FROM Control_Acceso with(nolock) WHERE Usuario = 'ADMIN'");
+    o.AbrirRecordset(sel, rs);
+    ASSERT_EQ(rs.State(), db::adStateOpen);
+    EXPECT_EQ(rs(S("Maquina")).Value().toString(), S("PC1"));
+    o.CierraRecordset(rs);
+    EXPECT_TRUE(resp.Cajas().empty());
+    o.gCnn = std::make_shared<db::Connection>();
+    o.gOpenFlag = false;
+    o.gEsAdmin = false;
 }
 
 }  // namespace
