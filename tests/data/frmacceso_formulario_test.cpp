@@ -74,6 +74,31 @@ TEST_F(Forma, CancelarNoConecta) {
     EXPECT_FALSE(g.gOpenFlag);
 }
 
+TEST_F(Forma, ReintentarMuestraLosDatosQueFallaron) {
+    DB_Dll& g = gBaseDatos();
+    g.gServidor = S("sqlite");
+    g.gDBName = S("noexiste");
+    g.gUsuario = S("admin");
+    g.gUserPassWord = S("clave");
+    resp.Responde(dlg::vbYes);
+    QString base, clave;
+    resp.AtiendeModal([&](QDialog& d) {
+        frmAcceso& f = Como(d);
+        base = f.TxtDbName->text();
+        clave = f.TxtUserPassword->text();
+        f.TxtDbName->setText(rutaBase);
+        f.bcAceptar->click();
+        return f.result();
+    });
+    g.OpenServerADODB(false);
+    EXPECT_EQ(base, S("noexiste"));
+    EXPECT_EQ(clave, S("clave"));
+    EXPECT_TRUE(g.gOpenFlag);
+    EXPECT_EQ(g.gCnn->State(), db::adStateOpen);
+    EXPECT_EQ(g.gDBName, rutaBase);
+    for (const dlg::Caja& c : resp.Cajas()) EXPECT_FALSE(c.texto.contains(S("clave"))) << c.texto.toStdString();
+}
+
 TEST_F(Forma, LaPlataformaOracleMarcaElServidor) {
     resp.AtiendeModal([](QDialog& d) {
         frmAcceso& f = Como(d);
