@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "data/db_dll_textos.h"
+#include "data/oracle.h"
+#include "data/oracle_script.h"
+#include "data/sql_builders.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/sistema.h"
@@ -244,7 +247,6 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
                              bool MuestraError) {
     bool marca = false;
     gOpenFlag = true;
-    bool terminado = false;
     auto paso = [&](int p) -> bool {
         switch (p) {
             case 2:
@@ -332,7 +334,6 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
         gOpenFlag = Cnn().State() == db::adStateOpen;
         return -1;
     };
-    (void)terminado;
     PorPasos(2, 12, paso, falla);
 }
 
@@ -658,14 +659,13 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, db::Recordset& Lrcs, db::Conn
                 return false;
             case 4:
                 if (ConvOracle && conexion().Tipo() == db::TipoBackend::Oracle)
-                    Lrcs.Open(ORACLE_Dicc(SentenciaSQL), conexion(), int(CursorType), int(LockType), Options);
+                    Lrcs.Open(::ORACLE_Dicc(SentenciaSQL), conexion(), int(CursorType), int(LockType), Options);
                 else
                     Lrcs.Open(SentenciaSQL, conexion(), int(CursorType), int(LockType), Options);
                 return true;
         }
         return false;
     };
-    bool fin = false;
     auto falla = [&](int p, const ErrorEjecucion& e) -> int {
         const bool perdida = (e.Number == db::err::Fallo || e.Number == db::err::ConexionNoUsable) &&
                              Cnn().errors().Count() >= 1;
@@ -683,7 +683,6 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, db::Recordset& Lrcs, db::Conn
                                           dlg::vbYesNo | dlg::vbCritical, QStringLiteral("AVISO AL OPERADOR"));
                 if (r != dlg::vbYes) {
                     SalidaPrograma()(0);
-                    fin = true;
                     return -1;
                 }
             }
@@ -694,7 +693,6 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, db::Recordset& Lrcs, db::Conn
         return -1;
     };
     PorPasos(2, 4, paso, falla);
-    (void)fin;
 }
 
 void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, db::Recordset& Lrcs, db::Connection* Conexionactiva,
@@ -754,34 +752,19 @@ QString DB_Dll::StripFileName(const QString& rsFileName) const {
 // ---- Oracle ---------------------------------------------------------------------------------
 
 QString DB_Dll::ORACLE_Dicc(const QString& Valor) {
-    // TODO(oracle-sql): delegate to the Oracle rewriting once it is merged.
-    return Valor;
+    // The dialect follows the connection's backend, never letters in its text.
+    return EsOracle() ? ::ORACLE_Dicc(Valor) : Valor;
 }
 
-QString DB_Dll::LimpiaSentenciaOracle(QString& Sentencia) {
-    // TODO(oracle-sql): delegate once merged.
-    return Sentencia;
-}
+QString DB_Dll::LimpiaSentenciaOracle(QString& Sentencia) { return ::LimpiaSentenciaOracle(Sentencia); }
 
 void DB_Dll::EjecutaScriptOracle(QString& SentenciaSQL, long& RecordsAffected) {
-    // TODO(oracle-sql): delegate once merged.
-    long n = 0;
-    Cnn().Execute(SentenciaSQL, &n, -1);
-    if (n > 0) RecordsAffected += n;
-    SentenciaSQL.clear();
+    ::EjecutaScriptOracle(Cnn(), SentenciaSQL, RecordsAffected);
 }
 
 // ---- single value ------------------------------------------------------------------------------
 
-QVariant DB_Dll::SQLValue(QVariant Valor, const QString& Tipo) {
-    if (Tipo == QLatin1String("@")) {
-        if (rt::IsNull(Valor)) return QStringLiteral("0");
-        return db_dll::TextoNumero(gUtilGeneral().ValorMoneda(Valor));
-    }
-    if (rt::IsNull(Valor)) return QStringLiteral("NULL");
-    if (Tipo == QLatin1String("'")) return db_dll::Comillas(rt::CStr(Valor));
-    return rt::CStr(Valor);
-}
+QVariant DB_Dll::SQLValue(QVariant Valor, const QString& Tipo) { return LiteralSQL(Valor, Tipo); }
 
 // ---- schema helpers ---------------------------------------------------------------------------
 

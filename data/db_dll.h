@@ -10,12 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/database.h"
 #include "platform/runtime.h"
-
-namespace db {
-class Connection;
-class Recordset;
-}  // namespace db
 
 // What the connection form exchanges with OpenServerADODB: the four boxes and
 // the platform list (0 "SQL Server", 1 "ORACLE").
@@ -67,7 +63,7 @@ public:
     // ---- public variables ----------------------------------------------
     bool gOpenFlag = false;
     QVariant gIgnoraPassWord;
-    std::shared_ptr<db::Connection> gCnn;     // created with the object, never null
+    std::shared_ptr<db::Connection> gCnn;     // created with the object; Cnn() re-creates it when reset
     std::shared_ptr<db::Recordset> glrcs;     // kept for callers
     QVariant gCursorLocation;                 // kept for callers
     QString gProveedor;
@@ -210,7 +206,6 @@ private:
     void EjecutaConsulta(QString& SentenciaSQL, long* RecordsAffected, db::Recordset* Lrcs, bool muestra);
     QString ArmaExisteEnTabla(bool st, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
                               const QVariant& Tipodato, const QString& Condicion) const;
-    friend struct DB_DllPrueba;
 };
 
 // The program-wide database object, created on first use, alive to the end.

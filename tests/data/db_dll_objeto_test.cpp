@@ -697,3 +697,98 @@ TEST_F(DbDll, ValoresTiposYNombres) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DbDll, OracleReescribeSegunElBackend) {
+    base->tipo = db::TipoBackend::Oracle;
+    DB_Dll& o = gBaseDatos();
+    o.gServidor = S("#ORA");
+    o.gDBName = S("ORCL");
+    o.gUsuario = S("u");
+    o.gUserPassWord = S("p");
+    o.OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(o.gOpenFlag);
+    EXPECT_EQ(o.gConnString, S("Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=u;Password=p;"));
+    ASSERT_TRUE(o.EsOracle());
+    o.gEsAdmin = true;
+
+    QString sql = S("SELECT TOP 1 * FROM T");
+    db::Recordset rs;
+    o.AbrirRecordset(sql, rs);
+    EXPECT_EQ(sql, S("SELECT TOP 1 * FROM T"));   // the caller's text keeps the server dialect
+    EXPECT_NE(base->registro->sentencias.last(), sql);
+    EXPECT_TRUE(base->registro->sentencias.last().contains(S("ROWNUM")));
+    o.AbrirRecordset(sql, rs, nullptr, 0, 1, -1, false);
+    EXPECT_EQ(base->registro->sentencias.last(), S("SELECT TOP 1 * FROM T"));
+
+    base->afectadosPorDefecto = 1;
+    long n = 0;
+    QString lote = S("INSERT INTO T VALUES (1)\r\nINSERT INTO T VALUES (2)");
+    o.EjecutaConsultaSQL(lote, &n);
+    EXPECT_EQ(n, 2);
+    EXPECT_TRUE(lote.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+db::Error ErrorJet(const char* estado) {
+    return db::Error{-2147467259, S("Error de Jet"), S(estado), 0, S("Microsoft JET Database Engine")};
+}
+
+TEST_F(DbDll, BaseLocal) {
+    DB_Dll& o = gBaseDatos();
+    o.gProveedor = o.pJETOLEDB40();
+    // No file: browse; cancelling ends without connecting.
+    o.OpenLocalADODB();
+    ASSERT_EQ(resp.CajasDe(S("AbrirArchivo")).size(), 1u);
+    EXPECT_EQ(resp.Cajas()[0].titulo, S("Buscar Base de Datos"));
+    EXPECT_EQ(resp.Cajas()[0].texto, S("Base de Datos de Microsoft Access |*.MDB"));
+    EXPECT_EQ(base->registro->aperturas, 0);
+    EXPECT_FALSE(o.gOpenFlag);
+
+    // Chosen file, then a wrong password: the stored one once, then the operator.
+    resp.Limpiar();
+    resp.EligeArchivo(S("/datos/base.mdb")).Escribe(S("tecleada"));
+    o.gUsuario = S("Admin");
+    o.gUserPassWord = S("guardada");
+    o.gIgnoraPassWord = true;
+    base->FallarEn(db::Operacion::Abrir, QVector<db::Error>{ErrorJet("3031")}, 2);
+    o.OpenLocalADODB();
+    EXPECT_TRUE(o.gOpenFlag);
+    EXPECT_EQ(o.gDBName, S("/datos/base.mdb"));
+    const QString cadena = S("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =/datos/base.mdb;User Id=Admin;Password=guardada;");
+    // Only the last attempt opens; the clause stands once, at the end.
+    ASSERT_EQ(base->registro->cadenas.size(), 1);
+    EXPECT_EQ(base->registro->cadenas[0], cadena + S(" Jet OLEDB:Database Password=tecleada;"));
+    EXPECT_EQ(o.gConnString, base->registro->cadenas[0]);
+    const auto entradas = resp.CajasDe(S("InputBox"));
+    ASSERT_EQ(entradas.size(), 1u);
+    EXPECT_EQ(entradas[0].titulo, S("Password Access"));
+    EXPECT_EQ(entradas[0].texto, S("ingrese el password:"));
+
+    // Any other failure: number and description, critical icon; not connected.
+    resp.Limpiar();
+    o.gCnn = std::make_shared<db::Connection>();
+    base->FallarEn(db::Operacion::Abrir, QVector<db::Error>{ErrorJet("3343")});
+    o.OpenLocalADODB(S("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =x.mdb;Jet OLEDB:Database Password=k;"));
+    EXPECT_FALSE(o.gOpenFlag);
+    ASSERT_EQ(resp.Cajas().size(), 1u);
+    EXPECT_EQ(resp.Cajas()[0].texto, S("-2147467259  Error de Jet"));
+    EXPECT_EQ(resp.Cajas()[0].estilo, 16);
+
+    // A file that cannot be found: browse again; cancelling the password box ends.
+    resp.Limpiar();
+    o.gIgnoraPassWord = QVariant();
+    base->FallarEn(db::Operacion::Abrir, QVector<db::Error>{ErrorJet("3024")});
+    base->FallarEn(db::Operacion::Abrir, QVector<db::Error>{ErrorJet("3031")});
+    resp.EligeArchivo(S("/otra/base.mdb")).CancelaEntrada();
+    o.OpenLocalADODB();
+    EXPECT_FALSE(o.gOpenFlag);
+    EXPECT_EQ(o.gDBName, S("/otra/base.mdb"));
+    EXPECT_EQ(resp.CajasDe(S("InputBox")).size(), 1u);
+}
+
+}  // namespace
