@@ -182,7 +182,8 @@ void FijarCarpetaEscritorio(const QString& carpeta) { carpetaEscritorio() = carp
 QString NombreAccesoDirecto() { return QStringLiteral("QuenMar.desktop"); }
 
 QString ContenidoAccesoDirecto(const QString& ejecutable) {
-    const QString nombre = QFileInfo(ejecutable).completeBaseName();
+    // The desktop shows the shortcut under its file's name, as it would a link file.
+    const QString nombre = QFileInfo(NombreAccesoDirecto()).completeBaseName();
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Version=1.0\n"

@@ -184,6 +184,7 @@ TEST_F(Registro, AccesoDirectoEnElEscritorio) {
     ASSERT_TRUE(QFileInfo::exists(ruta));
     const QString texto = QString::fromUtf8(LeeArchivo(ruta));
     EXPECT_TRUE(texto.startsWith(S("[Desktop Entry]\n")));
+    EXPECT_TRUE(texto.contains(S("\nName=QuenMar\n")));
     EXPECT_TRUE(texto.contains(S("\nExec=") + QCoreApplication::applicationFilePath() + S("\n"))) << texto.toStdString();
     EXPECT_TRUE(QFileInfo(ruta).isExecutable());
     EXPECT_TRUE(resp.Cajas().empty());
