@@ -2,7 +2,7 @@
 
 #include "platform/runtime.h"
 
-namespace core {
+
 
 QString ValorLineaComando(const QString& texto, const QString& clave, bool* encontrada) {
     if (encontrada) *encontrada = false;
@@ -51,4 +51,4 @@ QString ExtraeServidor(const QString& servidor) {
     return s;
 }
 
-}  // namespace core
+

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace core {
+
 
 // What the suite's command line carries. Absent keys give "" ("1" for the cash desk).
 struct LineaComandoSuite {
@@ -33,4 +33,4 @@ LineaComandoSuite ParseaLineaComando(const QString& texto);
 // "SRV" -> "SRV", "A/SRV:1433" -> "SRV", "SRV:1433" -> "SRV".
 QString ExtraeServidor(const QString& servidor);
 
-}  // namespace core
+

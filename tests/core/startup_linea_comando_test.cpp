@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-using core::LineaComandoSuite;
-using core::ParseaLineaComando;
+
+
 
 namespace {
 
@@ -71,9 +71,9 @@ TEST(StartupLineaComando, TablaDeCasos) {
 }
 
 TEST(StartupLineaComando, ExtraeServidor) {
-    EXPECT_EQ(core::ExtraeServidor(QStringLiteral("SRV")), QStringLiteral("SRV"));
-    EXPECT_EQ(core::ExtraeServidor(QStringLiteral("A/SRV:1433")), QStringLiteral("SRV"));
-    EXPECT_EQ(core::ExtraeServidor(QStringLiteral("SRV:1433")), QStringLiteral("SRV"));
-    EXPECT_EQ(core::ExtraeServidor(QStringLiteral("SRV\\INST")), QStringLiteral("SRV\\INST"));
-    EXPECT_EQ(core::ExtraeServidor(QStringLiteral("sqlite")), QStringLiteral("sqlite"));
+    EXPECT_EQ(ExtraeServidor(QStringLiteral("SRV")), QStringLiteral("SRV"));
+    EXPECT_EQ(ExtraeServidor(QStringLiteral("A/SRV:1433")), QStringLiteral("SRV"));
+    EXPECT_EQ(ExtraeServidor(QStringLiteral("SRV:1433")), QStringLiteral("SRV"));
+    EXPECT_EQ(ExtraeServidor(QStringLiteral("SRV\\INST")), QStringLiteral("SRV\\INST"));
+    EXPECT_EQ(ExtraeServidor(QStringLiteral("sqlite")), QStringLiteral("sqlite"));
 }
