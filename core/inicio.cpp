@@ -12,6 +12,7 @@
 #include "data/db_dll.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/report_engine/motor_reportes.h"
 
 QString gSeccionIni;
 QVariant gFlatToolbars;
@@ -202,7 +203,7 @@ void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& Con
             gCadenaDSN = QStringLiteral("DSN=") + base.gDBName + QStringLiteral("; UID=") + base.gUsuario +
                          QStringLiteral("; PWD=") + base.gUserPassWord;
         });
-        paso([&] { if (GanchosDeInicio().carpetaReportes) GanchosDeInicio().carpetaReportes(carpeta); });
+        paso([&] { gMotorReportes().CarpetaPrograma = carpeta; });
         paso([&] { base.Cnn().setDefaultDatabase(base.gDBName); });
         paso([&] {
             if (GanchosDeInicio().preparaConsultas)

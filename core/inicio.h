@@ -24,14 +24,13 @@ extern qint16 gTimeOut;              // command time-out of the main connection,
 // The help file of the program: <program folder>htmlhelp/viredodaror.chm.
 extern QString gArchivoAyuda;
 
-// ---- hooks filled by the subsystems that start-up prepares -------------------
+// ---- hook filled by the lookup subsystem (which builds on the core) ----------
 
 struct GanchosInicio {
-    // The lookup subsystem: takes the connection string and the path of the
-    // lookup-definition file, and writes the default file when it is missing.
+    // Gives the global lookup object the connection string, the use of the
+    // lookup-definition file and its path, and writes the default file when it
+    // is missing. Start-up calls it once connected, when a database is named.
     std::function<void(const QString& cadenaConexion, const QString& rutaMascaras)> preparaConsultas;
-    // The report engine: takes the program folder.
-    std::function<void(const QString& carpetaPrograma)> carpetaReportes;
 };
 GanchosInicio& GanchosDeInicio();
 

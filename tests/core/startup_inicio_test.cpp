@@ -7,6 +7,7 @@
 #include "core/acceso.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/utilgeneral.h"
+#include "platform/report_engine/motor_reportes.h"
 #include "startup_fixture.h"
 
 using prueba_inicio::BaseDePrueba;
@@ -22,7 +23,6 @@ protected:
         GanchosDeInicio().preparaConsultas = [this](const QString& cadena, const QString& ruta) {
             consultas << cadena << ruta;
         };
-        GanchosDeInicio().carpetaReportes = [this](const QString& c) { reportes << c; };
     }
     void TearDown() override {
         FijarLineaComandoProceso(QString());
@@ -44,7 +44,6 @@ protected:
     }
 
     QStringList consultas;
-    QStringList reportes;
 };
 
 }  // namespace
@@ -70,7 +69,7 @@ TEST_F(StartupInicio, ArrancaDesdeLaLineaDeComando) {
     EXPECT_EQ(b.Cnn().CommandTimeout(), 360);
     EXPECT_EQ(gTimeOut, 360);
     EXPECT_EQ(consultas, (QStringList{b.gConnString, QDir(carpeta).filePath(QStringLiteral("consultas.qrk"))}));
-    EXPECT_EQ(reportes.size(), 1);
+    EXPECT_EQ(gMotorReportes().CarpetaPrograma, carpeta + QLatin1Char('/'));
     EXPECT_TRUE(gSeccionIni.contains(QLatin1Char('|')));
     EXPECT_LE(gSeccionIni.size(), 50);
     // The statistics database: created beside the main one, with its settings table
