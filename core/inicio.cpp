@@ -175,7 +175,10 @@ void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& Con
             gUsuarioLogeado = linea.usuarioLogeado;
             gCaja = linea.caja;
             // A sibling program gets the password through its environment, not its command line.
-            if (!linea.hayPassword) linea.password = qEnvironmentVariable(enlace::VariableClave().toLocal8Bit().constData());
+            // It leaves the environment once read, so that programs started later do not inherit it.
+            const QByteArray variable = enlace::VariableClave().toLocal8Bit();
+            if (!linea.hayPassword) linea.password = qEnvironmentVariable(variable.constData());
+            qunsetenv(variable.constData());
         });
         paso([&] {
             base.gUsuario = linea.usuario;

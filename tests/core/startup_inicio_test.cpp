@@ -108,6 +108,7 @@ TEST_F(StartupInicio, ClaveDelEntornoSinPasswordEnLaLinea) {
     qputenv("REPARTOS_DB_PASSWORD", "s3creta");
     InicioSistema(false, Linea(QStringLiteral("@usuario=OPER1; @Caja=3")));
     EXPECT_EQ(gBaseDatos().gUserPassWord, QStringLiteral("s3creta"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("REPARTOS_DB_PASSWORD"));
     EXPECT_EQ(gCaja, QStringLiteral("3"));
     prueba_inicio::ReiniciaBases();
     InicioSistema(false, Linea(QStringLiteral("@usuario=OPER1; @Password=otra;")));
