@@ -71,6 +71,11 @@ QString& lineaFijada() {
 
 void FijarLineaComandoProceso(const QString& linea) { lineaFijada() = linea; }
 
+QString SeccionIniDe(const QString& claveEstacion) {
+    const QString clave = rt::Trim(claveEstacion);
+    return clave.size() > 50 ? clave.left(50) : clave;
+}
+
 QString LineaComandoProceso() {
     if (!lineaFijada().isNull()) return lineaFijada();
     if (!QCoreApplication::instance()) return QString();
@@ -158,10 +163,7 @@ void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& Con
                 QStringLiteral("; @usuario= ") + usuario + QStringLiteral("; @Password= ") + clave +
                 QStringLiteral("; @ParametroAdicional=; @Caja=1;vexa@");
     });
-    paso([&] {
-        const QString clave = rt::Trim(ClaveEstacion());
-        gSeccionIni = clave.size() > 50 ? clave.left(50) : clave;
-    });
+    paso([&] { gSeccionIni = SeccionIniDe(ClaveEstacion()); });
     paso([&] {
         gFlatToolbars = rt::Val(enlace::LeeIni(kArchivoIni, gSeccionIni, QStringLiteral("FlatToolbars"), QStringLiteral("1")));
     });

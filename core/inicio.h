@@ -49,6 +49,8 @@ void ConectaEstadisticas();
 
 // The workstation key "MACHINE|USER" upper-cased, uncut.
 QString ClaveEstacion();
+// gSeccionIni of a workstation key: trimmed, cut to its first 50 characters.
+QString SeccionIniDe(const QString& claveEstacion);
 
 // The process's own command line: its arguments after the program, joined by blanks.
 QString LineaComandoProceso();

@@ -1,4 +1,5 @@
 // The suite's command line: whole keys, values up to ";" or the end of the text.
+#include "core/inicio.h"
 #include "core/linea_comando.h"
 
 #include <gtest/gtest.h>
@@ -76,4 +77,10 @@ TEST(StartupLineaComando, ExtraeServidor) {
     EXPECT_EQ(ExtraeServidor(QStringLiteral("SRV:1433")), QStringLiteral("SRV"));
     EXPECT_EQ(ExtraeServidor(QStringLiteral("SRV\\INST")), QStringLiteral("SRV\\INST"));
     EXPECT_EQ(ExtraeServidor(QStringLiteral("sqlite")), QStringLiteral("sqlite"));
+}
+
+TEST(StartupLineaComando, SeccionIniCortadaA50) {
+    const QString larga = QString(40, QLatin1Char('M')) + QStringLiteral("|") + QString(20, QLatin1Char('U'));
+    EXPECT_EQ(SeccionIniDe(larga), larga.left(50));
+    EXPECT_EQ(SeccionIniDe(QStringLiteral("PC1|ANA")), QStringLiteral("PC1|ANA"));
 }
