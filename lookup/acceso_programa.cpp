@@ -1,10 +1,10 @@
 // The program's own data access for the lookups.
 #include "lookup/acceso_consultas.h"
 
-#include "platform/dialogs.h"
-
-#include <QCoreApplication>
-#include <QDir>
+#include "core/errores.h"
+#include "core/globales.h"
+#include "core/lanzador.h"
+#include "platform/inhouse/sistema.h"
 
 namespace lookup {
 namespace {
@@ -18,19 +18,15 @@ public:
     void Ejecutar(const QString&) override {}
     QString Literal(const QString& valor) override { return LiteralTexto(valor); }
     QString Usuario() override { return QString(); }
-    QString Cfg(const QString&) override { return QString(); }
+    QString Cfg(const QString& clave) override { return LeeConfiguracion(clave); }
     QString ConnString() override { return QString(); }
-    QString CarpetaPrograma() override {
-        QString d = rt::Environ(QStringLiteral("REPARTOS_CARPETA_PROGRAMA"));
-        if (d.isEmpty()) d = QCoreApplication::applicationDirPath();
-        if (!d.endsWith(QDir::separator()) && !d.endsWith(QLatin1Char('/'))) d += QDir::separator();
-        return d;
+    QString CarpetaPrograma() override { return ::CarpetaPrograma(); }
+    int TratamientoErrores(const rt::ErrorEjecucion& e, const QString& rutina) override { return GTratamientoErrores(e, 18, rutina); }
+    void MenuExes(const QString& programa, const QString& parametro) override {
+        QString p = programa, adicional = parametro;
+        long long resultado = 0;
+        ::MenuExes(p, adicional, resultado, DatosConexion{});
     }
-    int TratamientoErrores(const rt::ErrorEjecucion& e, const QString& rutina) override {
-        return dlg::MsgBox(QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(e.Number) + QStringLiteral(") ") + e.Description,
-                           dlg::vbAbortRetryIgnore + dlg::vbCritical, QStringLiteral("Aviso al operador"));
-    }
-    void MenuExes(const QString&, const QString&) override {}
 };
 
 AccesoConsultas*& enUso() {

@@ -1,6 +1,7 @@
 #include "lookup/anchos_columnas.h"
 
-#include "lookup/texto_ansi.h"
+#include "platform/inhouse/windows1252.h"
+#include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
 
 #include <QFile>
@@ -51,19 +52,13 @@ QString TextoAncho(double ancho) {
     return rt::CStr(QVariant(static_cast<double>(static_cast<float>(ancho))));
 }
 
-double ValorAncho(const QString& texto) {
-    const QString t = rt::Trim(texto);
-    if (t.isEmpty()) return 0;
-    double v = 0;
-    if (rt::Ignorar([&] { v = rt::CDbl(QVariant(t)); })) return v;
-    return rt::Val(t);
-}
+double ValorAncho(const QString& texto) { return gUtilGeneral().ValorMoneda(QVariant(texto)); }
 
 void AplicaAnchosGuardados(const QString& ruta, const QString& tabla, QVector<double>& anchos) {
     QFile f(ruta);
     if (!f.exists() || !f.open(QIODevice::ReadOnly)) return;
     while (!f.atEnd()) {
-        QString linea = DeAnsi(f.readLine());
+        QString linea = w1252::Decodifica(f.readLine());
         while (linea.endsWith(QLatin1Char('\n')) || linea.endsWith(QLatin1Char('\r'))) linea.chop(1);
         if (rt::Trim(linea).isEmpty()) continue;
         QStringList campos;
@@ -84,18 +79,18 @@ void GrabaAnchosColumnas(const QString& ruta, const QString& tabla, const QVecto
     QFile f(ruta);
     if (f.exists() && f.open(QIODevice::ReadOnly)) {
         while (!f.atEnd()) {
-            QString linea = DeAnsi(f.readLine());
+            QString linea = w1252::Decodifica(f.readLine());
             while (linea.endsWith(QLatin1Char('\n')) || linea.endsWith(QLatin1Char('\r'))) linea.chop(1);
             QStringList campos;
             if (rt::Trim(linea).isEmpty() || !partirLinea(linea, campos) || campos.isEmpty()) continue;
             if (rt::IgualTexto(campos[0], tabla)) continue;
-            salida += AAnsi(lineaArchivo(campos[0], campos.value(1)));
+            salida += w1252::Codifica(lineaArchivo(campos[0], campos.value(1)));
         }
         f.close();
     }
     QString lista;
     for (double a : anchos) lista += TextoAncho(a) + QLatin1Char('|');
-    salida += AAnsi(lineaArchivo(tabla, lista));
+    salida += w1252::Codifica(lineaArchivo(tabla, lista));
 
     QSaveFile nuevo(ruta);
     if (!nuevo.open(QIODevice::WriteOnly) || nuevo.write(salida) != salida.size() || !nuevo.commit())

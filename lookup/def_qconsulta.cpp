@@ -1,7 +1,7 @@
 #include "lookup/def_qconsulta.h"
 
 #include "lookup/lib_clscons3.h"
-#include "lookup/texto_ansi.h"
+#include "platform/inhouse/windows1252.h"
 #include "platform/runtime.h"
 
 #include <QFile>
@@ -10,7 +10,7 @@ namespace lookup {
 namespace {
 
 QByteArray campoFijo(const QString& texto, int largo) {
-    QByteArray b = AAnsi(texto).left(largo);
+    QByteArray b = w1252::Codifica(texto).left(largo);
     if (b.size() < largo) b.append(QByteArray(largo - b.size(), ' '));
     return b;
 }
@@ -47,10 +47,10 @@ RegMascaraConsulta LeeRegistroMascara(const QByteArray& registro) {
     QByteArray b = registro;
     if (b.size() < kLargoRegistroMascara) b.append(QByteArray(kLargoRegistroMascara - b.size(), '\0'));
     RegMascaraConsulta r;
-    r.Titulo = DeAnsi(b.mid(0, kLargoTitulo));
-    r.Tabla = DeAnsi(b.mid(100, kLargoTabla));
-    r.Campos = DeAnsi(b.mid(200, kLargoCampos));
-    r.Condicion = DeAnsi(b.mid(700, kLargoCondicion));
+    r.Titulo = w1252::Decodifica(b.mid(0, kLargoTitulo));
+    r.Tabla = w1252::Decodifica(b.mid(100, kLargoTabla));
+    r.Campos = w1252::Decodifica(b.mid(200, kLargoCampos));
+    r.Condicion = w1252::Decodifica(b.mid(700, kLargoCondicion));
     return r;
 }
 

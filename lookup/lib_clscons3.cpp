@@ -2,7 +2,7 @@
 
 #include "lookup/acceso_consultas.h"
 #include "lookup/def_qconsulta.h"
-#include "lookup/texto_ansi.h"
+#include "platform/inhouse/windows1252.h"
 #include "lookup/lib_frmcons3.h"
 #include "lookup/sentencia_consulta.h"
 #include "platform/dialogs.h"
@@ -172,7 +172,7 @@ QString decodifica(const QByteArray& linea) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString s = utf8.decode(linea);
     if (!utf8.hasError()) return s;
-    return lookup::DeAnsi(linea);
+    return w1252::Decodifica(linea);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "lookup/anchos_columnas.h"
 #include "lookup/modelo_consulta.h"
 #include "platform/dialogs.h"
+#include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
 
 #include <QApplication>
@@ -75,13 +76,14 @@ std::optional<QColor> colorDe(const QVariant& v) {
     return QColor(int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF));
 }
 
-// A cell's display text: Null as empty, numbers and dates with the regional settings, trimmed.
+// A cell's display text: Null as empty, numbers and dates with the regional
+// settings, trimmed (the library's code form without a width).
 QString textoDeValor(const QVariant& v) {
-    if (!v.isValid() || rt::IsNull(v)) return QString();
-    if (v.metaType().id() == QMetaType::QString) return v.toString().trimmed();
+    static const UtilGeneral util;
+    if (v.metaType().id() == QMetaType::QString) return rt::Trim(v.toString());
     QString s;
-    rt::Ignorar([&] { s = rt::CStr(v); });
-    return s.trimmed();
+    rt::Ignorar([&] { s = util.FormatoCodigo(v); });
+    return s;
 }
 
 // Items of the default-values text: separated by "|" or ",".
@@ -753,8 +755,7 @@ void Lib_FrmCons3::FaltanteStock() {
                                   QStringLiteral("\r\ncomo un faltante de stock?"),
                               dlg::vbQuestion + dlg::vbYesNo, QStringLiteral("Atención!"));
     if (r != dlg::vbYes) return;
-    QString codigo = rt::Trim(id);
-    if (codigo.size() < 25) codigo = codigo.leftJustified(25, QLatin1Char(' '));
+    const QString codigo = gUtilGeneral().FormatoCodigo(id, 25);
     auto& a = Acceso();
     const QString sql = QStringLiteral("INSERT INTO V_MV_FALTANTES (FechaHora, IdArticulo, Descripcion, Usuario) VALUES (") +
                         a.Literal(rt::Format(QVariant(rt::Now()))) + QLatin1Char(',') + a.Literal(codigo) + QLatin1Char(',') +

@@ -98,7 +98,6 @@ SentenciaArmada ArmaSentenciaConsulta(PedidoSentencia& p, const BuscadorMascara&
     p.Where = EnvuelveWhere(p.Where);
     const QString n = QString::number(p.Top);
 
-    bool usarBuilder = false;
     if (EsSentenciaCompleta(p.SQL)) {
         r.via = SentenciaArmada::Via::Completa;
         QString sql = p.SQL;
@@ -107,15 +106,12 @@ SentenciaArmada ArmaSentenciaConsulta(PedidoSentencia& p, const BuscadorMascara&
         r.sentencia = AgregaCondicion(sql, p.Where);
         return r;
     }
-    if (!p.UsarMascaras) {
-        usarBuilder = true;
-    } else {
+    if (p.UsarMascaras) {
         bool existe = false;
         std::optional<RegMascaraConsulta> reg;
         if (buscador) reg = buscador(p.SQL, existe);
-        if (!reg) {
-            usarBuilder = true;  // no definition, or no file at all
-        } else {
+        // No definition, or no file at all: the column builder.
+        if (reg) {
             r.via = SentenciaArmada::Via::Mascara;
             QString tabla = LimpiaCampoMascara(reg->Tabla);
             QString columnas = rt::Trim(rt::Replace(reg->Campos, QStringLiteral("|"), QStringLiteral(",")));

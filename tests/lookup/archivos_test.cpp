@@ -2,7 +2,7 @@
 #include "lookup/anchos_columnas.h"
 #include "lookup/def_qconsulta.h"
 #include "lookup/lib_clscons3.h"
-#include "lookup/texto_ansi.h"
+#include "platform/inhouse/windows1252.h"
 #include "platform/runtime.h"
 
 #include <QDir>
@@ -71,13 +71,6 @@ TEST(ArchivoMascaras, RegistrosEditadosFueraDelPrograma) {
 TEST(ArchivoMascaras, CarpetaSinPermisoLlegaAlLlamador) {
     gConsulta().gRutaMascaraConsultas = QStringLiteral("/proc/no/existe/consultas.qrk");
     EXPECT_THROW(CreaMascarasConsultas(), rt::ErrorEjecucion);
-}
-
-TEST(TextoAnsi, IdaYVuelta) {
-    const QString t = QStringLiteral("€ño‚ÁŸ");
-    EXPECT_EQ(AAnsi(t), QByteArray("\x80\xF1o\x82\xC1\x9F"));
-    EXPECT_EQ(DeAnsi(AAnsi(t)), t);
-    EXPECT_EQ(AAnsi(QStringLiteral("中")), QByteArray("?"));
 }
 
 TEST(ArchivoAnchos, LecturaGrabacionYReemplazo) {
