@@ -29,6 +29,8 @@ public:
     virtual void Siguiente() = 0;
     // Value of field i of the current row; database Null is rt::Null().
     virtual QVariant Valor(int i) const = 0;
+    // Rows the statement returned, when the source knows it (-1 otherwise); lets the grid size itself once.
+    virtual int FilasEstimadas() const { return -1; }
 };
 
 class AccesoConsultas {

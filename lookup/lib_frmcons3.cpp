@@ -322,6 +322,11 @@ void Lib_FrmCons3::leer(lookup::CursorConsulta& rs) {
     std::vector<QString> celdas;
     std::vector<char> marcas;
     std::vector<std::optional<QColor>> estilos;
+    const int estimadas = rs.FilasEstimadas();
+    const std::size_t reserva = estimadas > 0 ? std::size_t(estimadas) : 1024;
+    celdas.reserve(reserva * n);
+    marcas.reserve(reserva);
+    estilos.reserve(reserva);
     double p = 0, s = 0;
     // Null or blank counts as 0; a text that is no number goes to the operator.
     auto monto = [](const QVariant& v) -> double {
