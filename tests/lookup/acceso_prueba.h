@@ -1,11 +1,11 @@
 #pragma once
-// A lookup data source over a private SQLite database, recording what the
+// A lookup data source over a private SQLite database of the database layer, recording what the
 // dialogs send back (statements run, programs started, error dialogs).
 
 #include "lookup/acceso_consultas.h"
+#include "platform/database.h"
 
 #include <QMap>
-#include <QSqlDatabase>
 #include <QStringList>
 
 class AccesoPrueba : public lookup::AccesoConsultas {
@@ -29,9 +29,8 @@ public:
 
     QString usuario = QStringLiteral("OPERADOR");
     QMap<QString, QString> cfg;                 // keys upper-case
-    QMap<QString, int> tamanos;                 // defined size per field name (upper-case)
     QString carpeta;
     QStringList abiertas, ejecutadas, errores, programas;
     int respuestaError = 3;
-    QSqlDatabase db;
+    db::Connection cnn;                         // SQLite file in `carpeta`
 };

@@ -9,10 +9,11 @@
 #include "platform/runtime.h"
 
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -22,17 +23,16 @@ namespace {
 class Consulta : public ::testing::Test {
 protected:
     void SetUp() override {
-        a.Sql(QStringLiteral("CREATE TABLE MA_choferes (ID INTEGER, CODIGO TEXT, APELLIDO TEXT, NOMBRE TEXT, FECHAHORA_GRABACION TEXT)"));
+        a.Sql(QStringLiteral("CREATE TABLE MA_choferes (ID INTEGER, CODIGO VARCHAR(4), APELLIDO VARCHAR(30), NOMBRE VARCHAR(100), FECHAHORA_GRABACION DATETIME)"));
         a.Sql(QStringLiteral("INSERT INTO MA_choferes VALUES (1,'0001','Perez','Juan','2024-01-01'),(2,'0002','Garcia','Ana','2024-01-01'),"
                              "(3,'0003','Gomez','Beto','2024-01-01'),(4,'0004','Lopez','Carla','2024-01-01')"));
-        a.Sql(QStringLiteral("CREATE TABLE VT_CLIENTES (CODIGO TEXT, RAZON_SOCIAL TEXT, CONTACTO TEXT, DADA_DE_BAJA INTEGER)"));
+        a.Sql(QStringLiteral("CREATE TABLE VT_CLIENTES (CODIGO VARCHAR(4), RAZON_SOCIAL VARCHAR(40), CONTACTO VARCHAR(20), DADA_DE_BAJA INTEGER)"));
         a.Sql(QStringLiteral("INSERT INTO VT_CLIENTES VALUES ('C001','Almacén Sur','Ana',0),('C002','D''Angelo Hnos','Bruno',0),"
                              "('C003','Distribuidora Norte','Ceci',0),('C004','Zapatería Oeste','Dani',0),('C005','Baja SA','Eva',1)"));
         a.Sql(QStringLiteral("CREATE TABLE VT_MA_ARTICULOS (DESCRIPCION TEXT, IDARTICULO TEXT, PUNTOPEDIDO REAL, Stock REAL, SUSPENDIDO INTEGER)"));
         a.Sql(QStringLiteral("INSERT INTO VT_MA_ARTICULOS VALUES ('Lapiz azul','A1',0,5,0),('Lapiz rojo','A2',10,11,0),"
                              "('Goma O''Brien','A3',10,9,0),('Regla','A4',10,10,0),('Tinta','A5',NULL,NULL,0),('Cinta','A6',0,-2,0)"));
         a.Sql(QStringLiteral("CREATE TABLE V_MV_FALTANTES (FechaHora TEXT, IdArticulo TEXT, Descripcion TEXT, Usuario TEXT)"));
-        a.tamanos = {{QStringLiteral("CODIGO"), 4}, {QStringLiteral("NOMBRE"), 100}, {QStringLiteral("RAZON_SOCIAL"), 40}};
         gConsulta().gRutaMascaraConsultas = a.carpeta + QStringLiteral("consultas.qrk");
         gConsulta().gUsarMascarasConsultas = true;
         gConsulta().Checks = false;
@@ -306,10 +306,12 @@ TEST_F(Consulta, ArticulosColoresDeStockYFaltanteConF12) {
     ASSERT_EQ(a.ejecutadas.size(), 1);
     EXPECT_TRUE(a.ejecutadas[0].contains(QStringLiteral("'A3                       ','Goma O''Brien','OPERADOR')")))
         << a.ejecutadas[0].toStdString();
-    QSqlQuery q(a.db);
-    ASSERT_TRUE(q.exec(QStringLiteral("SELECT IdArticulo, Descripcion, Usuario FROM V_MV_FALTANTES")) && q.next());
-    EXPECT_EQ(q.value(1).toString(), QStringLiteral("Goma O'Brien"));
-    EXPECT_FALSE(q.next());
+    db::Recordset rs;
+    rs.Open(QStringLiteral("SELECT IdArticulo, Descripcion, Usuario FROM V_MV_FALTANTES"), a.cnn);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs(1).Value().toString(), QStringLiteral("Goma O'Brien"));
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
 }
 
 TEST_F(Consulta, F12FueraDeArticulosNoHaceNada) {
@@ -383,14 +385,17 @@ TEST_F(Consulta, AnchosDeColumnaGuardadosYGrabados) {
 }
 
 TEST_F(Consulta, ColumnasPorTamanoYArroba10) {
-    a.tamanos = {{QStringLiteral("A"), 10}, {QStringLiteral("B"), 100}, {QStringLiteral("C"), 40}};
-    a.Sql(QStringLiteral("CREATE TABLE T (A TEXT, B TEXT, C TEXT, D REAL)"));
+    a.Sql(QStringLiteral("CREATE TABLE T (A VARCHAR(10), B VARCHAR(100), C VARCHAR(40), D NUMERIC(18,4))"));
     a.Sql(QStringLiteral("INSERT INTO T VALUES ('x','y','z',1.5)"));
     std::vector<int> anchos;
     auto mide = [&](QDialog& f) {
         anchos.clear();
         for (int i = 0; i < 4; ++i) anchos.push_back(grilla(f)->horizontalHeader()->sectionSize(i));
         EXPECT_EQ(celda(f, 0, 3), QStringLiteral("1,5"));
+        // The form fits its columns: total + 360 for the grid, + 280 for the form.
+        const int total = 15 * (anchos[0] + anchos[1] + anchos[2] + anchos[3]);
+        const int pantalla = 15 * QGuiApplication::primaryScreen()->geometry().width();
+        EXPECT_EQ(static_cast<Lib_FrmCons3&>(f).AnchoFormaTwips(), total + 720 < pantalla ? total + 640 : pantalla - 480);
         return f.result();
     };
     r.AtiendeModal(mide);
@@ -472,8 +477,13 @@ TEST_F(Consulta, OpcionesMenuYArchivo) {
         return f.result();
     });
     EXPECT_EQ(gConsulta().MenuOpciones(QStringLiteral("Menu"), {QStringLiteral("Primero"), QStringLiteral("Segundo")}), QStringLiteral("Segundo"));
-    r.AtiendeModal([](QDialog& f) { QTest::keyClick(grilla(f), Qt::Key_Escape); return f.result(); });
-    EXPECT_EQ(gConsulta().MenuOpciones(QStringLiteral("Menu"), {QStringLiteral("Primero")}), QString());
+    r.AtiendeModal([](QDialog& f) {
+        const int pantalla = 15 * QGuiApplication::primaryScreen()->geometry().width();
+        EXPECT_EQ(static_cast<Lib_FrmCons3&>(f).AnchoFormaTwips(), pantalla);  // a very long option: the screen's width
+        QTest::keyClick(grilla(f), Qt::Key_Escape);
+        return f.result();
+    });
+    EXPECT_EQ(gConsulta().MenuOpciones(QStringLiteral("Menu"), {QStringLiteral("Primero"), QString(400, QLatin1Char('x'))}), QString());
 
     const QString ruta = a.carpeta + QStringLiteral("lineas.txt");
     {
