@@ -1,6 +1,7 @@
 #include "lookup/modelo_consulta.h"
 
 #include <QFont>
+#include <algorithm>
 
 namespace lookup {
 
@@ -16,6 +17,7 @@ void ModeloConsulta::Cargar(const QStringList& titulos, std::vector<QString>&& c
     estilos_.resize(filas_);
     conMarcas_ = conMarcas;
     claves_.assign(titulos_.size(), {});
+    rangos_.assign(titulos_.size(), {});
     endResetModel();
 }
 
@@ -30,12 +32,14 @@ void ModeloConsulta::AgregaFila(const QStringList& textos, bool marcada) {
     estilos_.emplace_back();
     ++filas_;
     for (auto& k : claves_) k.clear();
+    for (auto& k : rangos_) k.clear();
     endInsertRows();
 }
 
 void ModeloConsulta::FijaTexto(int fila, int columna, const QString& texto) {
     celdas_[std::size_t(fila) * titulos_.size() + columna] = texto;
-    if (!claves_[columna].empty()) claves_[columna][fila] = texto.toCaseFolded();
+    claves_[columna].clear();
+    rangos_[columna].clear();
     const QModelIndex i = index(fila, columna);
     emit dataChanged(i, i, {Qt::DisplayRole});
 }
@@ -65,6 +69,22 @@ const QString& ModeloConsulta::ClaveOrden(int fila, int columna) const {
         for (int f = 0; f < filas_; ++f) k[f] = Texto(f, columna).toCaseFolded();
     }
     return k[fila];
+}
+
+int ModeloConsulta::Rango(int fila, int columna) const {
+    auto& r = rangos_[columna];
+    if (r.empty()) {
+        std::vector<int> orden(filas_);
+        for (int f = 0; f < filas_; ++f) orden[f] = f;
+        std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) { return ClaveOrden(a, columna) < ClaveOrden(b, columna); });
+        r.resize(filas_);
+        int rango = 0;
+        for (int i = 0; i < filas_; ++i) {
+            if (i > 0 && ClaveOrden(orden[i], columna) != ClaveOrden(orden[i - 1], columna)) rango = i;
+            r[orden[i]] = rango;
+        }
+    }
+    return r[fila];
 }
 
 QVariant ModeloConsulta::data(const QModelIndex& i, int rol) const {
@@ -106,7 +126,7 @@ QVariant ModeloConsulta::headerData(int seccion, Qt::Orientation o, int rol) con
 
 bool ProxyConsulta::lessThan(const QModelIndex& a, const QModelIndex& b) const {
     const auto* m = static_cast<const ModeloConsulta*>(sourceModel());
-    return m->ClaveOrden(a.row(), a.column()) < m->ClaveOrden(b.row(), b.column());
+    return m->Rango(a.row(), a.column()) < m->Rango(b.row(), b.column());
 }
 
 }  // namespace lookup

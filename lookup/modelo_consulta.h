@@ -37,6 +37,8 @@ public:
     std::optional<QColor> Estilo(int fila) const { return estilos_[fila]; }
     // Case-folded text of a column, for sorting.
     const QString& ClaveOrden(int fila, int columna) const;
+    // Position of the row when the column is sorted by ClaveOrden (equal texts share it).
+    int Rango(int fila, int columna) const;
 
     int rowCount(const QModelIndex& padre = {}) const override { return padre.isValid() ? 0 : filas_; }
     int columnCount(const QModelIndex& padre = {}) const override { return padre.isValid() ? 0 : int(titulos_.size()); }
@@ -53,6 +55,7 @@ private:
     std::vector<std::optional<QColor>> estilos_;
     bool conMarcas_ = false;
     mutable std::vector<std::vector<QString>> claves_;
+    mutable std::vector<std::vector<int>> rangos_;
 };
 
 // Sorts by the case-folded text of a column; filters nothing.
