@@ -249,7 +249,7 @@ void Lib_FrmCons3::Form_Load() {
     sqlBase_ = SQL;
 
     std::unique_ptr<lookup::CursorConsulta> rs;
-    if (!h([&] { rs = Acceso().Abrir(SQL); }) && h.UltimaRespuesta() != rt::vbIgnore) {
+    if (!h([&] { rs = Acceso().Abrir(SQL); })) {
         cargando_ = false;
         return;
     }
@@ -338,8 +338,8 @@ void Lib_FrmCons3::leer(lookup::CursorConsulta& rs) {
     for (; !rs.Fin() && !salir; rs.Siguiente()) {
         std::optional<QColor> estilo;
         if (esArticulos_ && iPunto >= 0 && iStock >= 0) {
-            if (!h([&] { p = monto(rs.Valor(iPunto)); }) && h.UltimaRespuesta() != rt::vbIgnore) { salir = true; break; }
-            if (!h([&] { s = monto(rs.Valor(iStock)); }) && h.UltimaRespuesta() != rt::vbIgnore) { salir = true; break; }
+            // After "continue" the previous row's value stands in.
+            if (!h([&] { p = monto(rs.Valor(iPunto)); }) || !h([&] { s = monto(rs.Valor(iStock)); })) { salir = true; break; }
             int nivel;
             if (p == 0 && s > 0) nivel = 0;
             else if (p > 0 && s > p) nivel = 1;

@@ -506,3 +506,20 @@ TEST_F(Consulta, OpcionesMenuYArchivo) {
     ASSERT_EQ(r.Cajas().size(), 1u);
     EXPECT_EQ(r.Cajas()[0].texto, QStringLiteral("No existe el archivo ") + a.carpeta + QStringLiteral("no.txt que desea consultar consulta "));
 }
+
+TEST_F(Consulta, StockQueNoEsNumeroVaAlOperador) {
+    a.Sql(QStringLiteral("UPDATE VT_MA_ARTICULOS SET Stock = 'mucho' WHERE IDARTICULO = 'A3'"));
+    int filas = 0;
+    auto cuenta = [&](QDialog& f) { filas = grilla(f)->model()->rowCount(); return f.result(); };
+    const QString sql = QStringLiteral("select IDARTICULO, DESCRIPCION, PUNTOPEDIDO, Stock from V_MA_ARTICULOS order by IDARTICULO");
+    a.respuestaError = dlg::vbIgnore;  // continue: the row keeps the previous value
+    r.AtiendeModal(cuenta);
+    gConsulta().ConsultaSearch(sql);
+    EXPECT_EQ(filas, 6);
+    ASSERT_EQ(a.errores.size(), 1);
+    EXPECT_TRUE(a.errores[0].startsWith(QStringLiteral("FORM_LOAD: ")));
+    a.respuestaError = dlg::vbAbort;  // leave: the rows read so far stay
+    r.AtiendeModal(cuenta);
+    gConsulta().ConsultaSearch(sql);
+    EXPECT_EQ(filas, 2);
+}
