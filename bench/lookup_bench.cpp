@@ -1,7 +1,8 @@
 // The list dialog over 100,000 clients: how long until it is ready, against the
 // bare query of the same rows, and how long one keystroke's search takes.
+#include "core/globales.h"
+#include "data/db_dll.h"
 #include "lookup/acceso_consultas.h"
-#include "lookup/cursor_recordset.h"
 #include "lookup/lib_frmcons3.h"
 #include "lookup/modelo_consulta.h"
 #include "platform/database.h"
@@ -24,8 +25,6 @@ const QString kSinOrden = QStringLiteral("SELECT RAZON_SOCIAL, CODIGO, CONTACTO 
 struct Base {
     QTemporaryDir dir;
     QString ruta;
-    db::Connection cnn;
-    std::unique_ptr<lookup::AccesoConexion> acceso;
 
     Base() {
         ruta = dir.filePath(QStringLiteral("clientes.db"));
@@ -49,9 +48,15 @@ struct Base {
             q.close();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("carga"));
-        cnn.Open(QStringLiteral("Provider=SQLOLEDB;Server=sqlite;Database=") + ruta);
-        acceso = std::make_unique<lookup::AccesoConexion>(cnn);
-        lookup::FijarAcceso(acceso.get());
+        // The program's path: the program-wide database object.
+        DB_Dll& o = gBaseDatos();
+        o.gServidor = QStringLiteral("sqlite");
+        o.gDBName = ruta;
+        o.gUsuario = QStringLiteral("bench");
+        o.gUserPassWord = QStringLiteral("x");
+        o.OpenServerADODB(false, 3, QString(), false, false);
+        qputenv("REPARTOS_CARPETA_PROGRAMA", dir.path().toLocal8Bit());
+        InstalaLectorConfiguracion([](const QString&) { return QStringLiteral(" "); });
     }
 };
 
@@ -97,23 +102,23 @@ Base& base() {
     return b;
 }
 
-// The bare query: every field of every row read once.
+// The bare query: every field of every row read once, through the database object.
 void BM_ConsultaPura(benchmark::State& st) {
-    auto& b = base();
+    base();
     for (auto _ : st) {
         db::Recordset rs;
-        rs.Open(kSentencia, b.cnn);
+        gBaseDatos().AbrirRecordset(kSentencia, rs);
         long n = 0;
         while (!rs.Eof()) {
             for (int i = 0; i < 3; ++i) benchmark::DoNotOptimize(rs(i).Value());
             rs.MoveNext();
             ++n;
         }
-        rs.Close();
+        gBaseDatos().CierraRecordset(rs);
         if (n != kClientes) st.SkipWithError("filas de menos");
     }
 }
-BENCHMARK(BM_ConsultaPura)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ConsultaPura)->Unit(benchmark::kMillisecond);
 
 // The dialog loaded and shown, ready for the operator.
 void dialogoListo(benchmark::State& st, const QString& sql, bool ordenar) {
@@ -132,10 +137,10 @@ void dialogoListo(benchmark::State& st, const QString& sql, bool ordenar) {
     }
 }
 void BM_DialogoListo(benchmark::State& st) { dialogoListo(st, kSentencia, false); }
-BENCHMARK(BM_DialogoListo)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DialogoListo)->Unit(benchmark::kMillisecond);
 // The same rows without ORDER BY: the grid sorts them itself.
 void BM_DialogoListoOrdenEnGrilla(benchmark::State& st) { dialogoListo(st, kSinOrden, true); }
-BENCHMARK(BM_DialogoListoOrdenEnGrilla)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DialogoListoOrdenEnGrilla)->Unit(benchmark::kMillisecond);
 
 AccesoQt& accesoQt() {
     static AccesoQt a = [] {
@@ -163,14 +168,14 @@ BENCHMARK(BM_ConsultaPuraQt)->Unit(benchmark::kMillisecond);
 void BM_DialogoListoQt(benchmark::State& st) {
     lookup::FijarAcceso(&accesoQt());
     dialogoListo(st, kSentencia, false);
-    lookup::FijarAcceso(base().acceso.get());
+    lookup::FijarAcceso(nullptr);
 }
 BENCHMARK(BM_DialogoListoQt)->Unit(benchmark::kMillisecond);
 
 void BM_DialogoListoQtOrdenEnGrilla(benchmark::State& st) {
     lookup::FijarAcceso(&accesoQt());
     dialogoListo(st, kSinOrden, true);
-    lookup::FijarAcceso(base().acceso.get());
+    lookup::FijarAcceso(nullptr);
 }
 BENCHMARK(BM_DialogoListoQtOrdenEnGrilla)->Unit(benchmark::kMillisecond);
 
@@ -212,6 +217,7 @@ int main(int argc, char** argv) {
     qputenv("QT_LOGGING_RULES", "default.warning=false");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    base();  // the 100,000 clients are written before any timing
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     lookup::FijarAcceso(nullptr);

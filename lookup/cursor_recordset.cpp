@@ -1,10 +1,6 @@
 #include "lookup/cursor_recordset.h"
 
-#include "core/errores.h"
-#include "core/globales.h"
-#include "core/lanzador.h"
 #include "platform/database.h"
-#include "platform/inhouse/sistema.h"
 
 namespace lookup {
 
@@ -34,24 +30,6 @@ int CursorRecordset::FilasEstimadas() const {
     long n = -1;
     if (abierto_) rt::Ignorar([&] { n = rs_->RecordCount(); });
     return n > 0 && n < 50000000 ? int(n) : -1;
-}
-
-std::unique_ptr<CursorConsulta> AccesoConexion::Abrir(const QString& sql) {
-    auto rs = std::make_unique<db::Recordset>();
-    rs->Open(sql, cnn_, db::adOpenForwardOnly, db::adLockReadOnly);
-    return std::make_unique<CursorRecordset>(std::move(rs));
-}
-
-void AccesoConexion::Ejecutar(const QString& sql) { rt::Ignorar([&] { cnn_.Execute(sql); }); }
-QString AccesoConexion::Literal(const QString& valor) { return cnn_.Dialect().CitarTexto(valor); }
-QString AccesoConexion::Cfg(const QString& clave) { return LeeConfiguracion(clave); }
-QString AccesoConexion::ConnString() { return cnn_.ConnectionString(); }
-QString AccesoConexion::CarpetaPrograma() { return ::CarpetaPrograma(); }
-int AccesoConexion::TratamientoErrores(const rt::ErrorEjecucion& e, const QString& rutina) { return GTratamientoErrores(e, 18, rutina); }
-void AccesoConexion::MenuExes(const QString& programa, const QString& parametro) {
-    QString p = programa, adicional = parametro;
-    long long resultado = 0;
-    ::MenuExes(p, adicional, resultado, DatosConexion{});
 }
 
 }  // namespace lookup
