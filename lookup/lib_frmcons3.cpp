@@ -262,6 +262,7 @@ void Lib_FrmCons3::Form_Load() {
     }
     if (columnaOrden_ >= 0 && columnaOrden_ < modelo_->Columnas()) proxy_->sort(columnaOrden_, orden_);
     else proxy_->sort(-1);
+    SeleccionaFila(0);  // as the list control does: the first row starts selected
     if (!rt::Trim(FiltroInicial).isEmpty()) {
         if (cuadros_[0]->text() == FiltroInicial) busquedaIncremental(0);
         else cuadros_[0]->setText(FiltroInicial);
@@ -415,6 +416,11 @@ void Lib_FrmCons3::ubicaCuadros() {
         const int ancho = std::max(8, cab->sectionSize(i) - 50 / kTwipsPorPixel);
         cuadros_[i]->setGeometry(izq, 2, ancho, barra_->height() - 4);
     }
+}
+
+void Lib_FrmCons3::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (CmbSearch(0)) CmbSearch(0)->setFocus();  // the operator can type at once
 }
 
 void Lib_FrmCons3::resizeEvent(QResizeEvent* e) {

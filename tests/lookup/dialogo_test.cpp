@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -522,4 +523,16 @@ TEST_F(Consulta, StockQueNoEsNumeroVaAlOperador) {
     r.AtiendeModal(cuenta);
     gConsulta().ConsultaSearch(sql);
     EXPECT_EQ(filas, 2);
+}
+
+TEST_F(Consulta, EnterAlAbrirDevuelveLaPrimeraFila) {
+    r.AtiendeModal([](QDialog& f) {
+        f.show();
+        EXPECT_EQ(QApplication::focusWidget() == nullptr || QApplication::focusWidget() == cuadro(f, 0), true);
+        QTest::keyClick(cuadro(f, 0), Qt::Key_Return);
+        return f.result();
+    });
+    gConsulta().CampoDevuelto = QStringLiteral("codigo");
+    gConsulta().ConsultaSearch(QStringLiteral("vt_clientes"));
+    EXPECT_EQ(gConsulta().ValorDevuelto, QStringLiteral("C001"));
 }
