@@ -692,33 +692,33 @@ void Lib_FrmCons3::cambiaCantidad(int modo) {
 
 void Lib_FrmCons3::CmdAceptar_Click() {
     rt::Manejador h([](const rt::ErrorEjecucion& e) { return Acceso().TratamientoErrores(e, QStringLiteral("CmdAceptar_Click")); });
-    bool sigue = true;
-    if (CheckBoxes) {
-        if (CampoDevuelto.isEmpty() && modelo_->Columnas() > 0) CampoDevuelto = modelo_->Titulos().first();
-        if (!Valores) Valores = QStringList();
-        const int k = IndiceColumna(CampoDevuelto);
-        for (int f = 0; f < proxy_->rowCount(); ++f) {
-            const int fm = filaModelo(f);
-            if (modelo_->Marcada(fm)) Valores->append(textoCelda(fm, k));
-        }
-    } else {
-        const int fila = FilaSeleccionada();
-        if (fila >= 0) {
-            QString ultimo;
-            bool agregado = false;
-            if (CmpsDevueltos) {
-                if (!Valores) Valores = QStringList();
-                for (const QString& nombre : *CmpsDevueltos) {
-                    const int k = IndiceColumna(nombre);
-                    if (k > 0) ultimo = textoCelda(fila, k);
-                    Valores->append(ultimo);
-                    agregado = true;
-                }
+    const bool sigue = h([&] {
+        if (CheckBoxes) {
+            if (CampoDevuelto.isEmpty() && modelo_->Columnas() > 0) CampoDevuelto = modelo_->Titulos().first();
+            if (!Valores) Valores = QStringList();
+            const int k = IndiceColumna(CampoDevuelto);
+            for (int f = 0; f < proxy_->rowCount(); ++f) {
+                const int fm = filaModelo(f);
+                if (modelo_->Marcada(fm)) Valores->append(textoCelda(fm, k));
             }
-            const int k = rt::Trim(CampoDevuelto).isEmpty() ? 0 : IndiceColumna(CampoDevuelto);
-            ValorDevuelto = k > 0 ? textoCelda(fila, k) : (agregado ? ultimo : QString());
+            return;
         }
-    }
+        const int fila = FilaSeleccionada();
+        if (fila < 0) return;  // nothing selected: nothing collected
+        QString ultimo;
+        bool agregado = false;
+        if (CmpsDevueltos) {
+            if (!Valores) Valores = QStringList();
+            for (const QString& nombre : *CmpsDevueltos) {
+                const int k = IndiceColumna(nombre);
+                if (k > 0) ultimo = textoCelda(fila, k);  // an unknown name repeats the value before it
+                Valores->append(ultimo);
+                agregado = true;
+            }
+        }
+        const int k = rt::Trim(CampoDevuelto).isEmpty() ? 0 : IndiceColumna(CampoDevuelto);
+        ValorDevuelto = k > 0 ? textoCelda(fila, k) : (agregado ? ultimo : QString());
+    });
     if (sigue) accept();
 }
 

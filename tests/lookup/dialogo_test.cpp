@@ -536,3 +536,15 @@ TEST_F(Consulta, EnterAlAbrirDevuelveLaPrimeraFila) {
     gConsulta().ConsultaSearch(QStringLiteral("vt_clientes"));
     EXPECT_EQ(gConsulta().ValorDevuelto, QStringLiteral("C001"));
 }
+
+TEST_F(Consulta, CantidadSinColumnaDeCantidadVaAlOperador) {
+    r.AtiendeModal([](QDialog& f) {
+        QTest::keyClick(grilla(f), Qt::Key_Insert);
+        return f.result();
+    });
+    gConsulta().UsaCantidades = true;
+    gConsulta().ConsultaSearch(QStringLiteral("vt_clientes"));
+    gConsulta().UsaCantidades = false;
+    ASSERT_EQ(a.errores.size(), 1);
+    EXPECT_TRUE(a.errores[0].startsWith(QStringLiteral("ListView1_KeyDown: ")));
+}
