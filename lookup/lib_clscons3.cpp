@@ -35,6 +35,14 @@ Lib_ClsCons3& gConsulta() {
 
 Lib_ClsCons3::Lib_ClsCons3() { Class_Initialize(); }
 
+void PreparaConsultas(const QString& cadenaConexion, const QString& rutaMascaras) {
+    Lib_ClsCons3& c = gConsulta();
+    c.gConnString = cadenaConexion;
+    c.gUsarMascarasConsultas = true;
+    c.gRutaMascaraConsultas = rutaMascaras;
+    if (!QFile::exists(rutaMascaras)) CreaMascarasConsultas();
+}
+
 void Lib_ClsCons3::Class_Initialize() {
     auto& a = Acceso();
     rt::IgnorarCadaPaso({

@@ -82,3 +82,10 @@ private:
 
 // The program-wide lookup object, created on first use.
 Lib_ClsCons3& gConsulta();
+
+// What start-up does with the lookup object once connected: gives it the
+// connection string, switches the lookup-definition file on at `rutaMascaras`,
+// and writes the default file when none exists there (write failures reach the
+// caller as rt::ErrorEjecucion). Its signature is start-up's hook
+// (GanchosInicio::preparaConsultas).
+void PreparaConsultas(const QString& cadenaConexion, const QString& rutaMascaras);

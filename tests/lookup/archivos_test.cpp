@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -66,6 +67,21 @@ TEST(ArchivoMascaras, RegistrosEditadosFueraDelPrograma) {
     EXPECT_EQ(LimpiaCampoMascara(m->Campos), QStringLiteral("|RAZON_SOCIAL|CODIGO|"));  // the first record wins
     EXPECT_EQ(LimpiaCampoMascara(m->Titulo), QStringLiteral("Ñandú"));
     EXPECT_EQ(b.mid(0, 5), QByteArray("\xD1" "and\xFA"));  // one byte per character
+}
+
+TEST(ArchivoMascaras, ElInicioEscribeElArchivoSoloCuandoFalta) {
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("consultas.qrk"));
+    PreparaConsultas(QStringLiteral("Server=sqlite;Database=x"), ruta);
+    EXPECT_EQ(gConsulta().gConnString, QStringLiteral("Server=sqlite;Database=x"));
+    EXPECT_TRUE(gConsulta().gUsarMascarasConsultas);
+    EXPECT_EQ(gConsulta().gRutaMascaraConsultas, ruta);
+    EXPECT_EQ(QFileInfo(ruta).size(), 13222);
+    // An existing file, edited outside the program, is left as it is.
+    escribir(ruta, ArmaRegistroMascara({QStringLiteral("X"), QStringLiteral("VT_CLIENTES"), QStringLiteral("|A|B|"), {}}));
+    PreparaConsultas(QString(), ruta);
+    EXPECT_EQ(QFileInfo(ruta).size(), 1202);
+    gConsulta().gConnString.clear();
 }
 
 TEST(ArchivoMascaras, CarpetaSinPermisoLlegaAlLlamador) {
