@@ -548,3 +548,25 @@ TEST_F(Consulta, CantidadSinColumnaDeCantidadVaAlOperador) {
     ASSERT_EQ(a.errores.size(), 1);
     EXPECT_TRUE(a.errores[0].startsWith(QStringLiteral("ListView1_KeyDown: ")));
 }
+
+TEST_F(Consulta, TitulosDePreciosYAnchosDeArticulos) {
+    a.Sql(QStringLiteral("CREATE VIEW STK_MA_ARTICULOS AS SELECT DESCRIPCION, IDARTICULO AS Precio3, IDARTICULO AS precio1, "
+                         "IDARTICULO AS PRECIO9 FROM VT_MA_ARTICULOS"));
+    a.cfg[QStringLiteral("NOM_PCLASE3")] = QStringLiteral("Mayorista");
+    {
+        QFile f(a.carpeta + QStringLiteral("CONSULTASLEN.QRK"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\"VT_MA_ARTICULOS\",\"1500|750|600|450|\"\r\n");
+    }
+    r.AtiendeModal([](QDialog& f) {
+        auto& d = static_cast<Lib_FrmCons3&>(f);
+        auto* m = grilla(f)->model();
+        QStringList titulos;
+        for (int i = 0; i < m->columnCount(); ++i) titulos << m->headerData(i, Qt::Horizontal).toString();
+        EXPECT_EQ(titulos, (QStringList{QStringLiteral("DESCRIPCION"), QStringLiteral("Mayorista"), QStringLiteral(" "), QStringLiteral("PRECIO9")}));
+        EXPECT_EQ(d.TablaConsulta(), QStringLiteral("VT_MA_ARTICULOS"));
+        EXPECT_EQ(d.AnchosColumnas(), (QVector<double>{1500, 750, 600, 450}));
+        return f.result();
+    });
+    gConsulta().ConsultaSearch(QStringLiteral("select * from Stk_ma_articulos"));
+}
