@@ -570,3 +570,17 @@ TEST_F(Consulta, TitulosDePreciosYAnchosDeArticulos) {
     });
     gConsulta().ConsultaSearch(QStringLiteral("select * from Stk_ma_articulos"));
 }
+
+TEST_F(Consulta, LimiteDeFilasLeidoEnCadaConsulta) {
+    a.cfg[QStringLiteral("TOPCONSART")] = QStringLiteral("2");
+    r.AtiendeModal([](QDialog& f) {
+        EXPECT_EQ(grilla(f)->model()->rowCount(), 2);
+        return f.result();
+    });
+    gConsulta().ConsultaSearch(QStringLiteral("vt_clientes"));
+    EXPECT_TRUE(a.abiertas.last().startsWith(QStringLiteral("SELECT TOP 2 RAZON_SOCIAL,CODIGO,CONTACTO FROM VT_CLIENTES")));
+    a.cfg[QStringLiteral("TOPCONSART")] = QStringLiteral("0");
+    r.AtiendeModal([](QDialog& f) { return f.result(); });
+    gConsulta().ConsultaSearch(QStringLiteral("vt_clientes"));
+    EXPECT_TRUE(a.abiertas.last().startsWith(QStringLiteral("SELECT TOP 1000 ")));
+}
