@@ -299,6 +299,9 @@ struct SentenciaTraducida {
 // esFecha(table, column) tells whether a column holds dates: a day-month-year
 // text written into such a column by INSERT ... VALUES or UPDATE ... SET is
 // stored as ISO text, as SQL Server would convert it. Other text is kept as is.
+// With an empty table it asks whether any table has a date column of that name:
+// a literal compared with a column that is nowhere a date keeps its text.
+// Without the function every date-like literal in a comparison is converted.
 using EsColumnaFecha = std::function<bool(const QString& tabla, const QString& columna)>;
 QVector<SentenciaTraducida> TraducirSQLite(const QString& sqlServer, const EsColumnaFecha& esFecha = {});
 // Convenience for tests and logs: the translated statements joined with ";\n".

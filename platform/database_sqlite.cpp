@@ -543,7 +543,7 @@ public:
             }
             if (s.texto.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive) || s.texto.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) ||
                 s.texto.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
-                fechas_.clear();
+                fechas_.clear(), todasLasFechas_ = false;
             Resultado r = Correr(s.texto, nullptr, s.original, true);
             if (r.ConFilas) {
                 if (!total.ConFilas) {
@@ -636,6 +636,23 @@ public:
 private:
     // Declared date columns, per table (read once per connection).
     bool EsFecha(const QString& tabla, const QString& columna) {
+        if (tabla.isEmpty()) {
+            if (!todasLasFechas_) {
+                QSet<QString> todas, otras;
+                try {
+                    for (const auto& t : Tablas())
+                        for (const auto& c : Columnas(t.Nombre))
+                            (c.Tipo == adDBTimeStamp ? todas : otras).insert(c.Nombre.toCaseFolded());
+                } catch (const rt::ErrorEjecucion&) {
+                }
+                fechasEnAlguna_ = todas;
+                columnasConocidas_ = todas + otras;
+                todasLasFechas_ = true;
+            }
+            const QString c = columna.toCaseFolded();
+            // an unknown name (an alias, an expression) may hold a date
+            return fechasEnAlguna_.contains(c) || !columnasConocidas_.contains(c);
+        }
         const QString t = tabla.toCaseFolded();
         auto it = fechas_.find(t);
         if (it == fechas_.end()) {
@@ -738,6 +755,8 @@ private:
     sqlite3* h_ = nullptr;
     long nivel_ = 0;
     QHash<QString, QSet<QString>> fechas_;
+    bool todasLasFechas_ = false;
+    QSet<QString> fechasEnAlguna_, columnasConocidas_;
 };
 
 }  // namespace
