@@ -16,6 +16,9 @@
 // A Connection sends its work to a ConexionBackend chosen by a factory from
 // the connection string; tests install their own factory (see
 // InstalarFabricaBackend) to inject failures and record statements.
+//
+// The backends use Qt's QSQLITE and QODBC drivers: a QCoreApplication must exist
+// before the first Open. One thread (the user-interface thread).
 
 #include "platform/runtime.h"
 
