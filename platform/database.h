@@ -315,6 +315,9 @@ QString TraducirSQLiteTexto(const QString& sqlServer);
 // that schemas declaring COLLATE CI can be built. For the demo builder and test
 // fixtures. Failures are thrown as the backend maps them.
 void CrearBaseSQLite(const QString& ruta, const QString& scriptSQLite);
+// Registers the CI collation and the functions on a sqlite3 handle opened
+// elsewhere (a `sqlite3*`, e.g. from QSqlDriver::handle()).
+void RegistrarFuncionesSQLite(void* manejadorSqlite3);
 
 // ---- Connection ------------------------------------------------------------------------
 

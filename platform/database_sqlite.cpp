@@ -437,7 +437,7 @@ private:
     // Fixed blocks: growing never copies what was already read.
     static constexpr int kBitsBloque = 12;
     static constexpr qsizetype kCeldasBloque = qsizetype(1) << kBitsBloque;
-    static constexpr size_t kBytesBloque = 256 * 1024;
+    static constexpr size_t kBytesBloque = 64 * 1024;   // below malloc's mmap threshold: freed blocks get reused
     QVector<Declarado> decl_;
     int nc_;
     std::vector<std::unique_ptr<Celda[]>> celdas_;
@@ -762,6 +762,10 @@ private:
 }  // namespace
 
 std::unique_ptr<ConexionBackend> CrearBackendSQLite(TipoBackend tipo) { return std::make_unique<BackendSQLite>(tipo); }
+
+void RegistrarFuncionesSQLite(void* h) {
+    if (h) Registrar(static_cast<sqlite3*>(h));
+}
 
 void CrearBaseSQLite(const QString& ruta, const QString& script) {
     sqlite3* h = nullptr;
