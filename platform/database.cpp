@@ -405,6 +405,7 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
     e.backend = CrearBackend(e.cadena);
     e.nivelTransaccion = 0;
     auto* b = e.backend.get();
+    b->TiempoConexion(e.timeoutConexion);
     e.Proveedor([&] {
         b->Antes(Operacion::Abrir);
         b->Abrir(e.cadena, UsuarioDe(e.cadena, userId), ClaveDe(e.cadena, password));

@@ -276,6 +276,8 @@ public:
     virtual QString Catalogo() const = 0;
     virtual void CambiarCatalogo(const QString& nombre) = 0;
     virtual void NivelAislamiento(long nivel) { (void)nivel; }
+    // Seconds to wait for the server at Open; called before Abrir.
+    virtual void TiempoConexion(int segundos) { (void)segundos; }
     // Called before each operation; the default allows everything.
     virtual void Antes(Operacion op) { (void)op; }
 };
