@@ -524,22 +524,33 @@ SentenciaTraducida TraducirUna(QVector<Tok> v, const EsColumnaFecha& esFecha) {
         }
         if (t.t == TT::Cadena) {
             // a date written day-month-year in a comparison: ISO text, as dates are stored
+            auto esOperador = [](const Tok& p) {
+                return p.t == TT::Simbolo && (p.s == QLatin1String("=") || p.s == QLatin1String("<") || p.s == QLatin1String(">") ||
+                                              p.s == QLatin1String("<=") || p.s == QLatin1String(">=") || p.s == QLatin1String("<>") ||
+                                              p.s == QLatin1String("!="));
+            };
+            auto columna = [&](int k) -> QString {   // the plain column name at k, if it is one
+                if (k < 0 || (v[k].t != TT::Palabra && v[k].t != TT::Nombre)) return QString();
+                return NombreSimple(v[k]);
+            };
             const int a = Anterior(v, i);
+            const int d = Siguiente(v, i);
             bool comparacion = false;
+            QString otro;   // the column compared with the literal
             if (a >= 0) {
                 const Tok& p = v[a];
-                if (p.t == TT::Simbolo && (p.s == QLatin1String("=") || p.s == QLatin1String("<") || p.s == QLatin1String(">") ||
-                                           p.s == QLatin1String("<=") || p.s == QLatin1String(">=") || p.s == QLatin1String("<>") ||
-                                           p.s == QLatin1String("!=")))
-                    comparacion = true;
-                if (Es(p, "BETWEEN")) comparacion = true;
+                if (esOperador(p)) { comparacion = true; otro = columna(Anterior(v, a)); }
+                if (Es(p, "BETWEEN")) { comparacion = true; otro = columna(Anterior(v, a)); }
                 if (Es(p, "AND")) {
                     // the upper bound of a BETWEEN
                     const int b = Anterior(v, a);
                     const int c2 = b >= 0 ? Anterior(v, b) : -1;
-                    if (b >= 0 && c2 >= 0 && Es(v[c2], "BETWEEN")) comparacion = true;
+                    if (b >= 0 && c2 >= 0 && Es(v[c2], "BETWEEN")) { comparacion = true; otro = columna(Anterior(v, c2)); }
                 }
             }
+            if (!comparacion && d >= 0 && esOperador(v[d])) { comparacion = true; otro = columna(Siguiente(v, d)); }
+            // a column known only as text keeps its text
+            if (comparacion && esFecha && !otro.isEmpty() && !esFecha(QString(), otro)) comparacion = false;
             if (comparacion && !t.asignacion) {
                 const QString iso = FechaIso(Contenido(t.s));
                 if (!iso.isEmpty()) t.s = iso;

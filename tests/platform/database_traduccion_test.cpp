@@ -103,6 +103,18 @@ TEST(TraduccionFechas, TextoDeFechaEnColumnasDeFecha) {
               "INSERT INTO Control_Acceso (Maquina,Usuario,Ingreso) VALUES ('PC1','16/12/26','2026-12-16 08:15:00')");
     EXPECT_EQ(traduce("UPDATE dbo.Control_Acceso SET Usuario = '1/2/2026', INGRESO = '1/2/2026' WHERE Maquina = 'x'"),
               "UPDATE Control_Acceso SET Usuario = '1/2/2026', INGRESO = '2026-02-01 00:00:00' WHERE Maquina = 'x'");
+    // comparisons: a column known only as text keeps the literal; the literal may stand on the left
+    const db::EsColumnaFecha conocidas = [](const QString& t, const QString& c) {
+        if (!t.isEmpty()) return false;
+        return c.compare("COLUMNA3", Qt::CaseInsensitive) != 0;   // every other name may be a date
+    };
+    auto compara = [&](const char* s) {
+        QStringList l;
+        for (const auto& x : db::TraducirSQLite(QString::fromUtf8(s), conocidas)) l << x.texto;
+        return l.join(";").toStdString();
+    };
+    EXPECT_EQ(compara("SELECT * FROM AUX WHERE COLUMNA3 = '16/12/2026' AND '01/12/2026' <= a.Fecha"),
+              "SELECT * FROM AUX WHERE COLUMNA3 = '16/12/2026' AND '2026-12-01 00:00:00' <= a.Fecha");
     // not a date: stored as written
     EXPECT_EQ(traduce("INSERT INTO Control_Acceso (Ingreso) VALUES ('mañana')"), "INSERT INTO Control_Acceso (Ingreso) VALUES ('mañana')");
 }
