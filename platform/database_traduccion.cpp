@@ -635,6 +635,33 @@ SentenciaTraducida TraducirUna(QVector<Tok> v, const EsColumnaFecha& esFecha) {
         }
     }
     if (esFecha && (w0 == QLatin1String("INSERT") || w0 == QLatin1String("UPDATE"))) FechasEnColumnas(v, esFecha);
+    // A text function over a column loses the column's collation in SQLite, so
+    // "LTRIM(RTRIM(CODIGO)) = 'ab'" would compare case-sensitively; on the
+    // suite's server it keeps the column's. Compared results get the collation back.
+    for (int i = 0; i < v.size(); ++i) {
+        static const QSet<QString> funcionesTexto = {QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("TRIM"),
+                                                     QStringLiteral("UPPER"), QStringLiteral("LOWER"), QStringLiteral("IFNULL"),
+                                                     QStringLiteral("COALESCE"), QStringLiteral("SUBSTR"), QStringLiteral("SUBSTRING"),
+                                                     QStringLiteral("REPLACE")};
+        if (v[i].t != TT::Palabra || !funcionesTexto.contains(v[i].s.toUpper())) continue;
+        const int k = Siguiente(v, i);
+        if (k < 0 || !EsSim(v[k], "(")) continue;
+        const int fin = Cierre(v, k);
+        if (fin < 0) continue;
+        auto comparacion = [&](int j) {
+            if (j < 0 || v[j].t != TT::Simbolo) return false;
+            static const QSet<QString> ops = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<"),
+                                              QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=")};
+            return ops.contains(v[j].s);
+        };
+        if (comparacion(Anterior(v, i)) || comparacion(Siguiente(v, fin))) {
+            v.insert(fin + 1, Tok{TT::Simbolo, QStringLiteral(" COLLATE CI)")});
+            v.insert(i, Tok{TT::Simbolo, QStringLiteral("(")});
+            i = fin + 2;
+        } else {
+            i = fin;
+        }
+    }
     // TOP, innermost (rightmost) first so each scope is already translated
     for (int i = v.size() - 1; i >= 0; --i) {
         if (!Es(v[i], "TOP")) continue;

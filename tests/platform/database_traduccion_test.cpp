@@ -39,6 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
              "CAST((COUNT(*) * 50 / 100.0) AS INTEGER)) FROM (SELECT A FROM T))"},
         // functions
         Caso{"SELECT ISNULL(A, '') , LEN(B) FROM T", "SELECT IFNULL(A, '') , LENGTH(RTRIM(B)) FROM T"},
+        // compared text functions keep the column's collation
+        Caso{"SELECT Apellido FROM MA_CHOFERES WHERE lTRIM(rTRIM(CODIGO)) = '99'",
+             "SELECT Apellido FROM MA_CHOFERES WHERE (lTRIM(rTRIM(CODIGO)) COLLATE CI) = '99'"},
+        Caso{"SELECT A FROM T WHERE 'X' <> UPPER(B) AND LTRIM(C) > 'a'",
+             "SELECT A FROM T WHERE 'X' <> (UPPER(B) COLLATE CI) AND (LTRIM(C) COLLATE CI) > 'a'"},
         Caso{"UPDATE T SET F = getDate()", "UPDATE T SET F = datetime('now','localtime')"},
         Caso{"SELECT CHARINDEX('-', A) FROM T", "SELECT INSTR(A, '-') FROM T"},
         Caso{"SELECT CONVERT(NVARCHAR, Fecha, 103) FROM T", "SELECT strftime('%d/%m/%Y', Fecha) FROM T"},
