@@ -71,6 +71,9 @@ TEST_F(DbDllSQLite, ConectaYLeeElAdministrador) {
     Conecta(S(" OPER "));
     EXPECT_TRUE(o.gOpenFlag);
     EXPECT_FALSE(o.gEsAdmin);
+    o.gCnn->Close();
+    Conecta(S(" ADMIN "));   // the user table is compared as text
+    EXPECT_TRUE(o.gEsAdmin);
     EXPECT_TRUE(resp.Cajas().empty());
 }
 
@@ -114,7 +117,7 @@ TEST_F(DbDllSQLite, LeeYEscribe) {
     EXPECT_TRUE(o.ExisteEnTabla(S("MA_CHOFERES"), S(" 1 "), S("Codigo"), &r2));
     EXPECT_EQ(r2(S("Apellido")).Value().toString(), S("Pérez"));
     o.CierraRecordset(r2);
-    EXPECT_TRUE(o.ExisteEnTabla(S("MA_CHOFERES"), S("O'B"), S("Codigo")));
+    EXPECT_TRUE(o.ExisteEnTabla(S("MA_CHOFERES"), S("o'b"), S("Codigo")));   // text compare
     EXPECT_FALSE(o.ExisteEnTabla(S("MA_CHOFERES"), S("O'Brien' OR '1'='1"), S("Codigo")));
     EXPECT_TRUE(o.ExisteEnTabla(S("MA_CHOFERES"), S("7")));
     EXPECT_EQ(o.DatosTabla(S("MA_CHOFERES"), S("08/03/2024"), S("Apellido"), S("Alta"), 7).toString(), S("O'Brien"));
