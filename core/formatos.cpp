@@ -1,0 +1,79 @@
+#include "core/formatos.h"
+
+#include "core/globales.h"
+#include "platform/inhouse/utilgeneral.h"
+#include "platform/runtime.h"
+
+#include <cmath>
+#include <cstdlib>
+
+QString FormatoFechaHora() { return QStringLiteral("dd/mm/yy hh:mm"); }
+QString FormatoFecha() { return QStringLiteral("dd/mm/yy"); }
+QString FormatoHora() { return QStringLiteral("hh:mm"); }
+
+static QString agrupa(const QString& entero, QChar sep) {
+    QString out;
+    int cuenta = 0;
+    for (qsizetype i = entero.size() - 1; i >= 0; --i) {
+        out.prepend(entero[i]);
+        if (++cuenta % 3 == 0 && i > 0) out.prepend(sep);
+    }
+    return out;
+}
+
+QString FmtMoneda(const QString& Importe, const QVariant& Decimales, bool SeparadorMiles) {
+    const int codigo = rt::CInt(Decimales);
+    if (codigo == -3) return Importe;
+    int n = codigo == -1 ? static_cast<int>(rt::Val(gCantidadDecimales)) : codigo;
+    const rt::Regional& reg = rt::ConfiguracionRegional();
+    if (n == 0) n = reg.digitosMoneda;
+    if (n == -2) n = 0;
+    if (n < 0) throw rt::ErrorEjecucion(rt::err::ArgumentoInvalido, QStringLiteral("Llamada a procedimiento o argumento no válido"));
+
+    // The amount is fixed point with four decimals: round it in whole units.
+    const double valor = gUtilGeneral().ValorMoneda(Importe);
+    if (std::fabs(valor) >= 9.2e14) throw rt::ErrorEjecucion(6, QStringLiteral("Desbordamiento"));
+    long long unidades = std::llround(valor * 10000.0);
+    const bool negativo = unidades < 0;
+    unidades = std::llabs(unidades);
+    int escala = n;  // decimals of `unidades`
+    if (n < 4) {
+        long long div = 1;
+        for (int i = n; i < 4; ++i) div *= 10;
+        long long q = unidades / div;
+        const long long r = unidades % div;
+        if (2 * r > div || (2 * r == div && (q % 2) != 0)) ++q;
+        unidades = q;
+    } else {
+        escala = 4;
+    }
+    long long pot = 1;
+    for (int i = 0; i < escala; ++i) pot *= 10;
+    QString entero = QString::number(unidades / pot);
+    QString decimales = escala > 0 ? QStringLiteral("%1").arg(unidades % pot, escala, 10, QLatin1Char('0')) : QString();
+    decimales += QString(n - escala, QLatin1Char('0'));
+    if (SeparadorMiles) entero = agrupa(entero, reg.separadorMiles);
+    QString texto = entero;
+    if (n > 0) texto += reg.separadorDecimal + decimales;
+    if (negativo && unidades != 0) texto.prepend(QLatin1Char('-'));
+    return texto;
+}
+
+QString FmtHoras(const QVariant& Minutos, long& Horas, long& MinutosResto, bool ForzarDosPuntos) {
+    QString separador = LeeConfiguracion(QStringLiteral("SeparadorHora"));
+    if (ForzarDosPuntos) separador = QStringLiteral(":");
+    if (rt::Trim(separador).isEmpty()) separador = QStringLiteral(":");
+
+    if (separador != QLatin1String(".")) {
+        const long long m = rt::CLng(Minutos);
+        const long long h = m / 60;
+        const long long resto = m % 60;
+        Horas = static_cast<long>(h);
+        MinutosResto = static_cast<long>(resto);
+        const auto dos = [](long long v) { return QStringLiteral("%1").arg(std::llabs(v), 2, 10, QLatin1Char('0')); };
+        return (m < 0 ? QStringLiteral("-") : QString()) + dos(h) + separador + dos(resto);
+    }
+    const double horas = rt::CDbl(Minutos) / 60.0;
+    return gUtilGeneral().Reemplaza(rt::Format(horas, QStringLiteral("#####.00")), QStringLiteral(","),
+                                    QStringLiteral("."));
+}

@@ -1,0 +1,623 @@
+// SQLite backend: a file opened through Qt's QSQLITE driver; statements run
+// through the sqlite3 handle the driver exposes, so that errors keep their
+// extended codes and columns their declared types.
+#include "platform/database_backends.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <sqlite3.h>
+
+namespace db {
+
+// ---- error mapping -----------------------------------------------------------------------
+
+Error ErrorSQLite(int codigo, const QString& mensaje, const QString& sentencia) {
+    Error e;
+    e.Source = QStringLiteral("SQLite");
+    const int primario = codigo & 0xff;
+    auto conSentencia = [&](const QString& d) {
+        return sentencia.isEmpty() ? d : QStringLiteral("%1 en la sentencia: %2").arg(d, sentencia.trimmed());
+    };
+    switch (primario) {
+        case SQLITE_CONSTRAINT:
+            e.Number = err::Integridad;
+            e.SQLState = QStringLiteral("23000");
+            switch (codigo) {
+                case SQLITE_CONSTRAINT_UNIQUE:
+                case SQLITE_CONSTRAINT_PRIMARYKEY:
+                case SQLITE_CONSTRAINT_ROWID:
+                    e.NativeError = err::NativoDuplicado;
+                    e.Description = QStringLiteral("Infracción de la restricción de clave única: no se puede insertar una clave duplicada (%1).").arg(mensaje);
+                    break;
+                case SQLITE_CONSTRAINT_NOTNULL:
+                    e.NativeError = err::NativoNulo;
+                    e.Description = QStringLiteral("No se puede insertar el valor NULL en la columna (%1).").arg(mensaje);
+                    break;
+                default:
+                    e.NativeError = err::NativoRestriccion;
+                    e.Description = QStringLiteral("Conflicto con una restricción de la base de datos (%1).").arg(mensaje);
+            }
+            return e;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            e.Number = err::TiempoAgotado;
+            e.SQLState = QStringLiteral("HYT00");
+            e.Description = QStringLiteral("Tiempo de espera agotado: la base de datos está bloqueada (%1).").arg(mensaje);
+            return e;
+        case SQLITE_TOOBIG:
+            e.Number = -2147217833;
+            e.SQLState = QStringLiteral("22001");
+            e.NativeError = err::NativoTruncado;
+            e.Description = QStringLiteral("Los datos de cadena o binarios se truncarían.");
+            return e;
+        case SQLITE_ERROR:
+            if (mensaje.startsWith(QLatin1String("no such table"), Qt::CaseInsensitive) ||
+                mensaje.startsWith(QLatin1String("no such view"), Qt::CaseInsensitive)) {
+                e.Number = err::TablaInexistente;
+                e.SQLState = QStringLiteral("42S02");
+                e.NativeError = err::NativoSinTabla;
+                e.Description = conSentencia(QStringLiteral("El nombre de objeto no es válido (%1)").arg(mensaje));
+            } else if (mensaje.startsWith(QLatin1String("no such column"), Qt::CaseInsensitive)) {
+                e.Number = err::ErrorSintaxis;
+                e.SQLState = QStringLiteral("42S22");
+                e.NativeError = err::NativoSinColumna;
+                e.Description = conSentencia(QStringLiteral("El nombre de columna no es válido (%1)").arg(mensaje));
+            } else {
+                e.Number = err::ErrorSintaxis;
+                e.SQLState = QStringLiteral("42000");
+                e.NativeError = err::NativoSintaxis;
+                e.Description = conSentencia(QStringLiteral("Error en el texto del comando (%1)").arg(mensaje));
+            }
+            return e;
+        default:
+            e.Number = err::Fallo;
+            e.SQLState = QStringLiteral("08S01");
+            e.NativeError = codigo;
+            e.Description = QStringLiteral("Error en la base de datos (%1).").arg(mensaje);
+            return e;
+    }
+}
+
+namespace {
+
+[[noreturn]] void LanzaSQLite(sqlite3* h, int rc, const QString& sentencia) {
+    const int ext = h ? sqlite3_extended_errcode(h) : rc;
+    const QString msg = h ? QString::fromUtf8(sqlite3_errmsg(h)) : QString::fromUtf8(sqlite3_errstr(rc));
+    throw ErrorDe(ErrorSQLite(ext, msg, sentencia));
+}
+
+// ---- collation and functions --------------------------------------------------------------
+
+// Case folded, trailing blanks ignored (SQL Server's default comparison).
+int CompararCI(void*, int n1, const void* p1, int n2, const void* p2) {
+    auto a = static_cast<const unsigned char*>(p1);
+    auto b = static_cast<const unsigned char*>(p2);
+    while (n1 > 0 && a[n1 - 1] == ' ') --n1;
+    while (n2 > 0 && b[n2 - 1] == ' ') --n2;
+    bool ascii = true;
+    for (int i = 0; i < n1 && ascii; ++i) ascii = a[i] < 0x80;
+    for (int i = 0; i < n2 && ascii; ++i) ascii = b[i] < 0x80;
+    if (ascii) {
+        const int n = std::min(n1, n2);
+        for (int i = 0; i < n; ++i) {
+            int x = a[i], y = b[i];
+            if (x >= 'A' && x <= 'Z') x += 32;
+            if (y >= 'A' && y <= 'Z') y += 32;
+            if (x != y) return x < y ? -1 : 1;
+        }
+        return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+    }
+    const QString x = QString::fromUtf8(reinterpret_cast<const char*>(a), n1).toCaseFolded();
+    const QString y = QString::fromUtf8(reinterpret_cast<const char*>(b), n2).toCaseFolded();
+    return x.compare(y);
+}
+
+QString TextoArg(sqlite3_value* v) {
+    auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
+}
+
+void ResultadoTexto(sqlite3_context* ctx, const QString& s) {
+    const QByteArray b = s.toUtf8();
+    sqlite3_result_text(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
+}
+
+// LIKE with % _ and [set] / [^set], case folded.
+bool Parecido(const QString& t, int i, const QString& p, int j, QChar esc) {
+    while (j < p.size()) {
+        const QChar c = p[j];
+        if (!esc.isNull() && c == esc && j + 1 < p.size()) {
+            if (i >= t.size() || t[i] != p[j + 1]) return false;
+            ++i;
+            j += 2;
+            continue;
+        }
+        if (c == QLatin1Char('%')) {
+            while (j < p.size() && p[j] == QLatin1Char('%')) ++j;
+            if (j == p.size()) return true;
+            for (int k = i; k <= t.size(); ++k)
+                if (Parecido(t, k, p, j, esc)) return true;
+            return false;
+        }
+        if (i >= t.size()) return false;
+        if (c == QLatin1Char('_')) { ++i; ++j; continue; }
+        if (c == QLatin1Char('[')) {
+            const int fin = p.indexOf(QLatin1Char(']'), j + 1);
+            if (fin > j + 1) {
+                QString conj = p.mid(j + 1, fin - j - 1);
+                bool negado = conj.startsWith(QLatin1Char('^'));
+                if (negado) conj = conj.mid(1);
+                bool dentro = false;
+                for (int k = 0; k < conj.size(); ++k) {
+                    if (k + 2 < conj.size() && conj[k + 1] == QLatin1Char('-')) {
+                        if (t[i] >= conj[k] && t[i] <= conj[k + 2]) dentro = true;
+                        k += 2;
+                    } else if (t[i] == conj[k]) {
+                        dentro = true;
+                    }
+                }
+                if (dentro == negado) return false;
+                ++i;
+                j = fin + 1;
+                continue;
+            }
+        }
+        if (t[i] != c) return false;
+        ++i;
+        ++j;
+    }
+    return i == t.size();
+}
+
+void FuncionLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    const QString patron = TextoArg(argv[0]).toCaseFolded();
+    const QString texto = TextoArg(argv[1]).toCaseFolded();
+    QChar esc;
+    if (argc > 2) { const QString e = TextoArg(argv[2]).toCaseFolded(); if (!e.isEmpty()) esc = e[0]; }
+    sqlite3_result_int(ctx, Parecido(texto, 0, patron, 0, esc) ? 1 : 0);
+}
+
+void FuncionUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    ResultadoTexto(ctx, TextoArg(argv[0]).toUpper());
+}
+void FuncionLower(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    ResultadoTexto(ctx, TextoArg(argv[0]).toLower());
+}
+
+// A stored or written date as ISO text; empty when it is not one.
+QString FechaDeValor(sqlite3_value* v) {
+    const QString s = TextoArg(v).trimmed();
+    static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})(?:[ T]([0-9]{2}):([0-9]{2})(?::([0-9]{2}))?)?"));
+    auto m = iso.match(s);
+    if (m.hasMatch()) {
+        return QStringLiteral("%1-%2-%3 %4:%5:%6").arg(m.captured(1), m.captured(2), m.captured(3),
+                                                          m.capturedLength(4) ? m.captured(4) : QStringLiteral("00"),
+                                                          m.capturedLength(5) ? m.captured(5) : QStringLiteral("00"),
+                                                          m.capturedLength(6) ? m.captured(6) : QStringLiteral("00"));
+    }
+    if (!rt::IsDate(s)) return QString();
+    return rt::CDate(s).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// FN_SOLO_FECHA(x): the date part of a date-time (time 00:00:00).
+void FuncionSoloFecha(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    const QString f = FechaDeValor(argv[0]);
+    if (f.isEmpty()) { sqlite3_result_null(ctx); return; }
+    ResultadoTexto(ctx, f.left(10) + QStringLiteral(" 00:00:00"));
+}
+
+// FN_FECHA(x): a date written in any accepted form, as stored (ISO text).
+void FuncionFecha(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    const QString f = FechaDeValor(argv[0]);
+    if (f.isEmpty()) { sqlite3_result_null(ctx); return; }
+    ResultadoTexto(ctx, f);
+}
+
+void FuncionParte(sqlite3_context* ctx, sqlite3_value* v, int desde, int largo) {
+    if (sqlite3_value_type(v) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    const QString f = FechaDeValor(v);
+    if (f.isEmpty()) { sqlite3_result_null(ctx); return; }
+    sqlite3_result_int(ctx, f.mid(desde, largo).toInt());
+}
+void FuncionAnio(sqlite3_context* ctx, int, sqlite3_value** a) { FuncionParte(ctx, a[0], 0, 4); }
+void FuncionMes(sqlite3_context* ctx, int, sqlite3_value** a) { FuncionParte(ctx, a[0], 5, 2); }
+void FuncionDia(sqlite3_context* ctx, int, sqlite3_value** a) { FuncionParte(ctx, a[0], 8, 2); }
+
+void FuncionAhora(sqlite3_context* ctx, int, sqlite3_value**) {
+    ResultadoTexto(ctx, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+void Registrar(sqlite3* h) {
+    sqlite3_create_collation(h, "CI", SQLITE_UTF8, nullptr, CompararCI);
+    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    sqlite3_create_function(h, "like", 2, det, nullptr, FuncionLike, nullptr, nullptr);
+    sqlite3_create_function(h, "like", 3, det, nullptr, FuncionLike, nullptr, nullptr);
+    sqlite3_create_function(h, "upper", 1, det, nullptr, FuncionUpper, nullptr, nullptr);
+    sqlite3_create_function(h, "lower", 1, det, nullptr, FuncionLower, nullptr, nullptr);
+    sqlite3_create_function(h, "FN_SOLO_FECHA", 1, det, nullptr, FuncionSoloFecha, nullptr, nullptr);
+    sqlite3_create_function(h, "FN_FECHA", 1, det, nullptr, FuncionFecha, nullptr, nullptr);
+    sqlite3_create_function(h, "YEAR", 1, det, nullptr, FuncionAnio, nullptr, nullptr);
+    sqlite3_create_function(h, "MONTH", 1, det, nullptr, FuncionMes, nullptr, nullptr);
+    sqlite3_create_function(h, "DAY", 1, det, nullptr, FuncionDia, nullptr, nullptr);
+    sqlite3_create_function(h, "GETDATE", 0, SQLITE_UTF8, nullptr, FuncionAhora, nullptr, nullptr);
+}
+
+// ---- column types ----------------------------------------------------------------------------
+
+enum class Conv { Dinamico, Entero, Real, Texto, Fijo, Fecha, Logico, Binario };
+
+struct Declarado {
+    Conv conv = Conv::Dinamico;
+    int tipo = adVarWChar;
+    long tamano = 0;
+};
+
+Declarado DeTipo(const char* decl) {
+    Declarado d;
+    if (!decl || !*decl) return d;
+    const QString t = QString::fromLatin1(decl).trimmed().toUpper();
+    long n = 0;
+    const int par = t.indexOf(QLatin1Char('('));
+    if (par >= 0) n = t.mid(par + 1).section(QLatin1Char(','), 0, 0).remove(QLatin1Char(')')).trimmed().toLong();
+    const QString base = (par >= 0 ? t.left(par) : t).trimmed();
+    auto es = [&](const char* x) { return base == QLatin1String(x); };
+    if (es("INT") || es("INTEGER") || es("MEDIUMINT")) { d.conv = Conv::Entero; d.tipo = adInteger; d.tamano = 4; }
+    else if (es("BIGINT")) { d.conv = Conv::Entero; d.tipo = adBigInt; d.tamano = 8; }
+    else if (es("SMALLINT")) { d.conv = Conv::Entero; d.tipo = adSmallInt; d.tamano = 2; }
+    else if (es("TINYINT")) { d.conv = Conv::Entero; d.tipo = adTinyInt; d.tamano = 1; }
+    else if (es("BIT") || es("BOOLEAN") || es("BOOL")) { d.conv = Conv::Logico; d.tipo = adBoolean; d.tamano = 2; }
+    else if (es("REAL") || es("FLOAT") || es("DOUBLE") || es("DOUBLE PRECISION")) { d.conv = Conv::Real; d.tipo = adDouble; d.tamano = 8; }
+    else if (es("MONEY") || es("SMALLMONEY")) { d.conv = Conv::Real; d.tipo = adCurrency; d.tamano = 8; }
+    else if (es("DECIMAL") || es("NUMERIC")) { d.conv = Conv::Real; d.tipo = adNumeric; d.tamano = 19; }
+    else if (base.contains(QLatin1String("DATE")) || es("TIMESTAMP")) { d.conv = Conv::Fecha; d.tipo = adDBTimeStamp; d.tamano = 16; }
+    else if (es("CHAR") || es("NCHAR") || es("CHARACTER")) {
+        d.conv = n > 0 ? Conv::Fijo : Conv::Texto;
+        d.tipo = es("NCHAR") ? adWChar : adChar;
+        d.tamano = n > 0 ? n : 1;
+    } else if (es("VARCHAR") || es("NVARCHAR") || es("VARYING CHARACTER") || es("NATIONAL VARYING CHARACTER")) {
+        d.conv = Conv::Texto;
+        d.tipo = n > 0 ? (es("VARCHAR") ? adVarChar : adVarWChar) : adLongVarWChar;
+        d.tamano = n > 0 ? n : 1073741823;
+    } else if (es("TEXT") || es("NTEXT") || es("CLOB")) { d.conv = Conv::Texto; d.tipo = adLongVarWChar; d.tamano = 1073741823; }
+    else if (es("BLOB") || es("IMAGE")) { d.conv = Conv::Binario; d.tipo = adLongVarBinary; d.tamano = 2147483647; }
+    else if (es("VARBINARY") || es("BINARY")) { d.conv = Conv::Binario; d.tipo = n > 0 ? adVarBinary : adLongVarBinary; d.tamano = n > 0 ? n : 2147483647; }
+    else if (base.contains(QLatin1String("INT"))) { d.conv = Conv::Entero; d.tipo = adInteger; d.tamano = 4; }
+    else if (base.contains(QLatin1String("CHAR")) || base.contains(QLatin1String("TEXT"))) { d.conv = Conv::Texto; d.tipo = adVarWChar; d.tamano = n > 0 ? n : 255; }
+    return d;
+}
+
+// "yyyy-mm-dd[ hh:mm[:ss]]" without QDateTime::fromString's cost.
+bool ParseFecha(const unsigned char* p, int n, QDateTime& out) {
+    if (n < 10) return false;
+    auto dig = [&](int i) { return p[i] >= '0' && p[i] <= '9'; };
+    auto num = [&](int i, int k) { int r = 0; for (int j = 0; j < k; ++j) r = r * 10 + (p[i + j] - '0'); return r; };
+    if (!(dig(0) && dig(1) && dig(2) && dig(3) && p[4] == '-' && dig(5) && dig(6) && p[7] == '-' && dig(8) && dig(9))) return false;
+    const QDate d(num(0, 4), num(5, 2), num(8, 2));
+    if (!d.isValid()) return false;
+    int h = 0, mi = 0, s = 0;
+    if (n >= 16 && (p[10] == ' ' || p[10] == 'T') && dig(11) && dig(12) && p[13] == ':' && dig(14) && dig(15)) {
+        h = num(11, 2);
+        mi = num(14, 2);
+        if (n >= 19 && p[16] == ':' && dig(17) && dig(18)) s = num(17, 2);
+    }
+    out = QDateTime(d, QTime(h, mi, s));
+    return out.isValid();
+}
+
+QVariant Leer(sqlite3_stmt* st, int i, const Declarado& d) {
+    const int tipo = sqlite3_column_type(st, i);
+    switch (tipo) {
+        case SQLITE_NULL: return rt::Null();
+        case SQLITE_INTEGER: {
+            const qint64 v = sqlite3_column_int64(st, i);
+            if (d.conv == Conv::Logico) return QVariant(v != 0);
+            if (d.conv == Conv::Real) return QVariant(double(v));
+            if (d.conv == Conv::Texto || d.conv == Conv::Fijo) return QVariant(QString::number(v));
+            if (v >= INT_MIN && v <= INT_MAX && d.tipo != adBigInt) return QVariant(int(v));
+            return QVariant(qlonglong(v));
+        }
+        case SQLITE_FLOAT: {
+            const double v = sqlite3_column_double(st, i);
+            if (d.conv == Conv::Entero && v == double(qint64(v))) return QVariant(qlonglong(v));
+            return QVariant(v);
+        }
+        case SQLITE_BLOB: {
+            const void* p = sqlite3_column_blob(st, i);
+            return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st, i)));
+        }
+        default: {
+            auto p = sqlite3_column_text(st, i);
+            const int n = sqlite3_column_bytes(st, i);
+            if (d.conv == Conv::Fecha) {
+                QDateTime f;
+                if (ParseFecha(p, n, f)) return QVariant(f);
+            }
+            QString s = QString::fromUtf8(reinterpret_cast<const char*>(p), n);
+            if (d.conv == Conv::Fijo && s.size() < d.tamano) s = s.leftJustified(int(d.tamano), QLatin1Char(' '));
+            return QVariant(s);
+        }
+    }
+}
+
+void Enlazar(sqlite3_stmt* st, int i, const QVariant& v) {
+    if (rt::IsEmpty(v) || rt::IsNull(v)) { sqlite3_bind_null(st, i); return; }
+    switch (v.typeId()) {
+        case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); return;
+        case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::UInt:
+        case QMetaType::Long: case QMetaType::LongLong: case QMetaType::ULong: case QMetaType::ULongLong:
+        case QMetaType::Char: case QMetaType::UChar: case QMetaType::SChar:
+            sqlite3_bind_int64(st, i, v.toLongLong());
+            return;
+        case QMetaType::Double: case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); return;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        case QMetaType::QDateTime: {
+            const QByteArray b = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        case QMetaType::QDate: {
+            const QByteArray b = v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
+            sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        default: {
+            const QByteArray b = v.toString().toUtf8();
+            sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+    }
+}
+
+QAtomicInt contadorConexiones;
+
+class BackendSQLite : public ConexionBackend {
+public:
+    explicit BackendSQLite(TipoBackend tipo) : tipo_(tipo), dialecto_(CrearDialecto(tipo)) {}
+    ~BackendSQLite() override { Soltar(); }
+
+    TipoBackend Tipo() const override { return tipo_; }
+    const Dialecto& Dialect() const override { return *dialecto_; }
+
+    void Abrir(const CadenaConexion& c, const QString&, const QString&) override {
+        Soltar();
+        const QString ruta = RutaSQLite(c);
+        catalogo_ = tipo_ == TipoBackend::Access ? c.Valor({"Data Source", "DBQ"}).trimmed()
+                                                  : c.Valor({"Database", "Initial Catalog", "DBQ"}).trimmed();
+        if (ruta.isEmpty() || !QFileInfo(ruta).isFile()) {
+            // Never creates a database: a wrong name must not leave an empty file behind.
+            throw ErrorDe(Error{err::Fallo, QStringLiteral("No se encuentra el archivo de base de datos '%1'.").arg(ruta),
+                                QStringLiteral("3024"), 3024, QStringLiteral("SQLite")});
+        }
+        if (Ajustes().carpetaBaseDatos.isEmpty()) Ajustes().carpetaBaseDatos = QFileInfo(ruta).absolutePath();
+        nombre_ = QStringLiteral("db-layer-%1").arg(contadorConexiones.fetchAndAddRelaxed(1));
+        {
+            QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre_);
+            base.setDatabaseName(ruta);
+            if (!base.open()) {
+                const QString msg = base.lastError().text();
+                base = QSqlDatabase();
+                QSqlDatabase::removeDatabase(nombre_);
+                nombre_.clear();
+                throw ErrorDe(Error{err::Fallo, QStringLiteral("No se puede abrir la base de datos '%1' (%2).").arg(ruta, msg),
+                                    QStringLiteral("3051"), 3051, QStringLiteral("SQLite")});
+            }
+            const QVariant h = base.driver()->handle();
+            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) h_ = *static_cast<sqlite3* const*>(h.data());
+        }
+        if (!h_) {
+            Soltar();
+            throw ErrorDe(Error{err::Fallo, QStringLiteral("El controlador SQLite no da acceso a la base."), QString(), 0, QStringLiteral("SQLite")});
+        }
+        Registrar(h_);
+        Directo("PRAGMA foreign_keys = ON");
+        nivel_ = 0;
+    }
+
+    void Cerrar() override { Soltar(); }
+    bool Abierta() const override { return h_ != nullptr; }
+
+    Resultado Ejecutar(const QString& sql, int tiempo) override {
+        Usable();
+        sqlite3_busy_timeout(h_, tiempo > 0 ? tiempo * 1000 : 0);
+        const auto sentencias = TraducirSQLite(sql);
+        Resultado total;
+        bool hayAfectados = false;
+        long afectados = 0;
+        for (const auto& s : sentencias) {
+            switch (s.clase) {
+                case SentenciaTraducida::Iniciar: IniciarTransaccion(); continue;
+                case SentenciaTraducida::Confirmar: ConfirmarTransaccion(); continue;
+                case SentenciaTraducida::Deshacer: DeshacerTransaccion(); continue;
+                case SentenciaTraducida::Normal: break;
+            }
+            Resultado r = Correr(s.texto, nullptr, s.original);
+            if (r.ConFilas) {
+                if (!total.ConFilas) {
+                    total.ConFilas = true;
+                    total.Columnas = std::move(r.Columnas);
+                    total.Valores = std::move(r.Valores);
+                }
+            } else if (r.RegistrosAfectados >= 0) {
+                hayAfectados = true;
+                afectados += r.RegistrosAfectados;
+            }
+        }
+        total.RegistrosAfectados = hayAfectados ? afectados : -1;
+        return total;
+    }
+
+    Resultado EjecutarParametros(const QString& sql, const QVector<QVariant>& p) override {
+        Usable();
+        return Correr(sql, &p, sql);
+    }
+
+    void IniciarTransaccion() override {
+        Usable();
+        Sincronizar();
+        if (nivel_ == 0) Directo("BEGIN");
+        ++nivel_;
+    }
+    void ConfirmarTransaccion() override {
+        Usable();
+        Sincronizar();
+        if (nivel_ == 0)
+            throw ErrorDe(Error{err::ErrorSintaxis, QStringLiteral("La solicitud COMMIT TRANSACTION no tiene la correspondiente BEGIN TRANSACTION."),
+                                QStringLiteral("25000"), 3902, QStringLiteral("SQLite")});
+        if (nivel_ == 1) Directo("COMMIT");
+        --nivel_;
+    }
+    void DeshacerTransaccion() override {
+        Usable();
+        Sincronizar();
+        if (nivel_ == 0)
+            throw ErrorDe(Error{err::ErrorSintaxis, QStringLiteral("La solicitud ROLLBACK TRANSACTION no tiene la correspondiente BEGIN TRANSACTION."),
+                                QStringLiteral("25000"), 3903, QStringLiteral("SQLite")});
+        Directo("ROLLBACK");
+        nivel_ = 0;
+    }
+
+    QVector<Tabla> Tablas() override {
+        Usable();
+        QVector<Tabla> r;
+        const Resultado res = Correr(QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table','view') "
+                                                    "AND name NOT LIKE 'sqlite_%' ORDER BY name"), nullptr, QString());
+        for (int i = 0; i < res.Filas(); ++i)
+            r.push_back({res.Valores[i * 2].toString(), res.Valores[i * 2 + 1].toString().toUpper()});
+        return r;
+    }
+
+    QVector<ColumnaEsquema> Columnas(const QString& tabla) override {
+        Usable();
+        QVector<ColumnaEsquema> r;
+        const QVector<QVariant> p{tabla};
+        const Resultado res = Correr(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)"), &p, QString());
+        int claves = 0;
+        for (int i = 0; i < res.Filas(); ++i) if (res.Valores[i * 4 + 3].toInt() > 0) ++claves;
+        for (int i = 0; i < res.Filas(); ++i) {
+            ColumnaEsquema c;
+            c.Nombre = res.Valores[i * 4].toString();
+            const QString tipo = res.Valores[i * 4 + 1].toString();
+            const Declarado d = DeTipo(tipo.toLatin1().constData());
+            c.Tipo = d.conv == Conv::Dinamico ? adVarWChar : d.tipo;
+            c.Tamano = d.tamano;
+            c.Nulos = res.Valores[i * 4 + 2].toInt() == 0;
+            c.Clave = res.Valores[i * 4 + 3].toInt() > 0;
+            c.AutoIncremento = c.Clave && claves == 1 && tipo.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0;
+            r.push_back(c);
+        }
+        return r;
+    }
+
+    QVariant UltimaIdentidad() override {
+        Usable();
+        const qint64 id = sqlite3_last_insert_rowid(h_);
+        if (id == 0) return rt::Null();
+        if (id >= INT_MIN && id <= INT_MAX) return QVariant(int(id));
+        return QVariant(qlonglong(id));
+    }
+    QString Catalogo() const override { return catalogo_; }
+    void CambiarCatalogo(const QString&) override {}   // one database per file
+
+private:
+    void Usable() const {
+        if (!h_) throw ErrorDe(Error{err::Fallo, QStringLiteral("La conexión con la base de datos no está abierta."), QStringLiteral("08003"), 0, QStringLiteral("SQLite")});
+    }
+    // SQLite undoes a whole transaction on some failures: follow it.
+    void Sincronizar() {
+        if (nivel_ > 0 && sqlite3_get_autocommit(h_)) nivel_ = 0;
+    }
+    void Directo(const char* sql) {
+        char* msg = nullptr;
+        const int rc = sqlite3_exec(h_, sql, nullptr, nullptr, &msg);
+        if (msg) sqlite3_free(msg);
+        if (rc != SQLITE_OK) LanzaSQLite(h_, rc, QString::fromLatin1(sql));
+    }
+
+    Resultado Correr(const QString& sql, const QVector<QVariant>* params, const QString& original) {
+        Resultado r;
+        const QByteArray texto = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        const char* resto = nullptr;
+        int rc = sqlite3_prepare_v2(h_, texto.constData(), int(texto.size()), &st, &resto);
+        if (rc != SQLITE_OK) LanzaSQLite(h_, rc, original);
+        if (!st) return r;   // only blanks or comments
+        struct Fin { sqlite3_stmt* s; ~Fin() { sqlite3_finalize(s); } } fin{st};
+        if (params) {
+            for (int i = 0; i < params->size(); ++i) Enlazar(st, i + 1, (*params)[i]);
+        }
+        const int nc = sqlite3_column_count(st);
+        QVector<Declarado> decl(nc);
+        if (nc > 0) {
+            r.ConFilas = true;
+            r.Columnas.resize(nc);
+            for (int i = 0; i < nc; ++i) {
+                Columna& c = r.Columnas[i];
+                c.Nombre = QString::fromUtf8(sqlite3_column_name(st, i));
+                decl[i] = DeTipo(sqlite3_column_decltype(st, i));
+                c.Tipo = decl[i].tipo;
+                c.Tamano = decl[i].tamano;
+                if (const char* t = sqlite3_column_table_name(st, i)) c.Tabla = QString::fromUtf8(t);
+                if (const char* o = sqlite3_column_origin_name(st, i)) c.ColumnaBase = QString::fromUtf8(o);
+            }
+        }
+        bool primera = true;
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            if (primera && nc > 0) {
+                primera = false;
+                for (int i = 0; i < nc; ++i) {
+                    if (decl[i].conv != Conv::Dinamico) continue;
+                    switch (sqlite3_column_type(st, i)) {
+                        case SQLITE_INTEGER: r.Columnas[i].Tipo = adInteger; r.Columnas[i].Tamano = 4; break;
+                        case SQLITE_FLOAT: r.Columnas[i].Tipo = adDouble; r.Columnas[i].Tamano = 8; break;
+                        case SQLITE_BLOB: r.Columnas[i].Tipo = adLongVarBinary; r.Columnas[i].Tamano = 2147483647; break;
+                        default: r.Columnas[i].Tipo = adVarWChar; r.Columnas[i].Tamano = 255;
+                    }
+                }
+            }
+            for (int i = 0; i < nc; ++i) r.Valores.append(Leer(st, i, decl[i]));
+        }
+        if (rc != SQLITE_DONE) LanzaSQLite(h_, rc, original);
+        if (nc == 0) r.RegistrosAfectados = sqlite3_stmt_readonly(st) ? -1 : sqlite3_changes(h_);
+        Sincronizar();
+        return r;
+    }
+
+    void Soltar() {
+        if (!nombre_.isEmpty()) {
+            {
+                QSqlDatabase base = QSqlDatabase::database(nombre_, false);
+                base.close();
+            }
+            QSqlDatabase::removeDatabase(nombre_);
+            nombre_.clear();
+        }
+        h_ = nullptr;
+        nivel_ = 0;
+    }
+
+    TipoBackend tipo_;
+    std::unique_ptr<Dialecto> dialecto_;
+    QString nombre_;
+    QString catalogo_;
+    sqlite3* h_ = nullptr;
+    long nivel_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<ConexionBackend> CrearBackendSQLite(TipoBackend tipo) { return std::make_unique<BackendSQLite>(tipo); }
+
+}  // namespace db

@@ -1,0 +1,582 @@
+// SQL Server text -> SQLite statements. A tokenizer that knows strings,
+// comments, brackets and #date# literals, then a fixed list of rules applied to
+// the tokens of each statement. Text inside quotes is only ever replaced whole
+// (a date literal in a comparison), never edited.
+#include "platform/database.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace db {
+
+namespace {
+
+enum class TT { Blanco, Comentario, Cadena, Nombre, Palabra, Numero, FechaHash, Simbolo };
+
+struct Tok {
+    TT t;
+    QString s;
+    bool salto = false;   // a blank that holds a line break
+};
+
+bool EsInicioPalabra(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#'); }
+bool EsParteDePalabra(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') || c == QLatin1Char('$'); }
+
+[[noreturn]] void NoTraducible(const QString& motivo, const QString& sentencia) {
+    throw rt::ErrorEjecucion(err::ErrorSintaxis,
+                             QStringLiteral("%1 en la sentencia: %2").arg(motivo, sentencia.trimmed()),
+                             QStringLiteral("SQLite"), err::NativoSintaxis, QStringLiteral("42000"));
+}
+
+const QRegularExpression& PatronFechaHash() {
+    static const QRegularExpression re(QStringLiteral("^#[0-9]{1,4}[-/.][0-9]{1,2}[-/.][0-9]{1,4}(\\s+[0-9]{1,2}:[0-9]{2}(:[0-9]{2})?)?\\s*#"));
+    return re;
+}
+
+QVector<Tok> Tokenizar(const QString& s) {
+    QVector<Tok> v;
+    const int n = s.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        const int ini = i;
+        if (c.isSpace()) {
+            bool salto = false;
+            while (i < n && s[i].isSpace()) {
+                if (s[i] == QLatin1Char('\n') || s[i] == QLatin1Char('\r')) salto = true;
+                ++i;
+            }
+            v.push_back({TT::Blanco, s.mid(ini, i - ini), salto});
+        } else if (c == QLatin1Char('-') && i + 1 < n && s[i + 1] == QLatin1Char('-')) {
+            while (i < n && s[i] != QLatin1Char('\n') && s[i] != QLatin1Char('\r')) ++i;
+            v.push_back({TT::Comentario, s.mid(ini, i - ini)});
+        } else if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
+            const int fin = s.indexOf(QLatin1String("*/"), i + 2);
+            i = fin < 0 ? n : fin + 2;
+            v.push_back({TT::Comentario, s.mid(ini, i - ini)});
+        } else if (c == QLatin1Char('\'') || (c == QLatin1Char('N') && i + 1 < n && s[i + 1] == QLatin1Char('\''))) {
+            if (c == QLatin1Char('N')) ++i;
+            ++i;
+            while (i < n) {
+                if (s[i] == QLatin1Char('\'')) {
+                    if (i + 1 < n && s[i + 1] == QLatin1Char('\'')) { i += 2; continue; }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            QString lit = s.mid(ini, i - ini);
+            if (lit.startsWith(QLatin1Char('N'))) lit = lit.mid(1);   // N'...' is plain text here
+            v.push_back({TT::Cadena, lit});
+        } else if (c == QLatin1Char('[')) {
+            ++i;
+            while (i < n) {
+                if (s[i] == QLatin1Char(']')) {
+                    if (i + 1 < n && s[i + 1] == QLatin1Char(']')) { i += 2; continue; }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            v.push_back({TT::Nombre, s.mid(ini, i - ini)});
+        } else if (c == QLatin1Char('"')) {
+            ++i;
+            while (i < n) {
+                if (s[i] == QLatin1Char('"')) {
+                    if (i + 1 < n && s[i + 1] == QLatin1Char('"')) { i += 2; continue; }
+                    ++i;
+                    break;
+                }
+                ++i;
+            }
+            v.push_back({TT::Nombre, s.mid(ini, i - ini)});
+        } else if (c == QLatin1Char('#') && PatronFechaHash().match(s.mid(i, 40)).hasMatch()) {
+            const auto m = PatronFechaHash().match(s.mid(i, 40));
+            i += m.capturedLength();
+            v.push_back({TT::FechaHash, s.mid(ini, i - ini)});
+        } else if (EsInicioPalabra(c)) {
+            while (i < n && EsParteDePalabra(s[i])) ++i;
+            v.push_back({TT::Palabra, s.mid(ini, i - ini)});
+        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && s[i + 1].isDigit())) {
+            while (i < n && (s[i].isDigit() || s[i] == QLatin1Char('.'))) ++i;
+            if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E')) && i + 1 < n &&
+                (s[i + 1].isDigit() || ((s[i + 1] == QLatin1Char('+') || s[i + 1] == QLatin1Char('-')) && i + 2 < n && s[i + 2].isDigit()))) {
+                i += 2;
+                while (i < n && s[i].isDigit()) ++i;
+            }
+            v.push_back({TT::Numero, s.mid(ini, i - ini)});
+        } else {
+            static const char* dobles[] = {"<=", ">=", "<>", "!=", "||", "!<", "!>"};
+            QString sim(c);
+            for (const char* d : dobles) {
+                if (i + 1 < n && c == QLatin1Char(d[0]) && s[i + 1] == QLatin1Char(d[1])) { sim = QString::fromLatin1(d); break; }
+            }
+            i += sim.size();
+            v.push_back({TT::Simbolo, sim});
+        }
+    }
+    return v;
+}
+
+bool Es(const Tok& t, const char* palabra) {
+    return t.t == TT::Palabra && t.s.compare(QLatin1String(palabra), Qt::CaseInsensitive) == 0;
+}
+bool EsSim(const Tok& t, const char* s) { return t.t == TT::Simbolo && t.s == QLatin1String(s); }
+bool Significativo(const Tok& t) { return t.t != TT::Blanco && t.t != TT::Comentario; }
+
+QString Texto(const QVector<Tok>& v) {
+    QString r;
+    for (const auto& t : v) r += t.s;
+    return r;
+}
+
+int Siguiente(const QVector<Tok>& v, int i) {
+    for (int j = i + 1; j < v.size(); ++j) if (Significativo(v[j])) return j;
+    return -1;
+}
+int Anterior(const QVector<Tok>& v, int i) {
+    for (int j = i - 1; j >= 0; --j) if (Significativo(v[j])) return j;
+    return -1;
+}
+
+// Index of the ")" matching the "(" at i, -1 when unbalanced.
+int Cierre(const QVector<Tok>& v, int i) {
+    int prof = 0;
+    for (int j = i; j < v.size(); ++j) {
+        if (EsSim(v[j], "(")) ++prof;
+        else if (EsSim(v[j], ")")) { if (--prof == 0) return j; }
+    }
+    return -1;
+}
+
+// ---- splitting a batch into statements ---------------------------------------------
+
+const QSet<QString>& Encabezados() {
+    static const QSet<QString> s = {QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                    QStringLiteral("BEGIN"), QStringLiteral("COMMIT"), QStringLiteral("ROLLBACK"),
+                                    QStringLiteral("CREATE"), QStringLiteral("DROP"), QStringLiteral("ALTER"),
+                                    QStringLiteral("TRUNCATE"), QStringLiteral("EXEC"), QStringLiteral("EXECUTE"),
+                                    QStringLiteral("DECLARE"), QStringLiteral("PRINT"), QStringLiteral("IF"),
+                                    QStringLiteral("WHILE")};
+    return s;
+}
+
+QVector<QVector<Tok>> Dividir(const QVector<Tok>& v) {
+    QVector<QVector<Tok>> r;
+    QVector<Tok> act;
+    int prof = 0;
+    QString primera;          // first word of the current statement
+    bool conSet = false, conValues = false;
+    auto cerrar = [&] {
+        bool hay = false;
+        for (const auto& t : act) if (Significativo(t)) { hay = true; break; }
+        if (hay) r.push_back(act);
+        act.clear();
+        primera.clear();
+        conSet = conValues = false;
+    };
+    bool inicioLinea = true;
+    for (int i = 0; i < v.size(); ++i) {
+        const Tok& t = v[i];
+        if (t.t == TT::Blanco) {
+            if (t.salto) inicioLinea = true;
+            act.push_back(t);
+            continue;
+        }
+        if (t.t == TT::Comentario) { act.push_back(t); continue; }
+        const bool alInicio = inicioLinea;
+        inicioLinea = false;
+        if (EsSim(t, "(")) ++prof;
+        if (EsSim(t, ")")) prof = std::max(0, prof - 1);
+        if (prof == 0 && EsSim(t, ";")) { cerrar(); continue; }
+        if (prof == 0 && alInicio && Es(t, "GO")) {
+            const int sig = i + 1 < v.size() ? i + 1 : -1;
+            if (sig < 0 || (v[sig].t == TT::Blanco && v[sig].salto) || v[sig].t == TT::Comentario) { cerrar(); continue; }
+        }
+        if (prof == 0 && t.t == TT::Palabra && !primera.isEmpty()) {
+            const QString w = t.s.toUpper();
+            bool corta = false;
+            if (alInicio && Encabezados().contains(w)) corta = true;
+            if (alInicio && w == QLatin1String("SELECT")) {
+                const int ant = Anterior(act, act.size());
+                const bool compuesto = ant >= 0 && (Es(act[ant], "UNION") || Es(act[ant], "ALL") || Es(act[ant], "EXCEPT") ||
+                                                    Es(act[ant], "INTERSECT") || Es(act[ant], "AS"));
+                const bool insercion = primera == QLatin1String("INSERT") && !conValues;
+                corta = !compuesto && !insercion && primera != QLatin1String("CREATE") && primera != QLatin1String("DECLARE") &&
+                        primera != QLatin1String("IF");
+            }
+            if (alInicio && w == QLatin1String("SET")) corta = !(primera == QLatin1String("UPDATE") && !conSet);
+            if (corta) cerrar();
+        }
+        if (primera.isEmpty() && t.t == TT::Palabra) primera = t.s.toUpper();
+        if (prof == 0 && Es(t, "SET")) conSet = true;
+        if (prof == 0 && Es(t, "VALUES")) conValues = true;
+        act.push_back(t);
+    }
+    cerrar();
+    return r;
+}
+
+// ---- rules on the tokens of one statement ----------------------------------------------
+
+const QSet<QString>& Sugerencias() {
+    static const QSet<QString> s = {
+        QStringLiteral("NOLOCK"), QStringLiteral("ROWLOCK"), QStringLiteral("UPDLOCK"), QStringLiteral("HOLDLOCK"),
+        QStringLiteral("READPAST"), QStringLiteral("TABLOCK"), QStringLiteral("TABLOCKX"), QStringLiteral("PAGLOCK"),
+        QStringLiteral("XLOCK"), QStringLiteral("NOWAIT"), QStringLiteral("READUNCOMMITTED"), QStringLiteral("READCOMMITTED"),
+        QStringLiteral("REPEATABLEREAD"), QStringLiteral("SERIALIZABLE"), QStringLiteral("NOEXPAND"), QStringLiteral("FASTFIRSTROW"),
+        QStringLiteral("INDEX")};
+    return s;
+}
+
+// When the tokens from "(" at i form a table hint list, the index of its ")".
+int FinSugerencia(const QVector<Tok>& v, int i) {
+    const int fin = Cierre(v, i);
+    if (fin < 0) return -1;
+    bool alguna = false;
+    for (int j = i + 1; j < fin; ++j) {
+        const Tok& t = v[j];
+        if (!Significativo(t) || EsSim(t, ",")) continue;
+        if (t.t == TT::Palabra && Sugerencias().contains(t.s.toUpper())) {
+            alguna = true;
+            if (Es(t, "INDEX")) {   // INDEX(name) or INDEX = name
+                const int k = Siguiente(v, j);
+                if (k > 0 && EsSim(v[k], "(")) { j = Cierre(v, k); if (j < 0) return -1; }
+                else if (k > 0 && EsSim(v[k], "=")) { j = Siguiente(v, k); }
+            }
+            continue;
+        }
+        return -1;
+    }
+    return alguna ? fin : -1;
+}
+
+void Borrar(QVector<Tok>& v, int desde, int hasta) {   // inclusive; also the blank before
+    if (desde > 0 && v[desde - 1].t == TT::Blanco && !v[desde - 1].salto) --desde;
+    v.remove(desde, hasta - desde + 1);
+}
+
+QString Iso(int y, int m, int d, int h, int mi, int s) {
+    return QStringLiteral("'%1-%2-%3 %4:%5:%6'")
+        .arg(y, 4, 10, QLatin1Char('0')).arg(m, 2, 10, QLatin1Char('0')).arg(d, 2, 10, QLatin1Char('0'))
+        .arg(h, 2, 10, QLatin1Char('0')).arg(mi, 2, 10, QLatin1Char('0')).arg(s, 2, 10, QLatin1Char('0'));
+}
+
+// A day-month-year (or ISO) text as ISO date-time text; empty when it is not a date.
+QString FechaIso(const QString& texto) {
+    static const QRegularExpression dmy(QStringLiteral("^\\s*([0-9]{1,2})[-/.]([0-9]{1,2})[-/.]([0-9]{4}|[0-9]{2})(?:\\s+([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?)?\\s*$"));
+    static const QRegularExpression ymd(QStringLiteral("^\\s*([0-9]{4})[-/.]([0-9]{1,2})[-/.]([0-9]{1,2})(?:[ T]([0-9]{1,2}):([0-9]{2})(?::([0-9]{2}))?)?\\s*$"));
+    int y, m, d, h = 0, mi = 0, s = 0;
+    auto m1 = dmy.match(texto);
+    if (m1.hasMatch()) {
+        d = m1.captured(1).toInt();
+        m = m1.captured(2).toInt();
+        y = m1.captured(3).toInt();
+        if (m1.captured(3).size() == 2) y += y <= rt::ConfiguracionRegional().corteSiglo ? 2000 : 1900;
+        if (m1.capturedLength(4)) { h = m1.captured(4).toInt(); mi = m1.captured(5).toInt(); s = m1.captured(6).toInt(); }
+    } else {
+        auto m2 = ymd.match(texto);
+        if (!m2.hasMatch()) return QString();
+        y = m2.captured(1).toInt();
+        m = m2.captured(2).toInt();
+        d = m2.captured(3).toInt();
+        if (m2.capturedLength(4)) { h = m2.captured(4).toInt(); mi = m2.captured(5).toInt(); s = m2.captured(6).toInt(); }
+    }
+    if (!QDate::isValid(y, m, d) || !QTime::isValid(h, mi, s)) return QString();
+    return Iso(y, m, d, h, mi, s);
+}
+
+QString Contenido(const QString& literal) {   // 'a''b' -> a'b
+    QString t = literal.mid(1, literal.size() - 2);
+    t.replace(QLatin1String("''"), QLatin1String("'"));
+    return t;
+}
+
+QString CitarIdentificador(const QString& nombre) {
+    QString t = nombre;
+    t.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+// Splits the arguments of the call whose "(" is at i: token ranges [a, b).
+QVector<QPair<int, int>> Argumentos(const QVector<Tok>& v, int i, int fin) {
+    QVector<QPair<int, int>> r;
+    int prof = 0, ini = i + 1;
+    for (int j = i + 1; j < fin; ++j) {
+        if (EsSim(v[j], "(")) ++prof;
+        else if (EsSim(v[j], ")")) --prof;
+        else if (prof == 0 && EsSim(v[j], ",")) { r.push_back({ini, j}); ini = j + 1; }
+    }
+    r.push_back({ini, fin});
+    return r;
+}
+
+QString Rango(const QVector<Tok>& v, QPair<int, int> r) {
+    QString s;
+    for (int j = r.first; j < r.second; ++j) s += v[j].s;
+    return s.trimmed();
+}
+
+void Reemplazar(QVector<Tok>& v, int desde, int hasta, const QString& texto) {   // inclusive
+    v.remove(desde, hasta - desde + 1);
+    v.insert(desde, Tok{TT::Palabra, texto});
+}
+
+// TOP n [PERCENT] of the SELECT whose TOP word is at i -> LIMIT at the end of its scope.
+void ReglaTop(QVector<Tok>& v, int i, const QString& sentencia) {
+    int j = Siguiente(v, i);
+    if (j < 0) NoTraducible(QStringLiteral("TOP sin cantidad"), sentencia);
+    QString cantidad;
+    int finCantidad;
+    if (v[j].t == TT::Numero) {
+        cantidad = v[j].s;
+        finCantidad = j;
+    } else if (EsSim(v[j], "(")) {
+        finCantidad = Cierre(v, j);
+        if (finCantidad < 0) NoTraducible(QStringLiteral("Paréntesis sin cerrar"), sentencia);
+        for (int k = j; k <= finCantidad; ++k) cantidad += v[k].s;
+    } else {
+        NoTraducible(QStringLiteral("TOP sin cantidad"), sentencia);
+    }
+    bool porciento = false;
+    int k = Siguiente(v, finCantidad);
+    if (k >= 0 && Es(v[k], "PERCENT")) { porciento = true; finCantidad = k; k = Siguiente(v, k); }
+    if (k >= 0 && Es(v[k], "WITH")) {
+        const int t2 = Siguiente(v, k);
+        if (t2 >= 0 && Es(v[t2], "TIES")) NoTraducible(QStringLiteral("TOP WITH TIES no se puede traducir"), sentencia);
+    }
+    // the scope: up to the ")" that closes the enclosing level, or the end
+    int prof = 0, fin = v.size();
+    int ordenPor = -1;
+    for (int m = finCantidad + 1; m < v.size(); ++m) {
+        if (EsSim(v[m], "(")) ++prof;
+        else if (EsSim(v[m], ")")) { if (prof == 0) { fin = m; break; } --prof; }
+        else if (prof == 0 && (Es(v[m], "UNION") || Es(v[m], "EXCEPT") || Es(v[m], "INTERSECT")))
+            NoTraducible(QStringLiteral("TOP en una consulta compuesta no se puede traducir"), sentencia);
+        else if (prof == 0 && Es(v[m], "ORDER") && ordenPor < 0) ordenPor = m;
+        else if (prof == 0 && Es(v[m], "LIMIT")) NoTraducible(QStringLiteral("TOP con LIMIT"), sentencia);
+    }
+    int ultimo = Anterior(v, fin);   // last meaningful token of the scope
+    QString limite;
+    if (!porciento) {
+        limite = QStringLiteral(" LIMIT ") + cantidad;
+    } else {
+        // ceiling(count * n / 100) over the same rows
+        QString cuerpo = QStringLiteral("SELECT");
+        for (int m = finCantidad + 1; m < (ordenPor >= 0 ? ordenPor : fin); ++m) cuerpo += v[m].s;
+        const QString x = QStringLiteral("(COUNT(*) * %1 / 100.0)").arg(cantidad);
+        limite = QStringLiteral(" LIMIT (SELECT CAST(%1 AS INTEGER) + (%1 > CAST(%1 AS INTEGER)) FROM (%2))").arg(x, cuerpo.trimmed());
+    }
+    v.insert(ultimo + 1, Tok{TT::Palabra, limite});
+    Borrar(v, i, finCantidad);
+}
+
+// Applies the rules to one statement; returns the kind and the SQLite text.
+SentenciaTraducida TraducirUna(QVector<Tok> v) {
+    SentenciaTraducida r;
+    r.original = Texto(v).trimmed();
+    const QString& orig = r.original;
+    QVector<int> sig;
+    for (int i = 0; i < v.size(); ++i) if (Significativo(v[i])) sig << i;
+    if (sig.isEmpty()) return r;
+    const Tok& p0 = v[sig[0]];
+    auto palabra = [&](int k) -> QString { return k < sig.size() && v[sig[k]].t == TT::Palabra ? v[sig[k]].s.toUpper() : QString(); };
+
+    // transaction words
+    const QString w0 = palabra(0), w1 = palabra(1);
+    const bool tranWord = w1 == QLatin1String("TRAN") || w1 == QLatin1String("TRANSACTION") || w1 == QLatin1String("WORK") || w1.isEmpty();
+    if (w0 == QLatin1String("BEGIN") && (w1 == QLatin1String("TRAN") || w1 == QLatin1String("TRANSACTION")) && sig.size() <= 3) {
+        r.clase = SentenciaTraducida::Iniciar;
+        return r;
+    }
+    if ((w0 == QLatin1String("COMMIT") || w0 == QLatin1String("ROLLBACK")) && tranWord && sig.size() <= 3) {
+        r.clase = w0 == QLatin1String("COMMIT") ? SentenciaTraducida::Confirmar : SentenciaTraducida::Deshacer;
+        return r;
+    }
+    if (w0 == QLatin1String("SET")) {
+        static const QSet<QString> opciones = {QStringLiteral("NOCOUNT"), QStringLiteral("ANSI_NULLS"), QStringLiteral("ANSI_WARNINGS"),
+                                               QStringLiteral("ANSI_PADDING"), QStringLiteral("QUOTED_IDENTIFIER"), QStringLiteral("XACT_ABORT"),
+                                               QStringLiteral("DATEFORMAT"), QStringLiteral("LANGUAGE"), QStringLiteral("ARITHABORT"),
+                                               QStringLiteral("CONCAT_NULL_YIELDS_NULL"), QStringLiteral("LOCK_TIMEOUT"), QStringLiteral("DEADLOCK_PRIORITY")};
+        if (opciones.contains(w1)) return r;   // session options: nothing to run
+        if (w1 == QLatin1String("TRANSACTION")) return r;   // isolation level: SQLite is serializable
+        NoTraducible(QStringLiteral("SET no se puede traducir"), orig);
+    }
+    static const QSet<QString> sinTraduccion = {QStringLiteral("IF"), QStringLiteral("WHILE"), QStringLiteral("DECLARE"),
+                                                QStringLiteral("EXEC"), QStringLiteral("EXECUTE"), QStringLiteral("PRINT"),
+                                                QStringLiteral("USE"), QStringLiteral("MERGE"), QStringLiteral("GRANT")};
+    if (p0.t == TT::Palabra && sinTraduccion.contains(w0)) NoTraducible(QStringLiteral("%1 no se puede traducir").arg(w0), orig);
+
+    // DELETE table WHERE -> DELETE FROM table WHERE
+    if (w0 == QLatin1String("DELETE") && sig.size() > 1 && !Es(v[sig[1]], "FROM")) {
+        // DELETE t FROM t JOIN ... has no SQLite form
+        int k = 1;
+        while (k + 1 < sig.size() && (EsSim(v[sig[k + 1]], ".") || (k >= 2 && EsSim(v[sig[k]], ".")))) ++k;
+        if (k + 1 < sig.size() && Es(v[sig[k + 1]], "FROM")) NoTraducible(QStringLiteral("DELETE con FROM adicional no se puede traducir"), orig);
+        v.insert(sig[1], Tok{TT::Palabra, QStringLiteral("FROM ")});
+    }
+
+    for (int i = 0; i < v.size(); ++i) {
+        Tok& t = v[i];
+        if (t.t == TT::Palabra || t.t == TT::Nombre) {
+            QString nombre = t.s;
+            if (t.t == TT::Nombre) nombre = nombre.mid(1, nombre.size() - 2);
+            // owner "dbo." removed
+            if (nombre.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0) {
+                const int k = i + 1 < v.size() ? i + 1 : -1;
+                if (k > 0 && EsSim(v[k], ".")) {
+                    v.remove(i, 2);
+                    --i;
+                    continue;
+                }
+            }
+        }
+        if (t.t == TT::Nombre && t.s.startsWith(QLatin1Char('['))) {
+            QString n = t.s.mid(1, t.s.size() - 2);
+            n.replace(QLatin1String("]]"), QLatin1String("]"));
+            t.s = CitarIdentificador(n);
+            continue;
+        }
+        if (t.t == TT::FechaHash) {
+            QString c = t.s.mid(1, t.s.size() - 2).trimmed();
+            const QString iso = FechaIso(c);
+            if (iso.isEmpty()) NoTraducible(QStringLiteral("Fecha no válida %1").arg(t.s), orig);
+            t = Tok{TT::Cadena, iso};
+            continue;
+        }
+        if (t.t == TT::Cadena) {
+            // a date written day-month-year in a comparison: ISO text, as dates are stored
+            const int a = Anterior(v, i);
+            bool comparacion = false;
+            if (a >= 0) {
+                const Tok& p = v[a];
+                if (p.t == TT::Simbolo && (p.s == QLatin1String("=") || p.s == QLatin1String("<") || p.s == QLatin1String(">") ||
+                                           p.s == QLatin1String("<=") || p.s == QLatin1String(">=") || p.s == QLatin1String("<>") ||
+                                           p.s == QLatin1String("!=")))
+                    comparacion = true;
+                if (Es(p, "BETWEEN")) comparacion = true;
+                if (Es(p, "AND")) {
+                    // the upper bound of a BETWEEN
+                    const int b = Anterior(v, a);
+                    const int c2 = b >= 0 ? Anterior(v, b) : -1;
+                    if (b >= 0 && c2 >= 0 && Es(v[c2], "BETWEEN")) comparacion = true;
+                }
+            }
+            if (comparacion) {
+                const QString iso = FechaIso(Contenido(t.s));
+                if (!iso.isEmpty()) t.s = iso;
+            }
+            continue;
+        }
+        if (t.t != TT::Palabra) continue;
+        const QString w = t.s.toUpper();
+        const int k = Siguiente(v, i);
+        const bool llamada = k >= 0 && EsSim(v[k], "(");
+        if (w == QLatin1String("WITH") && llamada) {
+            const int fin = FinSugerencia(v, k);
+            if (fin >= 0) { Borrar(v, i, fin); --i; continue; }
+        }
+        if (w == QLatin1String("@@IDENTITY")) { t.s = QStringLiteral("last_insert_rowid()"); continue; }
+        if (w == QLatin1String("SCOPE_IDENTITY") && llamada) {
+            const int fin = Cierre(v, k);
+            Reemplazar(v, i, fin, QStringLiteral("last_insert_rowid()"));
+            continue;
+        }
+        if (w == QLatin1String("ISNULL") && llamada) { t.s = QStringLiteral("IFNULL"); continue; }
+        if (w == QLatin1String("GETDATE") && llamada) {
+            const int fin = Cierre(v, k);
+            Reemplazar(v, i, fin, QStringLiteral("datetime('now','localtime')"));
+            continue;
+        }
+        if (w == QLatin1String("LEN") && llamada) {
+            // LEN ignores trailing blanks
+            const int fin = Cierre(v, k);
+            if (fin < 0) NoTraducible(QStringLiteral("Paréntesis sin cerrar"), orig);
+            t.s = QStringLiteral("LENGTH");
+            v.insert(fin, Tok{TT::Simbolo, QStringLiteral(")")});
+            v.insert(k + 1, Tok{TT::Palabra, QStringLiteral("RTRIM(")});
+            continue;
+        }
+        if (w == QLatin1String("CHARINDEX") && llamada) {
+            const int fin = Cierre(v, k);
+            if (fin < 0) NoTraducible(QStringLiteral("Paréntesis sin cerrar"), orig);
+            const auto args = Argumentos(v, k, fin);
+            if (args.size() != 2) NoTraducible(QStringLiteral("CHARINDEX con posición inicial no se puede traducir"), orig);
+            const QString txt = QStringLiteral("INSTR(%1, %2)").arg(Rango(v, args[1]), Rango(v, args[0]));
+            Reemplazar(v, i, fin, txt);
+            continue;
+        }
+        if (w == QLatin1String("CONVERT") && llamada) {
+            const int fin = Cierre(v, k);
+            if (fin < 0) NoTraducible(QStringLiteral("Paréntesis sin cerrar"), orig);
+            const auto args = Argumentos(v, k, fin);
+            const QString tipo = args.isEmpty() ? QString() : Rango(v, args[0]).toUpper();
+            const QString expr = args.size() > 1 ? Rango(v, args[1]) : QString();
+            const QString estilo = args.size() > 2 ? Rango(v, args[2]) : QString();
+            QString txt;
+            const bool texto = tipo.contains(QLatin1String("CHAR"));
+            const bool fecha = tipo.contains(QLatin1String("DATE"));
+            if (args.size() == 2 && !fecha) txt = QStringLiteral("CAST(%1 AS %2)").arg(expr, tipo);
+            else if (texto && estilo == QLatin1String("103")) txt = QStringLiteral("strftime('%d/%m/%Y', %1)").arg(expr);
+            else if (texto && estilo == QLatin1String("108")) txt = QStringLiteral("strftime('%H:%M:%S', %1)").arg(expr);
+            else if (texto && estilo == QLatin1String("112")) txt = QStringLiteral("strftime('%Y%m%d', %1)").arg(expr);
+            else if (fecha && (args.size() == 2 || estilo == QLatin1String("103"))) txt = QStringLiteral("FN_FECHA(%1)").arg(expr);
+            else NoTraducible(QStringLiteral("CONVERT no se puede traducir"), orig);
+            Reemplazar(v, i, fin, txt);
+            continue;
+        }
+        static const QSet<QString> funcionesSinTraduccion = {QStringLiteral("DATEADD"), QStringLiteral("DATEDIFF"),
+                                                             QStringLiteral("DATEPART"), QStringLiteral("DATENAME"),
+                                                             QStringLiteral("STUFF"), QStringLiteral("PATINDEX")};
+        if (llamada && funcionesSinTraduccion.contains(w)) NoTraducible(QStringLiteral("%1 no se puede traducir").arg(w), orig);
+        // old-style hint "T (NOLOCK)"
+        if (llamada && !Encabezados().contains(w)) {
+            const int fin = FinSugerencia(v, k);
+            if (fin >= 0) {
+                Borrar(v, k, fin);
+                continue;
+            }
+        }
+    }
+    // TOP, innermost (rightmost) first so each scope is already translated
+    for (int i = v.size() - 1; i >= 0; --i) {
+        if (!Es(v[i], "TOP")) continue;
+        int a = Anterior(v, i);
+        if (a >= 0 && (Es(v[a], "DISTINCT") || Es(v[a], "ALL"))) a = Anterior(v, a);
+        if (a < 0 || !Es(v[a], "SELECT")) {
+            if (a >= 0 && (Es(v[a], "UPDATE") || Es(v[a], "DELETE") || Es(v[a], "INSERT")))
+                NoTraducible(QStringLiteral("TOP fuera de un SELECT no se puede traducir"), orig);
+            continue;
+        }
+        ReglaTop(v, i, orig);
+    }
+    r.texto = Texto(v).trimmed();
+    return r;
+}
+
+}  // namespace
+
+QVector<SentenciaTraducida> TraducirSQLite(const QString& sqlServer) {
+    QVector<SentenciaTraducida> r;
+    for (const auto& s : Dividir(Tokenizar(sqlServer))) {
+        SentenciaTraducida t = TraducirUna(s);
+        if (t.clase == SentenciaTraducida::Normal && t.texto.isEmpty()) continue;
+        r.push_back(std::move(t));
+    }
+    return r;
+}
+
+QString TraducirSQLiteTexto(const QString& sqlServer) {
+    QStringList l;
+    for (const auto& s : TraducirSQLite(sqlServer)) {
+        switch (s.clase) {
+            case SentenciaTraducida::Iniciar: l << QStringLiteral("BEGIN"); break;
+            case SentenciaTraducida::Confirmar: l << QStringLiteral("COMMIT"); break;
+            case SentenciaTraducida::Deshacer: l << QStringLiteral("ROLLBACK"); break;
+            default: l << s.texto;
+        }
+    }
+    return l.join(QStringLiteral(";\n"));
+}
+
+}  // namespace db

@@ -1,0 +1,73 @@
+#include "platform/inhouse/sistema.h"
+
+#include "platform/inhouse/utilgeneral.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+#ifndef Q_OS_WIN
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+QString Sistema::NombreEquipo() const {
+    const QString n = QSysInfo::machineHostName();
+    return n.isEmpty() ? QStringLiteral("localhost") : n;
+}
+
+QString Sistema::UsuarioWindows() const {
+#ifdef Q_OS_WIN
+    return qEnvironmentVariable("USERNAME");
+#else
+    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
+    const QString u = qEnvironmentVariable("USER");
+    return u.isEmpty() ? qEnvironmentVariable("LOGNAME") : u;
+#endif
+}
+
+QString Sistema::CarpetaTrabajo() const {
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.cache");
+    const QString carpeta = QDir::cleanPath(base + QStringLiteral("/repartos/trabajo"));
+    QDir().mkpath(carpeta);
+#ifndef Q_OS_WIN
+    ::chmod(QFile::encodeName(carpeta).constData(), S_IRWXU);
+#endif
+    return QDir::toNativeSeparators(carpeta);
+}
+
+static QString& abridor() {
+    static QString a;
+    return a;
+}
+void Sistema::FijarAbridor(const QString& programa) { abridor() = programa; }
+
+bool Sistema::AbrirConPrograma(long, const QString&, const QString& archivo, const QString&, const QString&,
+                               int) const {
+    QString destino = archivo.trimmed();
+    if (destino.size() >= 2 && destino.startsWith(QLatin1Char('"')) && destino.endsWith(QLatin1Char('"')))
+        destino = destino.mid(1, destino.size() - 2);
+    if (destino.isEmpty()) return false;
+    // A relative name that begins with "-" must not read as an option.
+    if (destino.startsWith(QLatin1Char('-'))) destino.prepend(QStringLiteral("./"));
+    const QString programa = abridor().isEmpty() ? QStringLiteral("xdg-open") : abridor();
+    return QProcess::startDetached(programa, {destino});
+}
+
+Sistema& gSistema() {
+    static Sistema s;
+    return s;
+}
+
+QString CarpetaPrograma() {
+    QString c = qEnvironmentVariable("REPARTOS_CARPETA_PROGRAMA").trimmed();
+    if (c.isEmpty()) c = QCoreApplication::applicationDirPath();
+    if (c.isEmpty()) c = QDir::currentPath();
+    return gUtilGeneral().BarraFinal(QDir::toNativeSeparators(c));
+}

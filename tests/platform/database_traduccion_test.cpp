@@ -1,0 +1,90 @@
+// SQL Server text -> SQLite: one row per rule, statement in and statements out.
+#include "platform/database.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Caso {
+    const char* entrada;
+    const char* salida;   // statements joined with ";\n" (BEGIN/COMMIT/ROLLBACK for the transaction words)
+};
+
+class Traduccion : public ::testing::TestWithParam<Caso> {};
+
+TEST_P(Traduccion, Regla) {
+    const Caso& c = GetParam();
+    EXPECT_EQ(db::TraducirSQLiteTexto(QString::fromUtf8(c.entrada)).toStdString(), std::string(c.salida)) << c.entrada;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reglas, Traduccion,
+    ::testing::Values(
+        // table hints, any case and blanks; old form without WITH
+        Caso{"SELECT * FROM T with(nolock) WHERE A = 1", "SELECT * FROM T WHERE A = 1"},
+        Caso{"SELECT * FROM T WITH  ( NOLOCK , ROWLOCK ) WHERE A = 1", "SELECT * FROM T WHERE A = 1"},
+        Caso{"SELECT * FROM T (NOLOCK) JOIN U with (nolock) ON T.A = U.A", "SELECT * FROM T JOIN U ON T.A = U.A"},
+        Caso{"SELECT * FROM T WITH (INDEX(IX_A), NOLOCK)", "SELECT * FROM T"},
+        // owner and brackets
+        Caso{"SELECT [Razon Social] FROM dbo.VT_CLIENTES", "SELECT \"Razon Social\" FROM VT_CLIENTES"},
+        Caso{"SELECT DBO.FN_SOLO_FECHA(Fecha) FROM [dbo].[MV]", "SELECT FN_SOLO_FECHA(Fecha) FROM \"MV\""},
+        // TOP, also in subqueries, and PERCENT
+        Caso{"SELECT TOP 10 * FROM T ORDER BY A", "SELECT * FROM T ORDER BY A LIMIT 10"},
+        Caso{"SELECT DISTINCT TOP 1 A FROM T", "SELECT DISTINCT A FROM T LIMIT 1"},
+        Caso{"SELECT TOP 0 * FROM AUX_MV_CPTEQR", "SELECT * FROM AUX_MV_CPTEQR LIMIT 0"},
+        Caso{"SELECT A FROM T WHERE B = (SELECT TOP 1 B FROM U ORDER BY C DESC) -- fin",
+             "SELECT A FROM T WHERE B = (SELECT B FROM U ORDER BY C DESC LIMIT 1) -- fin"},
+        Caso{"SELECT TOP 50 PERCENT A FROM T ORDER BY A",
+             "SELECT A FROM T ORDER BY A LIMIT (SELECT CAST((COUNT(*) * 50 / 100.0) AS INTEGER) + ((COUNT(*) * 50 / 100.0) > "
+             "CAST((COUNT(*) * 50 / 100.0) AS INTEGER)) FROM (SELECT A FROM T))"},
+        // functions
+        Caso{"SELECT ISNULL(A, '') , LEN(B) FROM T", "SELECT IFNULL(A, '') , LENGTH(RTRIM(B)) FROM T"},
+        Caso{"UPDATE T SET F = getDate()", "UPDATE T SET F = datetime('now','localtime')"},
+        Caso{"SELECT CHARINDEX('-', A) FROM T", "SELECT INSTR(A, '-') FROM T"},
+        Caso{"SELECT CONVERT(NVARCHAR, Fecha, 103) FROM T", "SELECT strftime('%d/%m/%Y', Fecha) FROM T"},
+        // identity
+        Caso{"SELECT @@IDENTITY AS ID FROM AUX_MV_CPTE", "SELECT last_insert_rowid() AS ID FROM AUX_MV_CPTE"},
+        // dates: #...# always, quoted d/m/y only where compared
+        Caso{"SELECT * FROM T with(nolock)  WHERE F = #16/12/2026# ", "SELECT * FROM T  WHERE F = '2026-12-16 00:00:00'"},
+        Caso{"SELECT * FROM T WHERE F >= '01/02/2020' AND F <= '1/2/2020 23:59:59'",
+             "SELECT * FROM T WHERE F >= '2020-02-01 00:00:00' AND F <= '2020-02-01 23:59:59'"},
+        Caso{"SELECT * FROM T WHERE F BETWEEN '01/12/26' AND '31/12/26'",
+             "SELECT * FROM T WHERE F BETWEEN '2026-12-01 00:00:00' AND '2026-12-31 00:00:00'"},
+        Caso{"SELECT * FROM T WHERE F <= '2026-12-01'", "SELECT * FROM T WHERE F <= '2026-12-01 00:00:00'"},
+        Caso{"INSERT INTO AUX (COLUMNA3) VALUES ('16/12/2026')", "INSERT INTO AUX (COLUMNA3) VALUES ('16/12/2026')"},
+        // literals are never edited
+        Caso{"SELECT 'TOP 5 with(nolock) dbo.x ISNULL(' FROM T WHERE A = 'O''Neil'",
+             "SELECT 'TOP 5 with(nolock) dbo.x ISNULL(' FROM T WHERE A = 'O''Neil'"},
+        Caso{"SELECT A FROM T -- dbo.x TOP 3\n", "SELECT A FROM T -- dbo.x TOP 3"},
+        // DELETE without FROM
+        Caso{"DELETE AUX_MV_CPTE WHERE USUARIO = 'X'", "DELETE FROM AUX_MV_CPTE WHERE USUARIO = 'X'"},
+        Caso{"DELETE FROM T WHERE A = 1", "DELETE FROM T WHERE A = 1"},
+        // session options, GO, batches on CR / LF / CRLF
+        Caso{"SET NOCOUNT ON\nUPDATE T SET A = 1\nSET NOCOUNT OFF", "UPDATE T SET A = 1"},
+        Caso{"INSERT INTO T VALUES (1)\r\nGO\r\nINSERT INTO T VALUES (2)", "INSERT INTO T VALUES (1);\nINSERT INTO T VALUES (2)"},
+        Caso{"BEGIN TRANSACTION \r\r\rINSERT INTO T VALUES (1)\rUPDATE T\rSET A = 2\rWHERE A = 1\r",
+             "BEGIN;\nINSERT INTO T VALUES (1);\nUPDATE T\rSET A = 2\rWHERE A = 1"},
+        Caso{"BEGIN TRAN\nDELETE T\nCOMMIT TRAN", "BEGIN;\nDELETE FROM T;\nCOMMIT"},
+        Caso{"ROLLBACK TRANSACTION", "ROLLBACK"},
+        // multi-line statements stay whole
+        Caso{"INSERT INTO T (A)\nSELECT A FROM U\nUNION\nSELECT A FROM V", "INSERT INTO T (A)\nSELECT A FROM U\nUNION\nSELECT A FROM V"},
+        Caso{"SELECT A\nFROM T\nWHERE A IN (\nSELECT A FROM U)", "SELECT A\nFROM T\nWHERE A IN (\nSELECT A FROM U)"},
+        Caso{"SELECT 1\nSELECT 2", "SELECT 1;\nSELECT 2"},
+        // text joined with + is left as written
+        Caso{"SELECT TC + IDCOMPROBANTE FROM T", "SELECT TC + IDCOMPROBANTE FROM T"}));
+
+TEST(TraduccionFalla, ConstruccionesSinTraduccionFallanConLaSentencia) {
+    for (const char* s : {"SELECT TOP 5 WITH TIES A FROM T ORDER BY A", "IF EXISTS (SELECT 1 FROM T) DELETE T",
+                          "SELECT DATEADD(d, 1, F) FROM T", "SELECT TOP 1 A FROM T UNION SELECT B FROM U",
+                          "DECLARE @x INT", "SET @x = 1", "DELETE T FROM T JOIN U ON T.A = U.A"}) {
+        try {
+            db::TraducirSQLite(QString::fromUtf8(s));
+            ADD_FAILURE() << s;
+        } catch (const rt::ErrorEjecucion& e) {
+            EXPECT_EQ(e.Number, db::err::ErrorSintaxis) << s;
+            EXPECT_TRUE(e.Description.contains(QString::fromUtf8(s))) << e.Description.toStdString();
+        }
+    }
+}
+
+}  // namespace
