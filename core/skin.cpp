@@ -1,5 +1,7 @@
 #include "core/skin.h"
 
+#include "platform/inhouse/lectorini.h"
+#include "platform/inhouse/sistema.h"
 #include "platform/runtime.h"
 #include "platform/skin.h"
 
@@ -7,35 +9,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
-#include <QSettings>
 #include <QWidget>
 #include <cmath>
 
 namespace {
 
-// Start-up values and library services this file reads. Until the start-up and
-// the in-house library are in place they are answered here.
-QString carpetaPrograma() {
-    const QString env = qEnvironmentVariable("REPARTOS_CARPETA_PROGRAMA");
-    return QDir(env.isEmpty() ? QCoreApplication::applicationDirPath() : env).absolutePath();
-}
-QString usuarioWindows() {
-    QString u = qEnvironmentVariable("USER");
-    if (u.isEmpty()) u = qEnvironmentVariable("USERNAME");
-    return u;
-}
-QString leeIni(const QString& archivo, const QString& seccion, const QString& clave, const QString& porDefecto) {
-    if (!QFileInfo::exists(archivo)) return porDefecto;
-    QSettings ini(archivo, QSettings::IniFormat);
-    for (const QString& g : ini.childGroups()) {
-        if (g.compare(seccion, Qt::CaseInsensitive) != 0) continue;
-        ini.beginGroup(g);
-        for (const QString& k : ini.childKeys())
-            if (k.compare(clave, Qt::CaseInsensitive) == 0) return ini.value(k).toString();
-        ini.endGroup();
-    }
-    return porDefecto;
-}
+// Start-up value read here until start-up provides it.
 QString flatToolbars() { return QString(); }
 
 }  // namespace
@@ -59,10 +38,9 @@ ArchivoSkin SkinDeNumero(int numero) {
 void AplicaSkin(QWidget& forma) {
     auto* skin = forma.findChild<SkinFramework*>(QStringLiteral("SkinFramework1"));
     if (!skin) return;
-    const QDir programa(carpetaPrograma());
-    const QString valor = leeIni(programa.filePath(QStringLiteral("hq418tz.ini")),
-                                 usuarioWindows().toUpper() + QStringLiteral("Styles"),
-                                 QStringLiteral("Styles"), QStringLiteral("1"));
+    const QDir programa(CarpetaPrograma());
+    const QString valor = gLectorIni().LeeIni(QStringLiteral("hq418tz.ini"), gSistema().UsuarioWindows().toUpper() + QStringLiteral("Styles"),
+                                              QStringLiteral("Styles"), QStringLiteral("1"));
     const ArchivoSkin a = SkinDeNumero(NumeroSkin(valor));
     skin->LoadSkin(programa.filePath(a.ruta), a.esquema);
     skin->ApplyWindow(&forma);
@@ -80,7 +58,7 @@ void IconoFormulario(QWidget& forma) {
             if (conIcono) return;
             // The icon file sits in the current folder or, failing that, in the program folder.
             QString archivo = QStringLiteral("quillar.ico");
-            if (!QFileInfo::exists(archivo)) archivo = QDir(carpetaPrograma()).filePath(archivo);
+            if (!QFileInfo::exists(archivo)) archivo = QDir(CarpetaPrograma()).filePath(archivo);
             const QIcon icono(archivo);
             if (!icono.availableSizes().isEmpty()) forma.setWindowIcon(icono);
         },

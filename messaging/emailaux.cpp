@@ -2,6 +2,7 @@
 
 #include "messaging/enlaces.h"
 #include "platform/dialogs.h"
+#include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
 
 #include <QDir>
@@ -13,12 +14,6 @@ QString gArchivoReporteTemporal;
 QStringList gDestinatarios{QString()};
 
 namespace {
-
-QString barraFinal(const QString& carpeta) {
-    QString c = QDir::toNativeSeparators(carpeta);
-    if (!c.endsWith(QDir::separator())) c += QDir::separator();
-    return c;
-}
 
 // Creates the file only when no file or link of that name exists.
 bool reserva(const QString& ruta) {
@@ -34,7 +29,7 @@ bool reserva(const QString& ruta) {
 QString ArchivoTemporal(const QString& NombreBase, QString& Extension) {
     if (!Extension.startsWith(QLatin1Char('.'))) Extension.prepend(QLatin1Char('.'));
     QString carpeta;
-    rt::Ignorar([&] { carpeta = barraFinal(mensajeria::enlaces().CarpetaTemporal()); });
+    rt::Ignorar([&] { carpeta = gUtilGeneral().BarraFinal(mensajeria::enlaces().CarpetaTemporal()); });
     const QString base = NombreBase.isEmpty() ? rt::Format(QVariant(rt::Now()), QStringLiteral("hhnnss")) : NombreBase;
     QString ruta = carpeta + base + Extension;
     rt::Ignorar([&] {

@@ -1,5 +1,7 @@
 #include "report/enlaces.h"
 
+#include "core/globales.h"
+#include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
 
 #include <QCoreApplication>
@@ -8,25 +10,23 @@ namespace reporte {
 
 namespace {
 
+// A stored colour: red in the low byte, then green, then blue.
+QColor ColorDe(long bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+
 // Stand-ins for services whose subsystems are not in place yet.
 Enlaces porDefecto() {
     Enlaces e;
     e.InicioSistema = [](bool, const QString&, const QString&, int) {};
-    e.ColorFondo = [] { return QColor(255, 255, 192); };
-    e.ColorLetra = [] { return QColor(Qt::black); };
+    e.ColorFondo = [] { return ColorDe(gColorFondo); };
+    e.ColorLetra = [] { return ColorDe(gColorLetra); };
     e.ExisteEnTabla = [](const QString&, const QString&, const QString&, int, const QString&, bool) -> bool {
         throw rt::ErrorEjecucion(rt::err::ConexionNoUsable, QStringLiteral("La base de datos no está disponible."));
     };
     e.Consulta = [](const QString&, const QString&) { return QString(); };
-    e.Cfg = [](const QString&) { return QStringLiteral(" "); };
+    e.Cfg = [](const QString& clave) { return LeeConfiguracion(clave); };
     e.CadenaDSN = [] { return QString(); };
-    e.FormatoCodigo = [](const QString& codigo, int ancho) {
-        const QString c = codigo.trimmed();
-        return c.size() >= ancho ? c : c.leftJustified(ancho, QLatin1Char(' '));
-    };
-    e.FechaFormula = [](const QDate& f) {
-        return QStringLiteral("Date(%1,%2,%3)").arg(f.year()).arg(f.month()).arg(f.day());
-    };
+    e.FormatoCodigo = [](const QString& codigo, int ancho) { return gUtilGeneral().FormatoCodigo(codigo, ancho); };
+    e.FechaFormula = [](const QDate& f) { return gUtilGeneral().FechaFormula(QVariant(f)); };
     e.FinPrograma = [] { QCoreApplication::exit(0); };
     return e;
 }

@@ -12,7 +12,10 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <memory>
+#include <ostream>
 #include <set>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 struct LlamadaImprimir {
     QString reporte;

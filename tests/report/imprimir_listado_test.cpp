@@ -48,18 +48,18 @@ TEST(ImprimirListado, SelectionAndParameters) {
         {"clientes", {{}, {}, {}, {}, QStringLiteral("C001"), QStringLiteral("C200")},
          QStringLiteral(" {v_mv_cpte.Cuenta} >= 'C001' AND  {v_mv_cpte.Cuenta} <= 'C200'"), QString()},
         {"solo fechas", {QStringLiteral("01/5/24"), QStringLiteral("31/05/2024")},
-         QStringLiteral(" {v_mv_cpte.FechaEstInicio} >= Date(2024,5,1) AND  {v_mv_cpte.FechaEstInicio} <= Date(2024,5,31)"),
+         QStringLiteral(" {v_mv_cpte.FechaEstInicio} >= Date(2024,05,01) AND  {v_mv_cpte.FechaEstInicio} <= Date(2024,05,31)"),
          QStringLiteral("parametros= 'Fecha: 01/05/2024 - 31/05/2024  Chofer: -  Cliente:  - '")},
-        {"una fecha", {{}, QStringLiteral("31/5/24")}, QStringLiteral(" {v_mv_cpte.FechaEstInicio} <= Date(2024,5,31)"), QString()},
+        {"una fecha", {{}, QStringLiteral("31/5/24")}, QStringLiteral(" {v_mv_cpte.FechaEstInicio} <= Date(2024,05,31)"), QString()},
         {"todo", {QStringLiteral("1/5/24"), QStringLiteral("2/5/24"), QStringLiteral("1"), QStringLiteral("12"), QStringLiteral("A"), QStringLiteral("B")},
          QStringLiteral(" {v_mv_cpte.chofer} >= '1   ' AND  {v_mv_cpte.chofer} <= '12  ' AND  {v_mv_cpte.Cuenta} >= 'A' AND "
-                        " {v_mv_cpte.Cuenta} <= 'B' AND  {v_mv_cpte.FechaEstInicio} >= Date(2024,5,1) AND "
-                        " {v_mv_cpte.FechaEstInicio} <= Date(2024,5,2)"),
+                        " {v_mv_cpte.Cuenta} <= 'B' AND  {v_mv_cpte.FechaEstInicio} >= Date(2024,05,01) AND "
+                        " {v_mv_cpte.FechaEstInicio} <= Date(2024,05,02)"),
          QStringLiteral("parametros= 'Fecha: 01/05/2024 - 02/05/2024  Chofer:1 - 12 Cliente: A - B'")},
         // A quote in a client code stays inside its text in the selection and prints as typed.
         {"comilla", {QStringLiteral("1/5/24"), QStringLiteral("2/5/24"), {}, {}, QStringLiteral("O'Brien")},
-         QStringLiteral(" {v_mv_cpte.Cuenta} >= 'O''Brien' AND  {v_mv_cpte.FechaEstInicio} >= Date(2024,5,1) AND "
-                        " {v_mv_cpte.FechaEstInicio} <= Date(2024,5,2)"),
+         QStringLiteral(" {v_mv_cpte.Cuenta} >= 'O''Brien' AND  {v_mv_cpte.FechaEstInicio} >= Date(2024,05,01) AND "
+                        " {v_mv_cpte.FechaEstInicio} <= Date(2024,05,02)"),
          QStringLiteral("parametros= 'Fecha: 01/05/2024 - 02/05/2024  Chofer: -  Cliente: O'Brien - '")},
     };
     for (const Caso& c : casos) {
