@@ -85,6 +85,7 @@ const DefBoton kBotones[] = {
 
 TBarRep::TBarRep(QWidget* padre) : QWidget(padre) {
     setObjectName(QStringLiteral("TBarRep1"));
+    setAttribute(Qt::WA_StyledBackground, true);  // skins paint the bar
     setFocusPolicy(Qt::NoFocus);
     auto* lay = new QHBoxLayout(this);
     lay->setContentsMargins(2, 2, 2, 2);
