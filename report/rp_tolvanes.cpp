@@ -338,26 +338,32 @@ void RP_Tolvanes::ImprimirListado() {
     agrega(fechaDesde, [&] { return QStringLiteral(" {v_mv_cpte.FechaEstInicio} >= ") + e.FechaFormula(rt::CDate(fechaDesde).date()); });
     agrega(fechaHasta, [&] { return QStringLiteral(" {v_mv_cpte.FechaEstInicio} <= ") + e.FechaFormula(rt::CDate(fechaHasta).date()); });
 
-    // Company formulas: the engine takes the text between the first and the
-    // last quote, so values go in as they are read.
+    // Formula values: the engine reads the text between the first and the last
+    // quote and undoes doubled quotes, so each quote in a value is doubled and
+    // prints as typed.
+    const auto asignacion = [](const QString& prefijo, const QString& v) {
+        return prefijo + reporte::Comillas(v) + QLatin1Char('\'');
+    };
     QString cfgNombre, cfgTelefono, cfgDireccion, cfgLocalidad;
     rt::IgnorarCadaPaso({
-        [&] { cfgNombre = QStringLiteral("NombreEmpresa = '") + e.Cfg(QStringLiteral("NOMBRE")) + QLatin1Char('\''); },
-        [&] { cfgTelefono = QStringLiteral("Telefono = '") + e.Cfg(QStringLiteral("Telefono")) + QLatin1Char('\''); },
+        [&] { cfgNombre = asignacion(QStringLiteral("NombreEmpresa = '"), e.Cfg(QStringLiteral("NOMBRE"))); },
+        [&] { cfgTelefono = asignacion(QStringLiteral("Telefono = '"), e.Cfg(QStringLiteral("Telefono"))); },
         [&] {
-            cfgDireccion = QStringLiteral("Direccion = '") + e.Cfg(QStringLiteral("CALLE")) + QLatin1Char(' ') +
-                           e.Cfg(QStringLiteral("NUMERO")) + QLatin1Char(' ') + e.Cfg(QStringLiteral("PISO")) + QLatin1Char('\'');
+            cfgDireccion = asignacion(QStringLiteral("Direccion = '"), e.Cfg(QStringLiteral("CALLE")) + QLatin1Char(' ') +
+                                                                        e.Cfg(QStringLiteral("NUMERO")) + QLatin1Char(' ') +
+                                                                        e.Cfg(QStringLiteral("PISO")));
         },
-        [&] { cfgLocalidad = QStringLiteral("Localidad = '") + e.Cfg(QStringLiteral("LOCALIDAD")) + QLatin1Char('\''); },
+        [&] { cfgLocalidad = asignacion(QStringLiteral("Localidad = '"), e.Cfg(QStringLiteral("LOCALIDAD"))); },
     });
 
     QStringList formulas(5);
     if (!fechaDesde.isEmpty() && !fechaHasta.isEmpty() && rt::IsDate(fechaDesde) && rt::IsDate(fechaHasta)) {
         rt::Ignorar([&] {
-            formulas[0] = QStringLiteral("parametros= 'Fecha: ") + rt::Format(rt::CDate(fechaDesde), QStringLiteral("Short Date")) +
-                          QStringLiteral(" - ") + rt::Format(rt::CDate(fechaHasta), QStringLiteral("Short Date")) +
-                          QStringLiteral("  Chofer:") + choferDesde + QStringLiteral(" - ") + choferHasta +
-                          QStringLiteral(" Cliente: ") + clienteDesde + QStringLiteral(" - ") + clienteHasta + QLatin1Char('\'');
+            formulas[0] = asignacion(QStringLiteral("parametros= 'Fecha: "),
+                                     rt::Format(rt::CDate(fechaDesde), QStringLiteral("Short Date")) + QStringLiteral(" - ") +
+                                         rt::Format(rt::CDate(fechaHasta), QStringLiteral("Short Date")) +
+                                         QStringLiteral("  Chofer:") + choferDesde + QStringLiteral(" - ") + choferHasta +
+                                         QStringLiteral(" Cliente: ") + clienteDesde + QStringLiteral(" - ") + clienteHasta);
         });
     }
     rt::Ignorar([&] { motor.AsignaFormulas(formulas, 5); });

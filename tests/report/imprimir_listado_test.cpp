@@ -56,11 +56,12 @@ TEST(ImprimirListado, SelectionAndParameters) {
                         " {v_mv_cpte.Cuenta} <= 'B' AND  {v_mv_cpte.FechaEstInicio} >= Date(2024,05,01) AND "
                         " {v_mv_cpte.FechaEstInicio} <= Date(2024,05,02)"),
          QStringLiteral("parametros= 'Fecha: 01/05/2024 - 02/05/2024  Chofer:1 - 12 Cliente: A - B'")},
-        // A quote in a client code stays inside its text in the selection and prints as typed.
+        // A quote in a client code is doubled inside the selection's text and the formula's value,
+        // which the engine reads back as one quote.
         {"comilla", {QStringLiteral("1/5/24"), QStringLiteral("2/5/24"), {}, {}, QStringLiteral("O'Brien")},
          QStringLiteral(" {v_mv_cpte.Cuenta} >= 'O''Brien' AND  {v_mv_cpte.FechaEstInicio} >= Date(2024,05,01) AND "
                         " {v_mv_cpte.FechaEstInicio} <= Date(2024,05,02)"),
-         QStringLiteral("parametros= 'Fecha: 01/05/2024 - 02/05/2024  Chofer: -  Cliente: O'Brien - '")},
+         QStringLiteral("parametros= 'Fecha: 01/05/2024 - 02/05/2024  Chofer: -  Cliente: O''Brien - '")},
     };
     for (const Caso& c : casos) {
         Entorno e;
@@ -79,7 +80,7 @@ TEST(ImprimirListado, SelectionAndParameters) {
         EXPECT_EQ(l.orden, QStringList{QString()});
         EXPECT_EQ(l.origenDatos, QStringLiteral("DSN=demo;UID=demo"));
         EXPECT_EQ(l.subreportes, (QStringList{QString(), QString(), QString()}));
-        EXPECT_EQ(l.formulas, (QStringList{QStringLiteral("NombreEmpresa = 'Distribuidora O'Higgins S.A.'"),
+        EXPECT_EQ(l.formulas, (QStringList{QStringLiteral("NombreEmpresa = 'Distribuidora O''Higgins S.A.'"),
                                            QStringLiteral("Telefono = '011 4555-1234'"),
                                            QStringLiteral("Direccion = 'Av. San Martín 1234 2'"),
                                            QStringLiteral("Localidad = 'Rosario'"), QString()}))
