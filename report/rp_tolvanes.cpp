@@ -14,6 +14,7 @@
 #include "report/motor.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -147,6 +148,11 @@ void RP_Tolvanes::closeEvent(QCloseEvent* e) {
 }
 
 // ---- focus, keys, mouse -----------------------------------------------------
+
+// Keys that the option buttons leave unused still reach the toolbar's shortcuts.
+void RP_Tolvanes::keyPressEvent(QKeyEvent* e) {
+    if (!TBarRep1->ProcesaTecla(teclas::CodigoTecla(*e))) QWidget::keyPressEvent(e);
+}
 
 void RP_Tolvanes::txtfields_GotFocus(int Index) {
     QWidget* campo = Controles::Campo(TxtFields, Index);

@@ -198,6 +198,13 @@ TEST(RP_Tolvanes, ToolbarKeysAndShortcuts) {
     EXPECT_FALSE(f.TBarRep1->ProcesaTecla(116));
     toolbar(f, QStringLiteral("NADA"));
     EXPECT_EQ(e.motor.llamadas.size(), 1u);
+    Controles::FijaTexto(e.Campo(QStringLiteral("fecha_desde")), QString());
+    // From an option button too.
+    f.OptTipo[1]->setFocus();
+    QTest::keyClick(f.OptTipo[1], Qt::Key_F2);
+    ASSERT_EQ(e.motor.llamadas.size(), 2u);
+    EXPECT_EQ(e.motor.llamadas[1].destino, reporte::Destino::Pantalla);
+    EXPECT_EQ(e.motor.llamadas[1].reporte, QStringLiteral("Rp_VIAJE_RESUMIDOP"));
     QTest::keyClick(cliente, Qt::Key_Escape);
     EXPECT_EQ(e.fines, 1);
     EXPECT_FALSE(f.isVisible());
