@@ -42,7 +42,7 @@ RP_Tolvanes::RP_Tolvanes(QWidget* padre) : QWidget(padre) {
                    Qt::MSWindowsFixedSizeDialogHint);
 
     auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(0, 0, 0, 8);
+    raiz->setContentsMargins(0, 0, 0, 12);
     TBarRep1 = new TBarRep(this);
     TBarRep1->setObjectName(QStringLiteral("TBarRep1"));
     raiz->addWidget(TBarRep1);
@@ -115,8 +115,11 @@ RP_Tolvanes::RP_Tolvanes(QWidget* padre) : QWidget(padre) {
 
     SkinFramework1 = new SkinFramework(this);
 
-    setFixedSize(sizeHint().expandedTo(QSize(560, 0)));
     Form_Load();
+    // Fixed border, sized once the skin has styled the controls.
+    for (QWidget* w : findChildren<QWidget*>()) w->ensurePolished();
+    layout()->activate();
+    setFixedSize(sizeHint().expandedTo(QSize(580, 0)));
 }
 
 QWidget* RP_Tolvanes::CampoPorNombre(const QString& dataField) const {

@@ -14,8 +14,11 @@
 TEST(Capturas, Formulario) {
     const QString carpeta = qEnvironmentVariable("REPARTOS_CAPTURAS");
     if (carpeta.isEmpty()) GTEST_SKIP() << "REPARTOS_CAPTURAS no indicado: sin capturas";
+    // The program folder of the build, with its skins and icon.
+    qputenv("REPARTOS_CARPETA_PROGRAMA", REPARTOS_BINARY_DIR "/bin");
     Entorno e;
     RP_Tolvanes& f = e.Forma();
+    qunsetenv("REPARTOS_CARPETA_PROGRAMA");
     Controles::FijaTexto(e.Campo(QStringLiteral("fecha_hasta")), QStringLiteral("31/05/2024"));
     Controles::FijaTexto(e.Campo(QStringLiteral("Chofer_Desde")), QStringLiteral("1"));
     Controles::FijaTexto(e.Campo(QStringLiteral("Chofer_Hasta")), QStringLiteral("12"));
