@@ -189,6 +189,17 @@ QString CadenaOdbcOracle(const CadenaConexion& c, const QString& usuario, const 
     return s;
 }
 
+namespace {
+// Some drivers (the SQLite one) do not unquote {} values: quote only a value that
+// could otherwise end the attribute or change the string.
+QString ValorOdbcSiHaceFalta(const QString& v) {
+    const QString q = ValorOdbc(v);   // refuses CR, LF and NUL
+    const bool especial = v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('{')) || v.contains(QLatin1Char('}')) ||
+                          v.contains(QLatin1Char('=')) || v != v.trimmed();
+    return especial ? q : v;
+}
+}  // namespace
+
 QString CadenaOdbcDirecta(const CadenaConexion& c, const QString& usuario, const QString& clave) {
     QStringList partes;
     bool hayUsuario = false, hayClave = false;
@@ -198,18 +209,18 @@ QString CadenaOdbcDirecta(const CadenaConexion& c, const QString& usuario, const
         QString v = p.second;
         if (k == QLatin1String("uid") || k == QLatin1String("user id")) {
             hayUsuario = true;
-            partes << QStringLiteral("UID=") + ValorOdbc(UsuarioDe(c, usuario));
+            partes << QStringLiteral("UID=") + ValorOdbcSiHaceFalta(UsuarioDe(c, usuario));
             continue;
         }
         if (k == QLatin1String("pwd") || k == QLatin1String("password")) {
             hayClave = true;
-            partes << QStringLiteral("PWD=") + ValorOdbc(ClaveDe(c, clave));
+            partes << QStringLiteral("PWD=") + ValorOdbcSiHaceFalta(ClaveDe(c, clave));
             continue;
         }
-        partes << p.first + QLatin1Char('=') + ValorOdbc(v);
+        partes << p.first + QLatin1Char('=') + ValorOdbcSiHaceFalta(v);
     }
-    if (!hayUsuario && !usuario.isEmpty()) partes << QStringLiteral("UID=") + ValorOdbc(usuario);
-    if (!hayClave && !clave.isEmpty()) partes << QStringLiteral("PWD=") + ValorOdbc(clave);
+    if (!hayUsuario && !usuario.isEmpty()) partes << QStringLiteral("UID=") + ValorOdbcSiHaceFalta(usuario);
+    if (!hayClave && !clave.isEmpty()) partes << QStringLiteral("PWD=") + ValorOdbcSiHaceFalta(clave);
     return partes.join(QLatin1Char(';'));
 }
 
@@ -601,6 +612,7 @@ struct EstadoRecordset {
     QVector<Columna> columnas;
     QHash<QString, int> indice;           // case-folded name -> first index
     QVector<QVariant> valores;            // row after row
+    std::shared_ptr<const FilasDiferidas> diferidas;   // read-only results kept compact
     QVector<bool> borrada;
     int filas = 0;
     int pos = -1;                         // -1 BOF, filas EOF
@@ -614,12 +626,9 @@ struct EstadoRecordset {
     QStringList autoinc;
 
     int nc() const { return int(columnas.size()); }
-    bool Vacio() const { return RecordCountReal() == 0; }
-    int RecordCountReal() const {
-        int n = 0;
-        for (int i = 0; i < filas; ++i) if (!borrada[i]) ++n;
-        return n;
-    }
+    int vivas = 0;                        // rows not deleted
+    bool Vacio() const { return vivas == 0; }
+    int RecordCountReal() const { return vivas; }
     void Abierto() const {
         if (!abierto) Lanza(err::ObjetoCerrado, QStringLiteral("No se permite la operación cuando el objeto está cerrado."));
     }
@@ -682,8 +691,10 @@ void Recordset::AbrirResultado(Resultado r, std::shared_ptr<EstadoConexion> cone
     d.bloqueo = adLockReadOnly;
     d.columnas = std::move(r.Columnas);
     d.valores = std::move(r.Valores);
-    d.filas = d.columnas.isEmpty() ? 0 : int(d.valores.size() / d.columnas.size());
+    d.diferidas = std::move(r.Diferidas);
+    d.filas = d.diferidas ? d.diferidas->Filas() : (d.columnas.isEmpty() ? 0 : int(d.valores.size() / d.columnas.size()));
     d.borrada = QVector<bool>(d.filas, false);
+    d.vivas = d.filas;
     d.pos = d.filas > 0 ? 0 : -1;
     if (d.filas == 0) d.pos = 0;  // BOF and EOF both true: pos == filas == 0
     d.modo = adEditNone;
@@ -715,6 +726,12 @@ void Recordset::Open(const QString& source, Connection& activeConnection, int cu
     d.cursor = cursorType;
     d.bloqueo = lockType;
     if (lockType != adLockReadOnly) {
+        if (d.diferidas) {   // rows that will change are kept as values
+            d.valores.reserve(qsizetype(d.filas) * d.nc());
+            for (int f = 0; f < d.filas; ++f)
+                for (int c = 0; c < d.nc(); ++c) d.valores.append(d.diferidas->Valor(f, c));
+            d.diferidas.reset();
+        }
         d.tabla = TablaUnica(d.columnas, source);
         if (!d.tabla.isEmpty()) {
             d.actualizable = true;
@@ -755,9 +772,11 @@ void Recordset::Close() {
     d.abierto = false;
     d.columnas.clear();
     d.valores.clear();
+    d.diferidas.reset();
     d.borrada.clear();
     d.indice.clear();
     d.filas = 0;
+    d.vivas = 0;
     d.pos = -1;
     d.actualizable = false;
     d.claves.clear();
@@ -813,7 +832,7 @@ void Recordset::MoveNext() {
     auto& d = *d_;
     d.Abierto();
     GuardarPendiente(*this);
-    if (d.pos >= d.filas || d.Vacio())
+    if (d.pos >= d.filas)
         Lanza(err::SinRegistroActual, QStringLiteral("BOF o EOF es True, o el registro actual se eliminó. La operación solicitada requiere un registro actual."));
     int p = d.pos + 1;
     while (p < d.filas && d.borrada[p]) ++p;
@@ -824,7 +843,7 @@ void Recordset::MovePrevious() {
     auto& d = *d_;
     d.Abierto();
     GuardarPendiente(*this);
-    if (d.pos < 0 || d.Vacio())
+    if (d.pos < 0 || d.filas == 0)
         Lanza(err::SinRegistroActual, QStringLiteral("BOF o EOF es True, o el registro actual se eliminó. La operación solicitada requiere un registro actual."));
     int p = d.pos - 1;
     while (p >= 0 && d.borrada[p]) --p;
@@ -885,6 +904,7 @@ QVariant Field::Value() const {
     auto& d = *rs_->d_;
     d.Actual();
     if (d.modo != adEditNone) return d.edicion[i_];
+    if (d.diferidas) return d.diferidas->Valor(d.pos, i_);
     return d.valores[qsizetype(d.pos) * d.nc() + i_];
 }
 
@@ -892,6 +912,7 @@ QVariant Field::OriginalValue() const {
     auto& d = *rs_->d_;
     d.Actual();
     if (d.modo == adEditAdd) return rt::Null();
+    if (d.diferidas) return d.diferidas->Valor(d.pos, i_);
     return d.valores[qsizetype(d.pos) * d.nc() + i_];
 }
 
@@ -1036,6 +1057,7 @@ void Recordset::Update() {
         d.valores += d.edicion;
         d.borrada.append(false);
         d.filas += 1;
+        d.vivas += 1;
         d.pos = d.filas - 1;
     } else {
         for (int i = 0; i < d.nc(); ++i) d.valores[qsizetype(d.pos) * d.nc() + i] = d.edicion[i];
@@ -1065,6 +1087,7 @@ void Recordset::Delete() {
     if (r.RegistrosAfectados == 0)
         throw ErrorDe(Error{-2147217864, QStringLiteral("No se encuentra la fila para su eliminación. Algunos valores pueden haber cambiado desde la última lectura."), QString(), 0, QStringLiteral("ADODB")});
     d.borrada[d.pos] = true;
+    d.vivas -= 1;
 }
 
 }  // namespace db

@@ -136,7 +136,8 @@ QString CadenaOdbcSqlServer(const CadenaConexion& c, const QString& usuario, con
 // Oracle through the driver of Ajustes().controladorOracle: DBQ (data source), UID, PWD.
 QString CadenaOdbcOracle(const CadenaConexion& c, const QString& usuario, const QString& clave);
 // A "Driver=..." / "DSN=..." string given as it stands (used by the tests of the
-// ODBC path); other keys pass through quoted.
+// ODBC path): values are quoted with {} only where they hold ";", "{", "}", "="
+// or outer blanks, as some drivers (SQLite's) do not unquote; CR/LF/NUL refused.
 QString CadenaOdbcDirecta(const CadenaConexion& c, const QString& usuario, const QString& clave);
 
 // ---- dialect objects -------------------------------------------------------------
@@ -211,15 +212,31 @@ struct Columna {
     bool AutoIncremento = false;
 };
 
+// Rows a backend keeps in its own compact form and turns into values only when
+// they are read (large read-only results).
+class FilasDiferidas {
+public:
+    virtual ~FilasDiferidas() = default;
+    virtual int Filas() const = 0;
+    virtual QVariant Valor(int fila, int columna) const = 0;
+};
+
 // The outcome of one statement text: rows (when it returns any) and the number
 // of records affected (-1 when the statement affects none).
 struct Resultado {
     bool ConFilas = false;
     QVector<Columna> Columnas;
     QVector<QVariant> Valores;   // row after row, Columnas.size() values each
+    std::shared_ptr<const FilasDiferidas> Diferidas;   // instead of Valores when set
     long RegistrosAfectados = -1;
     QVector<Error> Avisos;       // warnings left in Errors although it succeeded
-    int Filas() const { return Columnas.isEmpty() ? 0 : int(Valores.size() / Columnas.size()); }
+    int Filas() const {
+        if (Diferidas) return Diferidas->Filas();
+        return Columnas.isEmpty() ? 0 : int(Valores.size() / Columnas.size());
+    }
+    QVariant Valor(int fila, int columna) const {
+        return Diferidas ? Diferidas->Valor(fila, columna) : Valores[qsizetype(fila) * Columnas.size() + columna];
+    }
 };
 
 // The operations a Connection or Recordset is about to carry out; a backend may
@@ -279,9 +296,19 @@ struct SentenciaTraducida {
 };
 // Translates SQL Server text to SQLite statements, in order. A construct it
 // cannot translate throws -2147217900 with the statement in the description.
-QVector<SentenciaTraducida> TraducirSQLite(const QString& sqlServer);
+// esFecha(table, column) tells whether a column holds dates: a day-month-year
+// text written into such a column by INSERT ... VALUES or UPDATE ... SET is
+// stored as ISO text, as SQL Server would convert it. Other text is kept as is.
+using EsColumnaFecha = std::function<bool(const QString& tabla, const QString& columna)>;
+QVector<SentenciaTraducida> TraducirSQLite(const QString& sqlServer, const EsColumnaFecha& esFecha = {});
 // Convenience for tests and logs: the translated statements joined with ";\n".
 QString TraducirSQLiteTexto(const QString& sqlServer);
+
+// Creates (or extends) a SQLite database file and runs a native SQLite script in
+// it (no translation), with the CI collation and the functions registered, so
+// that schemas declaring COLLATE CI can be built. For the demo builder and test
+// fixtures. Failures are thrown as the backend maps them.
+void CrearBaseSQLite(const QString& ruta, const QString& scriptSQLite);
 
 // ---- Connection ------------------------------------------------------------------------
 

@@ -6,6 +6,8 @@
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
@@ -296,30 +298,46 @@ Declarado DeTipo(const char* decl) {
     return d;
 }
 
+// Building a local-time QDateTime asks the C library for the zone each time;
+// result sets repeat their dates, so each statement keeps the ones it built.
+struct CacheFechas {
+    QHash<qint64, QDateTime> m;
+    QDateTime Obtener(int y, int mo, int d, int h, int mi, int s) {
+        const qint64 k = ((((qint64(y) * 13 + mo) * 32 + d) * 24 + h) * 60 + mi) * 60 + s;
+        auto it = m.constFind(k);
+        if (it != m.constEnd()) return *it;
+        if (m.size() > 8192) m.clear();
+        QDateTime f(QDate(y, mo, d), QTime(h, mi, s));
+        m.insert(k, f);
+        return f;
+    }
+};
 // "yyyy-mm-dd[ hh:mm[:ss]]" without QDateTime::fromString's cost.
-bool ParseFecha(const unsigned char* p, int n, QDateTime& out) {
+bool ParseFecha(const unsigned char* p, int n, QDateTime& out, CacheFechas* cache) {
     if (n < 10) return false;
     auto dig = [&](int i) { return p[i] >= '0' && p[i] <= '9'; };
     auto num = [&](int i, int k) { int r = 0; for (int j = 0; j < k; ++j) r = r * 10 + (p[i + j] - '0'); return r; };
     if (!(dig(0) && dig(1) && dig(2) && dig(3) && p[4] == '-' && dig(5) && dig(6) && p[7] == '-' && dig(8) && dig(9))) return false;
-    const QDate d(num(0, 4), num(5, 2), num(8, 2));
-    if (!d.isValid()) return false;
+    const int y = num(0, 4), mo = num(5, 2), d = num(8, 2);
+    if (!QDate::isValid(y, mo, d)) return false;
     int h = 0, mi = 0, s = 0;
     if (n >= 16 && (p[10] == ' ' || p[10] == 'T') && dig(11) && dig(12) && p[13] == ':' && dig(14) && dig(15)) {
         h = num(11, 2);
         mi = num(14, 2);
         if (n >= 19 && p[16] == ':' && dig(17) && dig(18)) s = num(17, 2);
     }
-    out = QDateTime(d, QTime(h, mi, s));
+    if (!QTime::isValid(h, mi, s)) return false;
+    out = cache ? cache->Obtener(y, mo, d, h, mi, s) : QDateTime(QDate(y, mo, d), QTime(h, mi, s));
     return out.isValid();
 }
 
-QVariant Leer(sqlite3_stmt* st, int i, const Declarado& d) {
-    const int tipo = sqlite3_column_type(st, i);
+// One stored value as the program sees it, from its storage class and the
+// column's declared type.
+QVariant Convertir(int tipo, qint64 entero, double real, const unsigned char* p, int n, const Declarado& d, CacheFechas* cache) {
     switch (tipo) {
         case SQLITE_NULL: return rt::Null();
         case SQLITE_INTEGER: {
-            const qint64 v = sqlite3_column_int64(st, i);
+            const qint64 v = entero;
             if (d.conv == Conv::Logico) return QVariant(v != 0);
             if (d.conv == Conv::Real) return QVariant(double(v));
             if (d.conv == Conv::Texto || d.conv == Conv::Fijo) return QVariant(QString::number(v));
@@ -327,20 +345,14 @@ QVariant Leer(sqlite3_stmt* st, int i, const Declarado& d) {
             return QVariant(qlonglong(v));
         }
         case SQLITE_FLOAT: {
-            const double v = sqlite3_column_double(st, i);
-            if (d.conv == Conv::Entero && v == double(qint64(v))) return QVariant(qlonglong(v));
-            return QVariant(v);
+            if (d.conv == Conv::Entero && real == double(qint64(real))) return QVariant(qlonglong(real));
+            return QVariant(real);
         }
-        case SQLITE_BLOB: {
-            const void* p = sqlite3_column_blob(st, i);
-            return QVariant(QByteArray(static_cast<const char*>(p), sqlite3_column_bytes(st, i)));
-        }
+        case SQLITE_BLOB: return QVariant(QByteArray(reinterpret_cast<const char*>(p), n));
         default: {
-            auto p = sqlite3_column_text(st, i);
-            const int n = sqlite3_column_bytes(st, i);
             if (d.conv == Conv::Fecha) {
                 QDateTime f;
-                if (ParseFecha(p, n, f)) return QVariant(f);
+                if (ParseFecha(p, n, f, cache)) return QVariant(f);
             }
             QString s = QString::fromUtf8(reinterpret_cast<const char*>(p), n);
             if (d.conv == Conv::Fijo && s.size() < d.tamano) s = s.leftJustified(int(d.tamano), QLatin1Char(' '));
@@ -348,6 +360,72 @@ QVariant Leer(sqlite3_stmt* st, int i, const Declarado& d) {
         }
     }
 }
+
+QVariant Leer(sqlite3_stmt* st, int i, const Declarado& d, CacheFechas* cache) {
+    const int tipo = sqlite3_column_type(st, i);
+    switch (tipo) {
+        case SQLITE_INTEGER: return Convertir(tipo, sqlite3_column_int64(st, i), 0, nullptr, 0, d, cache);
+        case SQLITE_FLOAT: return Convertir(tipo, 0, sqlite3_column_double(st, i), nullptr, 0, d, cache);
+        case SQLITE_BLOB: {
+            auto p = static_cast<const unsigned char*>(sqlite3_column_blob(st, i));
+            return Convertir(tipo, 0, 0, p, sqlite3_column_bytes(st, i), d, cache);
+        }
+        case SQLITE_TEXT: {
+            auto p = sqlite3_column_text(st, i);
+            return Convertir(tipo, 0, 0, p, sqlite3_column_bytes(st, i), d, cache);
+        }
+        default: return rt::Null();
+    }
+}
+
+// A read-only result kept as SQLite gave it (numbers inline, texts and blobs in
+// one buffer); values are made when the recordset reads them.
+class FilasSQLite : public FilasDiferidas {
+public:
+    struct Celda {
+        qint64 v;        // integer, double bits, or offset into the buffer
+        quint32 largo;
+        quint8 tipo;
+    };
+    explicit FilasSQLite(QVector<Declarado> d) : decl_(std::move(d)), nc_(int(decl_.size())) {}
+    int Filas() const override { return nc_ ? int(celdas_.size() / nc_) : 0; }
+    QVariant Valor(int fila, int col) const override {
+        const Celda& c = celdas_[qsizetype(fila) * nc_ + col];
+        const Declarado& d = decl_[col];
+        switch (c.tipo) {
+            case SQLITE_INTEGER: return Convertir(c.tipo, c.v, 0, nullptr, 0, d, &cache_);
+            case SQLITE_FLOAT: { double x; memcpy(&x, &c.v, sizeof x); return Convertir(c.tipo, 0, x, nullptr, 0, d, &cache_); }
+            case SQLITE_NULL: return rt::Null();
+            default:
+                return Convertir(c.tipo, 0, 0, reinterpret_cast<const unsigned char*>(datos_.constData()) + c.v, int(c.largo), d, &cache_);
+        }
+    }
+    void Agregar(sqlite3_stmt* st) {
+        for (int i = 0; i < nc_; ++i) {
+            Celda c{0, 0, quint8(sqlite3_column_type(st, i))};
+            switch (c.tipo) {
+                case SQLITE_INTEGER: c.v = sqlite3_column_int64(st, i); break;
+                case SQLITE_FLOAT: { const double x = sqlite3_column_double(st, i); memcpy(&c.v, &x, sizeof x); break; }
+                case SQLITE_NULL: break;
+                default: {
+                    const char* p = c.tipo == SQLITE_BLOB ? static_cast<const char*>(sqlite3_column_blob(st, i))
+                                                          : reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                    c.largo = quint32(sqlite3_column_bytes(st, i));
+                    c.v = datos_.size();
+                    datos_.append(p, c.largo);
+                }
+            }
+            celdas_.append(c);
+        }
+    }
+    void Ajustar(int col, Declarado d) { decl_[col] = d; }
+private:
+    QVector<Declarado> decl_;
+    int nc_;
+    QVector<Celda> celdas_;
+    QByteArray datos_;
+    mutable CacheFechas cache_;
+};
 
 void Enlazar(sqlite3_stmt* st, int i, const QVariant& v) {
     if (rt::IsEmpty(v) || rt::IsNull(v)) { sqlite3_bind_null(st, i); return; }
@@ -432,7 +510,7 @@ public:
     Resultado Ejecutar(const QString& sql, int tiempo) override {
         Usable();
         sqlite3_busy_timeout(h_, tiempo > 0 ? tiempo * 1000 : 0);
-        const auto sentencias = TraducirSQLite(sql);
+        const auto sentencias = TraducirSQLite(sql, [this](const QString& t, const QString& c) { return EsFecha(t, c); });
         Resultado total;
         bool hayAfectados = false;
         long afectados = 0;
@@ -443,12 +521,16 @@ public:
                 case SentenciaTraducida::Deshacer: DeshacerTransaccion(); continue;
                 case SentenciaTraducida::Normal: break;
             }
-            Resultado r = Correr(s.texto, nullptr, s.original);
+            if (s.texto.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive) || s.texto.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) ||
+                s.texto.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
+                fechas_.clear();
+            Resultado r = Correr(s.texto, nullptr, s.original, true);
             if (r.ConFilas) {
                 if (!total.ConFilas) {
                     total.ConFilas = true;
                     total.Columnas = std::move(r.Columnas);
                     total.Valores = std::move(r.Valores);
+                    total.Diferidas = std::move(r.Diferidas);
                 }
             } else if (r.RegistrosAfectados >= 0) {
                 hayAfectados = true;
@@ -532,6 +614,22 @@ public:
     void CambiarCatalogo(const QString&) override {}   // one database per file
 
 private:
+    // Declared date columns, per table (read once per connection).
+    bool EsFecha(const QString& tabla, const QString& columna) {
+        const QString t = tabla.toCaseFolded();
+        auto it = fechas_.find(t);
+        if (it == fechas_.end()) {
+            QSet<QString> cols;
+            try {
+                for (const auto& c : Columnas(tabla))
+                    if (c.Tipo == adDBTimeStamp) cols.insert(c.Nombre.toCaseFolded());
+            } catch (const rt::ErrorEjecucion&) {
+            }
+            it = fechas_.insert(t, cols);
+        }
+        return it->contains(columna.toCaseFolded());
+    }
+
     void Usable() const {
         if (!h_) throw ErrorDe(Error{err::Fallo, QStringLiteral("La conexión con la base de datos no está abierta."), QStringLiteral("08003"), 0, QStringLiteral("SQLite")});
     }
@@ -546,7 +644,7 @@ private:
         if (rc != SQLITE_OK) LanzaSQLite(h_, rc, QString::fromLatin1(sql));
     }
 
-    Resultado Correr(const QString& sql, const QVector<QVariant>* params, const QString& original) {
+    Resultado Correr(const QString& sql, const QVector<QVariant>* params, const QString& original, bool diferir = false) {
         Resultado r;
         const QByteArray texto = sql.toUtf8();
         sqlite3_stmt* st = nullptr;
@@ -574,6 +672,9 @@ private:
             }
         }
         bool primera = true;
+        CacheFechas cache;
+        std::shared_ptr<FilasSQLite> diferidas;
+        if (diferir && nc > 0) diferidas = std::make_shared<FilasSQLite>(decl);
         while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
             if (primera && nc > 0) {
                 primera = false;
@@ -587,9 +688,11 @@ private:
                     }
                 }
             }
-            for (int i = 0; i < nc; ++i) r.Valores.append(Leer(st, i, decl[i]));
+            if (diferidas) diferidas->Agregar(st);
+            else for (int i = 0; i < nc; ++i) r.Valores.append(Leer(st, i, decl[i], &cache));
         }
         if (rc != SQLITE_DONE) LanzaSQLite(h_, rc, original);
+        r.Diferidas = std::move(diferidas);
         if (nc == 0) r.RegistrosAfectados = sqlite3_stmt_readonly(st) ? -1 : sqlite3_changes(h_);
         Sincronizar();
         return r;
@@ -614,10 +717,23 @@ private:
     QString catalogo_;
     sqlite3* h_ = nullptr;
     long nivel_ = 0;
+    QHash<QString, QSet<QString>> fechas_;
 };
 
 }  // namespace
 
 std::unique_ptr<ConexionBackend> CrearBackendSQLite(TipoBackend tipo) { return std::make_unique<BackendSQLite>(tipo); }
+
+void CrearBaseSQLite(const QString& ruta, const QString& script) {
+    sqlite3* h = nullptr;
+    int rc = sqlite3_open_v2(ruta.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    struct Cierre { sqlite3* h; ~Cierre() { sqlite3_close(h); } } cierre{h};
+    if (rc != SQLITE_OK) LanzaSQLite(h, rc, QString());
+    Registrar(h);
+    char* msg = nullptr;
+    rc = sqlite3_exec(h, script.toUtf8().constData(), nullptr, nullptr, &msg);
+    if (msg) sqlite3_free(msg);
+    if (rc != SQLITE_OK) LanzaSQLite(h, rc, QString());
+}
 
 }  // namespace db

@@ -17,6 +17,7 @@ struct Tok {
     TT t;
     QString s;
     bool salto = false;   // a blank that holds a line break
+    bool asignacion = false;   // the value of "col = value" in an UPDATE's SET list
 };
 
 bool EsInicioPalabra(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#'); }
@@ -372,7 +373,71 @@ void ReglaTop(QVector<Tok>& v, int i, const QString& sentencia) {
 }
 
 // Applies the rules to one statement; returns the kind and the SQLite text.
-SentenciaTraducida TraducirUna(QVector<Tok> v) {
+QString NombreSimple(const Tok& t) {
+    if (t.t == TT::Nombre) return t.s.mid(1, t.s.size() - 2);
+    return t.s;
+}
+
+// Date texts written into date columns: INSERT INTO T (cols) VALUES (...) and UPDATE T SET c = '...'.
+void FechasEnColumnas(QVector<Tok>& v, const EsColumnaFecha& esFecha) {
+    QVector<int> sig;
+    for (int i = 0; i < v.size(); ++i) if (Significativo(v[i])) sig << i;
+    if (sig.size() < 4) return;
+    auto convierte = [&](int idx) {
+        const QString iso = FechaIso(Contenido(v[idx].s));
+        if (!iso.isEmpty()) v[idx].s = iso;
+    };
+    int k = 0;
+    if (Es(v[sig[0]], "INSERT")) {
+        k = 1;
+        if (Es(v[sig[k]], "INTO")) ++k;
+        while (k + 2 < sig.size() && EsSim(v[sig[k + 1]], ".")) k += 2;   // owner.table
+        if (k >= sig.size()) return;
+        const QString tabla = NombreSimple(v[sig[k]]);
+        ++k;
+        if (k >= sig.size() || !EsSim(v[sig[k]], "(")) return;
+        QStringList cols;
+        ++k;
+        while (k < sig.size() && !EsSim(v[sig[k]], ")")) {
+            if (!EsSim(v[sig[k]], ",")) cols << NombreSimple(v[sig[k]]);
+            ++k;
+        }
+        ++k;
+        if (k >= sig.size() || !Es(v[sig[k]], "VALUES")) return;
+        ++k;
+        if (k >= sig.size() || !EsSim(v[sig[k]], "(")) return;
+        const int fin = Cierre(v, sig[k]);
+        if (fin < 0) return;
+        const auto args = Argumentos(v, sig[k], fin);
+        for (int a = 0; a < args.size() && a < cols.size(); ++a) {
+            int unico = -1, cuenta = 0;
+            for (int j = args[a].first; j < args[a].second; ++j)
+                if (Significativo(v[j])) { unico = j; ++cuenta; }
+            if (cuenta == 1 && v[unico].t == TT::Cadena && esFecha(tabla, cols[a])) convierte(unico);
+        }
+    } else if (Es(v[sig[0]], "UPDATE")) {
+        k = 1;
+        while (k + 2 < sig.size() && EsSim(v[sig[k + 1]], ".")) k += 2;
+        const QString tabla = NombreSimple(v[sig[k]]);
+        int prof = 0;
+        bool enSet = false;
+        for (int m = k + 1; m < sig.size(); ++m) {
+            const Tok& t = v[sig[m]];
+            if (EsSim(t, "(")) ++prof;
+            else if (EsSim(t, ")")) --prof;
+            if (prof != 0) continue;
+            if (Es(t, "SET")) { enSet = true; continue; }
+            if (Es(t, "WHERE") || Es(t, "FROM")) break;
+            // col = 'text' followed by "," or the end of the list
+            if (enSet && EsSim(t, "=") && m >= 1 && m + 1 < sig.size() && v[sig[m + 1]].t == TT::Cadena) {
+                const bool solo = m + 2 >= sig.size() || EsSim(v[sig[m + 2]], ",") || Es(v[sig[m + 2]], "WHERE") || Es(v[sig[m + 2]], "FROM");
+                if (solo && esFecha(tabla, NombreSimple(v[sig[m - 1]]))) convierte(sig[m + 1]);
+            }
+        }
+    }
+}
+
+SentenciaTraducida TraducirUna(QVector<Tok> v, const EsColumnaFecha& esFecha) {
     SentenciaTraducida r;
     r.original = Texto(v).trimmed();
     const QString& orig = r.original;
@@ -416,6 +481,19 @@ SentenciaTraducida TraducirUna(QVector<Tok> v) {
         v.insert(sig[1], Tok{TT::Palabra, QStringLiteral("FROM ")});
     }
 
+    if (w0 == QLatin1String("UPDATE")) {
+        int prof = 0;
+        bool enSet = false;
+        for (int m = 0; m < sig.size(); ++m) {
+            const Tok& t = v[sig[m]];
+            if (EsSim(t, "(")) ++prof;
+            else if (EsSim(t, ")")) --prof;
+            if (prof != 0) continue;
+            if (Es(t, "SET")) enSet = true;
+            else if (Es(t, "WHERE") || Es(t, "FROM")) break;
+            else if (enSet && EsSim(t, "=") && m + 1 < sig.size()) v[sig[m + 1]].asignacion = true;
+        }
+    }
     for (int i = 0; i < v.size(); ++i) {
         Tok& t = v[i];
         if (t.t == TT::Palabra || t.t == TT::Nombre) {
@@ -462,10 +540,17 @@ SentenciaTraducida TraducirUna(QVector<Tok> v) {
                     if (b >= 0 && c2 >= 0 && Es(v[c2], "BETWEEN")) comparacion = true;
                 }
             }
-            if (comparacion) {
+            if (comparacion && !t.asignacion) {
                 const QString iso = FechaIso(Contenido(t.s));
                 if (!iso.isEmpty()) t.s = iso;
             }
+            continue;
+        }
+        if (EsSim(t, "+")) {
+            // SQLite adds texts as numbers: a join of texts with + must be written another way
+            const int a = Anterior(v, i), b = Siguiente(v, i);
+            if ((a >= 0 && v[a].t == TT::Cadena) || (b >= 0 && v[b].t == TT::Cadena))
+                NoTraducible(QStringLiteral("Concatenación de textos con + (use la concatenación del dialecto)"), orig);
             continue;
         }
         if (t.t != TT::Palabra) continue;
@@ -538,6 +623,7 @@ SentenciaTraducida TraducirUna(QVector<Tok> v) {
             }
         }
     }
+    if (esFecha && (w0 == QLatin1String("INSERT") || w0 == QLatin1String("UPDATE"))) FechasEnColumnas(v, esFecha);
     // TOP, innermost (rightmost) first so each scope is already translated
     for (int i = v.size() - 1; i >= 0; --i) {
         if (!Es(v[i], "TOP")) continue;
@@ -556,10 +642,10 @@ SentenciaTraducida TraducirUna(QVector<Tok> v) {
 
 }  // namespace
 
-QVector<SentenciaTraducida> TraducirSQLite(const QString& sqlServer) {
+QVector<SentenciaTraducida> TraducirSQLite(const QString& sqlServer, const EsColumnaFecha& esFecha) {
     QVector<SentenciaTraducida> r;
     for (const auto& s : Dividir(Tokenizar(sqlServer))) {
-        SentenciaTraducida t = TraducirUna(s);
+        SentenciaTraducida t = TraducirUna(s, esFecha);
         if (t.clase == SentenciaTraducida::Normal && t.texto.isEmpty()) continue;
         r.push_back(std::move(t));
     }

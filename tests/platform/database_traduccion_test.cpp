@@ -76,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(TraduccionFalla, ConstruccionesSinTraduccionFallanConLaSentencia) {
     for (const char* s : {"SELECT TOP 5 WITH TIES A FROM T ORDER BY A", "IF EXISTS (SELECT 1 FROM T) DELETE T",
                           "SELECT DATEADD(d, 1, F) FROM T", "SELECT TOP 1 A FROM T UNION SELECT B FROM U",
-                          "DECLARE @x INT", "SET @x = 1", "DELETE T FROM T JOIN U ON T.A = U.A"}) {
+                          "DECLARE @x INT", "SET @x = 1", "DELETE T FROM T JOIN U ON T.A = U.A",
+                          "SELECT * FROM T WHERE TC + '-' + IDCOMPROBANTE = 'FC-0001'"}) {
         try {
             db::TraducirSQLite(QString::fromUtf8(s));
             ADD_FAILURE() << s;
@@ -88,3 +89,20 @@ TEST(TraduccionFalla, ConstruccionesSinTraduccionFallanConLaSentencia) {
 }
 
 }  // namespace
+
+TEST(TraduccionFechas, TextoDeFechaEnColumnasDeFecha) {
+    const db::EsColumnaFecha esFecha = [](const QString& t, const QString& c) {
+        return t.compare("Control_Acceso", Qt::CaseInsensitive) == 0 && c.compare("Ingreso", Qt::CaseInsensitive) == 0;
+    };
+    auto traduce = [&](const char* s) {
+        QStringList l;
+        for (const auto& x : db::TraducirSQLite(QString::fromUtf8(s), esFecha)) l << x.texto;
+        return l.join(";").toStdString();
+    };
+    EXPECT_EQ(traduce("INSERT INTO Control_Acceso (Maquina,Usuario,Ingreso) VALUES ('PC1','16/12/26','16/12/26 08:15')"),
+              "INSERT INTO Control_Acceso (Maquina,Usuario,Ingreso) VALUES ('PC1','16/12/26','2026-12-16 08:15:00')");
+    EXPECT_EQ(traduce("UPDATE dbo.Control_Acceso SET Usuario = '1/2/2026', INGRESO = '1/2/2026' WHERE Maquina = 'x'"),
+              "UPDATE Control_Acceso SET Usuario = '1/2/2026', INGRESO = '2026-02-01 00:00:00' WHERE Maquina = 'x'");
+    // not a date: stored as written
+    EXPECT_EQ(traduce("INSERT INTO Control_Acceso (Ingreso) VALUES ('mañana')"), "INSERT INTO Control_Acceso (Ingreso) VALUES ('mañana')");
+}

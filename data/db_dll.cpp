@@ -1,0 +1,877 @@
+#include "data/db_dll.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+#include "data/db_dll_textos.h"
+#include "data/oracle.h"
+#include "data/oracle_script.h"
+#include "data/sql_builders.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/inhouse/sistema.h"
+#include "platform/inhouse/utilgeneral.h"
+#include "platform/registro_errores.h"
+
+using rt::ErrorEjecucion;
+
+namespace {
+
+LectorConfidencialidad& lectorConfidencialidad() {
+    static LectorConfidencialidad l;
+    return l;
+}
+
+QString& nombreEjecutable() { static QString s; return s; }
+QString& carpetaPrograma() { static QString s; return s; }
+
+const QString kTituloAviso = QStringLiteral("Aviso al Operador");
+const QString kSufijoTitulo = QStringLiteral(" Aviso al operador!!! - 5 ");
+const QString kMarcaAdmin = QStringLiteral("@ADMIN_");
+
+bool Contiene(const QString& s, const QString& b) { return s.contains(b, Qt::CaseInsensitive); }
+
+ErrorEjecucion ErrorActual() { return rt::ComoError(std::current_exception()); }
+
+// Null (and Empty) as the empty text, anything else as its text.
+QString NoNuloTexto(const QVariant& v) {
+    const QVariant r = gUtilGeneral().NoNulo(v);
+    return r.isValid() ? rt::CStr(r) : QString();
+}
+
+// A value read as a number from its start; numbers keep their decimals
+// whatever the regional decimal mark.
+double LeeNumero(const QVariant& v) {
+    if (!v.isValid() || rt::IsNull(v)) return 0;
+    switch (v.typeId()) {
+        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+        case QMetaType::Double: case QMetaType::Float: case QMetaType::Long: case QMetaType::ULong:
+        case QMetaType::Short: case QMetaType::UShort:
+            return v.toDouble();
+        default:
+            return rt::Val(NoNuloTexto(v));
+    }
+}
+
+// A variant that "converts to True": a Boolean, a non-zero number, or the word.
+bool EsVerdadero(const QVariant& v) {
+    if (!v.isValid() || rt::IsNull(v)) return false;
+    if (v.typeId() == QMetaType::Bool) return v.toBool();
+    if (v.typeId() == QMetaType::QString) {
+        const QString t = v.toString().trimmed();
+        if (t.compare(QStringLiteral("true"), Qt::CaseInsensitive) == 0 ||
+            t.compare(QStringLiteral("verdadero"), Qt::CaseInsensitive) == 0)
+            return true;
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        return ok && d != 0;
+    }
+    return v.toDouble() != 0;
+}
+
+// The Abort/Retry/Ignore box of the look-ups.
+int CajaAviso(const ErrorEjecucion& e) {
+    return dlg::MsgBox(DB_Dll::OcultaClave(e.Description), dlg::vbAbortRetryIgnore | dlg::vbCritical, kTituloAviso);
+}
+
+// A line of the statement for the log: one line, no password.
+QString UnaLinea(const QString& s) {
+    QString r = s;
+    r.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return DB_Dll::OcultaClave(r);
+}
+
+// Runs steps from `desde`; on a failure `falla` gets the step and the error
+// and answers the step to go on with (the same one to retry, the next one to
+// skip it) or -1 to leave. Each step answers whether the procedure ends there.
+void PorPasos(int desde, int hasta, const std::function<bool(int)>& paso,
+              const std::function<int(int, const ErrorEjecucion&)>& falla) {
+    int p = desde;
+    while (p <= hasta) {
+        try {
+            if (paso(p)) return;
+            ++p;
+        } catch (...) {
+            const ErrorEjecucion e = ErrorActual();
+            p = falla(p, e);
+            if (p < 0) return;
+        }
+    }
+}
+
+}  // namespace
+
+// ---- program-wide hooks ---------------------------------------------------------
+
+FormularioAcceso& ProveedorFormularioAcceso() {
+    static FormularioAcceso f;
+    return f;
+}
+
+FuncionSalida& SalidaPrograma() {
+    static FuncionSalida f = [](int codigo) { std::_Exit(codigo); };
+    return f;
+}
+
+QString NombreEjecutable() {
+    if (!nombreEjecutable().isEmpty()) return nombreEjecutable();
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+}
+
+void FijarNombreEjecutable(const QString& nombre) { nombreEjecutable() = nombre; }
+
+QString CarpetaProgramaDatos() {
+    QString c = carpetaPrograma();
+    if (c.isEmpty()) return CarpetaPrograma();
+    if (!c.endsWith(QLatin1Char('/')) && !c.endsWith(QLatin1Char('\\'))) c += QDir::separator();
+    return c;
+}
+
+void InstalaLectorConfidencialidad(LectorConfidencialidad lector) { lectorConfidencialidad() = std::move(lector); }
+
+bool Confidencialidad() {
+    const LectorConfidencialidad& l = lectorConfidencialidad();
+    return l ? l() : false;
+}
+
+void FijarCarpetaProgramaDatos(const QString& carpeta) { carpetaPrograma() = carpeta; }
+
+// ---- object ---------------------------------------------------------------------
+
+DB_Dll::DB_Dll() : gCnn(std::make_shared<db::Connection>()) {}
+DB_Dll::~DB_Dll() = default;
+
+db::Connection& DB_Dll::Cnn() {
+    if (!gCnn) gCnn = std::make_shared<db::Connection>();
+    return *gCnn;
+}
+
+QString DB_Dll::OcultaClave(const QString& cadena) { return db_dll::OcultaClave(cadena); }
+
+bool DB_Dll::EsOracle() { return Cnn().Tipo() == db::TipoBackend::Oracle; }
+
+// ---- maximum, minimum, last code --------------------------------------------------
+
+QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
+                             QString* Condicion) {
+    const bool conCondicion = Condicion != nullptr;
+    QString condicion = conCondicion ? *Condicion : QString();
+    db::Recordset rs;
+    rs.Open(db_dll::SentenciaMaximo(QueTabla, QueCampo, conCondicion ? &condicion : nullptr), Cnn(), 0, 1, -1);
+    if (rs.Bof()) return QVariant();
+    rs.MoveFirst();
+    if (rt::IgualTexto(QueTabla, QStringLiteral("V_MA_ARTICULOS")) &&
+        rt::Trim(NoNuloTexto(rs(QStringLiteral("MAYOR")).Value())).startsWith(QLatin1Char('0'))) {
+        // Codes that begin with zero are not part of the numbering.
+        const QString regla = QStringLiteral("substring(ltrim(idarticulo),1,1)<>'0'");
+        condicion = (!conCondicion || condicion.isEmpty()) ? QStringLiteral(" ") + regla
+                                                           : condicion + QStringLiteral(" and ") + regla;
+        if (Condicion) *Condicion = condicion;
+        rs.Close();
+        rs.Open(db_dll::SentenciaMaximo(QueTabla, QueCampo, &condicion), Cnn(), 0, 1, -1);
+        if (rs.Bof()) return QVariant();
+    }
+    const QVariant v = rs(QStringLiteral("MAYOR")).Value();
+    const bool fecha = Tipo.isValid() && db_dll::CodigoTipo(Tipo) == 7;
+    if (fecha) return (rt::IsNull(v) || !v.isValid()) ? QVariant(QStringLiteral("")) : v;
+    return LeeNumero(v);
+}
+
+QVariant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
+                             const QString* Condicion) {
+    db::Recordset rs;
+    rs.Open(db_dll::SentenciaMinimo(QueTabla, QueCampo, Condicion), Cnn(), 0, 1, -1);
+    QVariant r;
+    if (!rs.Bof()) {
+        rs.MoveFirst();
+        r = LeeNumero(rs(QStringLiteral("MENOR")).Value());
+    }
+    rs.Close();
+    return r;
+}
+
+QVariant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
+                                   const QString& Condicion) {
+    db::Recordset rs;
+    rs.Open(db_dll::SentenciaUltimoCodigo(QueTabla, QueCampo, Condicion), Cnn(), 0, 1, -1);
+    QVariant r;
+    if (!rs.Bof()) {
+        rs.MoveFirst();
+        r = LeeNumero(rs(QStringLiteral("MAYOR")).Value());
+    }
+    rs.Close();
+    return r;
+}
+
+// ---- connection ---------------------------------------------------------------------
+
+void DB_Dll::ConstruyeCadena() {
+    if (Contiene(gServidor, QStringLiteral("#")))
+        gConnString = db_dll::CadenaOracle(gDBName, gUsuario, gUserPassWord);
+    else
+        gConnString = db_dll::CadenaSQLServer(gServidor, gDBName, gUsuario, gUserPassWord, gExtended);
+}
+
+bool DB_Dll::PideDatos() {
+    DatosAcceso d;
+    d.DbName = gDBName;
+    d.Servidor = gServidor;
+    d.UserId = gUsuario;
+    d.UserPassword = gUserPassWord;
+    d.Plataforma = 0;
+    const FormularioAcceso& forma = ProveedorFormularioAcceso();
+    const bool aceptar = forma ? forma(d) : false;
+    if (aceptar) {
+        gOpenFlag = true;
+        gDBName = d.DbName;
+        gServidor = d.Servidor;
+        gUsuario = d.UserId;
+        gUserPassWord = d.UserPassword;
+        if (d.Plataforma > 0) {
+            gProveedor = QStringLiteral("OraOLEDB.Oracle.1");
+            if (!Contiene(gServidor, QStringLiteral("#"))) gServidor = QStringLiteral("#") + gServidor;
+        } else {
+            gProveedor = pSQLOLEDB();
+        }
+    } else {
+        gOpenFlag = false;
+    }
+    return gOpenFlag;
+}
+
+void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString& ConnString, bool ValidaAdmin,
+                             bool MuestraError) {
+    bool marca = false;
+    gOpenFlag = true;
+    auto paso = [&](int p) -> bool {
+        switch (p) {
+            case 2:
+                if (gProveedor.isEmpty()) gProveedor = QStringLiteral("SQLOLEDB");
+                return false;
+            case 3:
+                if (rt::Trim(ConnString).isEmpty()) ConstruyeCadena();
+                else gConnString = ConnString;
+                return false;
+            case 4:
+                if (PideParametrosSQL) {
+                    if (!PideDatos()) return true;
+                    ConstruyeCadena();
+                }
+                return false;
+            case 5:
+                Cnn().setCursorLocation(int(lCursor));
+                return false;
+            case 6:
+                Cnn().Open(gConnString, QString(), QString(), -1);
+                return false;
+            case 7:
+                if (!ValidaAdmin) {
+                    gEsAdmin = true;
+                    return true;
+                }
+                return false;
+            case 8:
+                return rt::Trim(gDBName).isEmpty();
+            case 9:
+                // A file database has one catalogue: the file itself.
+                if (Cnn().Tipo() != db::TipoBackend::SQLite && Cnn().Tipo() != db::TipoBackend::Access)
+                    Cnn().setDefaultDatabase(gDBName);
+                return false;
+            case 10:
+                return !gBaseDatos().ExisteTablaDB(QStringLiteral("TA_USUARIOS"));
+            case 11:
+                if (!MuestraError) {
+                    gEsAdmin = true;
+                    return true;
+                }
+                return false;
+            case 12: {
+                const QVariant admin = DatosTabla(QStringLiteral("ta_usuarios"), gUsuario, QStringLiteral("Administrador"),
+                                                  QStringLiteral("nombre"), 8, QString(), true, false);
+                gEsAdmin = rt::Val(NoNuloTexto(admin)) == 1;
+                return true;
+            }
+        }
+        return false;
+    };
+    auto falla = [&](int p, const ErrorEjecucion& e) -> int {
+        if (!MuestraError) {
+            if (e.Number == db::err::ObjetoAbierto && !marca) {
+                marca = true;
+                rt::Ignorar([&] { Cnn().Close(); });
+                return p;
+            }
+            gOpenFlag = false;
+            return -1;
+        }
+        db::Errors& errores = Cnn().errors();
+        if (errores.Count() >= 1) {
+            const db::Error E = errores.Item(0);
+            const QString m = db_dll::MensajeExplicacionConexion(
+                E.SQLState, E.Number, OcultaClave(E.Description), E.NativeError, NombreEjecutable(),
+                gBaseDatos().gServidor, gBaseDatos().gUsuario);
+            const int r = dlg::MsgBox(m, dlg::vbYesNo | dlg::vbCritical, QStringLiteral(" Error de Conexion a Base de Datos"));
+            if (r == dlg::vbYes) {
+                errores.Clear();
+                if (!PideDatos()) return -1;
+                ConstruyeCadena();
+                return p;
+            }
+            gOpenFlag = false;
+            return -1;
+        }
+        if (e.Number == db::err::ObjetoAbierto && !marca) {
+            marca = true;
+            rt::Ignorar([&] { Cnn().Close(); });
+            return p;
+        }
+        dlg::MsgBox(OcultaClave(e.Description), dlg::vbOKOnly);
+        // The flag tells whether the connection is usable.
+        gOpenFlag = Cnn().State() == db::adStateOpen;
+        return -1;
+    };
+    PorPasos(2, 12, paso, falla);
+}
+
+void DB_Dll::ReintentaConectar() {
+    gOpenFlag = false;
+    int tiempoAnterior = -1;
+    rt::Ignorar([&] { tiempoAnterior = Cnn().CommandTimeout(); });
+    auto paso = [&](int p) -> bool {
+        switch (p) {
+            case 2:
+                Cnn().setCommandTimeout(5);
+                return false;
+            case 3:
+                try {
+                    Cnn().Close();
+                } catch (const ErrorEjecucion& e) {
+                    if (e.Number != db::err::ObjetoCerrado) throw;
+                }
+                return false;
+            case 4:
+                // Reopen as this object's own user (the statistics object keeps its login).
+                Cnn().Open(Cnn().ConnectionString(), gUsuario, gUserPassWord, -1);
+                return false;
+            case 5:
+                gOpenFlag = Cnn().State() == db::adStateOpen;
+                return false;
+        }
+        return false;
+    };
+    auto falla = [&](int p, const ErrorEjecucion& e) -> int {
+        gOpenFlag = false;
+        if (e.Number == db::err::Fallo) return -1;
+        const int r = TratamientoErrores(e, QVariant(), QStringLiteral("AbrirRecordset"));
+        if (r == dlg::vbRetry) return p;
+        if (r == dlg::vbIgnore) return p + 1;
+        return -1;
+    };
+    PorPasos(2, 5, paso, falla);
+    if (tiempoAnterior >= 0) rt::Ignorar([&] { Cnn().setCommandTimeout(tiempoAnterior); });
+}
+
+void DB_Dll::OpenLocalADODB(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD) {
+    if (AbreLocal(ConnString, CadenaID, CadenaPWD)) return;
+    // Not connected: the flag says so, whatever it held before.
+    gOpenFlag = Cnn().State() == db::adStateOpen;
+}
+
+bool DB_Dll::AbreLocal(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD) {
+    QString clausula;
+    bool claveGuardadaUsada = false;
+    auto busca = [&]() -> bool {
+        bool cancelado = false;
+        const QString ruta = dlg::AbrirArchivo(QStringLiteral("Buscar Base de Datos"),
+                                               QStringLiteral("Base de Datos de Microsoft Access |*.MDB"), &cancelado);
+        if (cancelado) return false;
+        gDBName = ruta;
+        return true;
+    };
+    for (;;) {
+        QString cadena;
+        try {
+            if (rt::Trim(gDBName).isEmpty() && !busca()) return false;
+            cadena = ConnString.isEmpty()
+                         ? db_dll::CadenaAccess(gProveedor, gDBName, CadenaID, gUsuario, CadenaPWD, gUserPassWord, gExtended)
+                         : ConnString;
+            cadena += clausula;
+            Cnn().errors().Clear();
+            Cnn().Open(cadena, QString(), QString(), -1);
+            gConnString = cadena;
+            gOpenFlag = true;
+            return true;
+        } catch (...) {
+            const ErrorEjecucion e = ErrorActual();
+            db::Errors& errores = Cnn().errors();
+            const QString estado = errores.Count() >= 1 ? errores.Item(0).SQLState : QString();
+            if (errores.Count() >= 1 &&
+                (estado == QLatin1String("3024") || estado == QLatin1String("3051") || estado == QLatin1String("3044"))) {
+                if (!busca()) return false;
+                continue;
+            }
+            if (errores.Count() >= 1 && estado == QLatin1String("3031")) {
+                // A stored password is tried once; after that the operator is asked.
+                if (EsVerdadero(gIgnoraPassWord) && !claveGuardadaUsada) {
+                    claveGuardadaUsada = true;
+                    clausula = QStringLiteral("Jet OLEDB:Database Password=") + gUserPassWord + QStringLiteral(";");
+                } else {
+                    bool cancelado = false;
+                    const QString clave = dlg::InputBox(QStringLiteral("ingrese el password:"),
+                                                        QStringLiteral("Password Access"), QString(), true, &cancelado);
+                    if (cancelado) return false;
+                    clausula = QStringLiteral(" Jet OLEDB:Database Password=") + clave + QStringLiteral(";");
+                }
+                continue;
+            }
+            dlg::MsgBox(QString::number(e.Number) + QStringLiteral("  ") + OcultaClave(e.Description), dlg::vbCritical);
+            return false;
+        }
+    }
+}
+
+// ---- existence and row look-ups ---------------------------------------------------------
+
+QString DB_Dll::ArmaExisteEnTabla(bool st, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                                  const QVariant& Tipodato, const QString& Condicion) const {
+    return db_dll::SentenciaExisteEnTabla(st, Tabla, ValorBuscado, Campo, Tipodato, Condicion);
+}
+
+bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                             db::Recordset* Lrcs, const QVariant& Tipodato, const QString& Condicion,
+                             bool SoloLectura) {
+    bool resultado = false;
+    QString sql;
+    rt::Manejador h(CajaAviso);
+    if (!h([&] { sql = ArmaExisteEnTabla(true, Tabla, ValorBuscado, Campo, Tipodato, Condicion); })) return resultado;
+    db::Connection& cnn = gBaseDatos().Cnn();
+    if (Lrcs) {
+        h.Todos({[&] { if (Lrcs->State() != db::adStateClosed) Lrcs->Close(); },
+                 [&] {
+                     if (SoloLectura) Lrcs->Open(sql, cnn, 0, 1);
+                     else Lrcs->Open(sql, cnn, Lrcs->CursorType(), Lrcs->LockType());
+                 },
+                 [&] { resultado = !Lrcs->Bof(); }});
+        return resultado;
+    }
+    db::Recordset rs;
+    h.Todos({[&] { rs.Open(sql, cnn, 0, 1, -1); }, [&] { resultado = !rs.Bof(); }, [&] { rs.Close(); }});
+    return resultado;
+}
+
+bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                           db::Recordset* Lrcs, const QVariant& Tipodato, const QString& Condicion,
+                           bool SoloLectura) {
+    bool resultado = false;
+    QString sql;
+    rt::Manejador h(CajaAviso);
+    if (!h.Todos({[&] { sql = ArmaExisteEnTabla(false, Tabla, ValorBuscado, Campo, Tipodato, Condicion); },
+                  [&] { sql = SS_TSinonimos(sql); }}))
+        return resultado;
+    if (Lrcs) {
+        h.Todos({[&] { if (Lrcs->State() != db::adStateClosed) Lrcs->Close(); },
+                 [&] {
+                     if (SoloLectura) Lrcs->Open(sql, Cnn(), 0, 1);
+                     else Lrcs->Open(sql, Cnn(), Lrcs->CursorType(), Lrcs->LockType());
+                 },
+                 [&] { resultado = !Lrcs->Bof(); }});
+        return resultado;
+    }
+    db::Recordset rs;
+    h.Todos({[&] { sql = ORACLE_Dicc(sql); }, [&] { rs.Open(sql, Cnn(), 0, 1, -1); },
+             [&] { resultado = !rs.Bof(); }, [&] { rs.Close(); }});
+    return resultado;
+}
+
+QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
+                            const QString& Campo, const QVariant& Tipodato, const QString& Condicion, bool UsaTrim,
+                            bool IgnoraError) {
+    QVariant resultado;
+    bool sinConexion = false;
+    auto literalFecha = [this](const QString& v) -> QString {
+        // The backend's own date literal; a text that is no date stays a quoted text.
+        if (!rt::IsDate(v)) return db_dll::Comillas(v);
+        const QDateTime f = rt::CDate(v);
+        return Cnn().Dialect().LiteralFecha(f, f.time() != QTime(0, 0));
+    };
+    QString sql;
+    db::Recordset rs;
+    const std::vector<rt::Paso> pasos{
+        [&] { sql = db_dll::SentenciaDatosTabla(Tabla, ValorBuscado, Campo, Tipodato, Condicion, UsaTrim, literalFecha); },
+        [&] { AbrirRecordset(sql, rs, gCnn.get(), 0, 1, -1, true); },
+        [&] { sinConexion = !gOpenFlag; },
+        [&] {
+            if (sinConexion) return;
+            if (rs.Bof()) resultado = QStringLiteral("");
+            else resultado = NoNuloTexto(rs(CampoDevuelto).Value());
+        },
+        [&] { if (!sinConexion) CierraRecordset(rs); },
+    };
+    for (const rt::Paso& p : pasos) {
+        if (IgnoraError) {
+            try {
+                p();
+            } catch (...) {
+                return QString();
+            }
+        } else {
+            rt::Manejador h(CajaAviso);
+            if (!h(p)) return resultado;
+        }
+        if (sinConexion) return QVariant();
+    }
+    return resultado;
+}
+
+// ---- type tests ------------------------------------------------------------------------
+
+bool DB_Dll::adodate(const QVariant& Qtype) const {
+    const double t = db_dll::CodigoTipo(Qtype);
+    return t == 7 || t == 64 || t == 133 || t == 134 || t == 135 || t == 137;
+}
+
+bool DB_Dll::ADOText(const QVariant& Qtype) const {
+    const double t = db_dll::CodigoTipo(Qtype);
+    return t == 8 || t == 129 || t == 130 || t == 200 || t == 201 || t == 202 || t == 203;
+}
+
+QString DB_Dll::ADOComilla(const QVariant& Qtype) const {
+    return (adodate(Qtype) || ADOText(Qtype)) ? QStringLiteral("'") : QString();
+}
+
+bool DB_Dll::ADONumeric(const QVariant& Qtype) const {
+    const double t = db_dll::CodigoTipo(Qtype);
+    for (int c : {2, 3, 4, 5, 14, 16, 17, 18, 19, 20, 21, 131})
+        if (t == c) return true;
+    return false;
+}
+
+bool DB_Dll::ADOCurrency(const QVariant& Qtype) const { return db_dll::CodigoTipo(Qtype) == 6; }
+bool DB_Dll::ADOBoolean(const QVariant& Qtype) const { return db_dll::CodigoTipo(Qtype) == 11; }
+
+// ---- recordsets and statements ---------------------------------------------------------
+
+void DB_Dll::CierraRecordset(db::Recordset& LrcsTemp) {
+    for (;;) {
+        try {
+            if (LrcsTemp.State() != db::adStateClosed) LrcsTemp.Close();
+            return;
+        } catch (...) {
+            const ErrorEjecucion e = ErrorActual();
+            if (e.Number == db::err::ContextoNoPermitido) {
+                rt::Ignorar([&] { LrcsTemp.CancelUpdate(); });
+                rt::Ignorar([&] { if (LrcsTemp.State() != db::adStateClosed) LrcsTemp.Close(); });
+                return;
+            }
+            const int r = TratamientoErrores(e, QVariant(), QStringLiteral("CierraRecordset"));
+            if (r == dlg::vbRetry) continue;
+            return;
+        }
+    }
+}
+
+void DB_Dll::QConsulta(const QString&, const QVariant&, const QString&, const QString&, const QString&, const QVariant&) {}
+void DB_Dll::QGridConsulta(const QString&, const QString&, const QString&, const QVariant&, const QVariant&) {}
+
+void DB_Dll::EjecutaConsulta(QString& SentenciaSQL, long* RecordsAffected, db::Recordset* Lrcs, bool muestra) {
+    auto anotaTruncado = [&](const db::Error& e) {
+        // The database cut a text: keep the statement and the error in the log.
+        const QString linea = registro::Linea(
+            rt::Now(), db_dll::ParteRutina(QStringLiteral("EjecutaConsultaSQL")),
+            db_dll::MensajeError(e.Number, OcultaClave(e.Description)) + QStringLiteral(" Sentencia: ") + UnaLinea(SentenciaSQL),
+            0);
+        registro::Agrega(RutaRegistro(), linea);
+    };
+    try {
+        if (Contiene(SentenciaSQL, QStringLiteral("DROP")) && Contiene(SentenciaSQL, QStringLiteral("CREATE")) &&
+            !Contiene(SentenciaSQL, QStringLiteral("DELETE")) && !Contiene(SentenciaSQL, kMarcaAdmin))
+            SentenciaSQL = SS_TSinonimos(SentenciaSQL);
+        else
+            SentenciaSQL = db_dll::QuitaMarcaAdmin(SentenciaSQL);
+
+        if (EsOracle()) {
+            long afectados = RecordsAffected ? *RecordsAffected : 0;
+            EjecutaScriptOracle(SentenciaSQL, afectados);
+            if (RecordsAffected) *RecordsAffected = afectados;
+        } else {
+            long afectados = 0;
+            if (!Lrcs) Cnn().Execute(SentenciaSQL, &afectados, -1);
+            else Cnn().Execute(SentenciaSQL, *Lrcs, &afectados, -1);
+            if (RecordsAffected) *RecordsAffected = afectados;
+        }
+
+        db::Errors& errores = gBaseDatos().Cnn().errors();
+        if ((errores.Count() == 1 || errores.Count() == 2) && !Contiene(SentenciaSQL, QStringLiteral("TRANS")) &&
+            errores.Item(0).NativeError == db::err::NativoTruncado) {
+            anotaTruncado(errores.Item(0));
+            errores.Clear();
+        }
+    } catch (...) {
+        const ErrorEjecucion e = ErrorActual();
+        const bool trans = Contiene(SentenciaSQL, QStringLiteral("TRANS"));
+        db::Errors& errores = gBaseDatos().Cnn().errors();
+        if (errores.Count() >= 1 && !trans && errores.Item(0).NativeError == db::err::NativoTruncado) {
+            anotaTruncado(errores.Item(0));
+            errores.Clear();
+            return;
+        }
+        if (!muestra || trans) return;
+        if (e.Number == db::err::Fallo || e.Number == db::err::Integridad || e.Number == db::err::TablaInexistente ||
+            e.Number == db::err::ErrorSintaxis)
+            return;
+        dlg::MsgBox(OcultaClave(e.Description), dlg::vbCritical | dlg::vbOKOnly, QStringLiteral("Aviso al operador!!!"));
+    }
+}
+
+void DB_Dll::EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected, db::Recordset* Lrcs) {
+    EjecutaConsulta(SentenciaSQL, RecordsAffected, Lrcs, false);
+}
+
+void DB_Dll::EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected, db::Recordset* Lrcs) {
+    EjecutaConsulta(SentenciaSQL, RecordsAffected, Lrcs, true);
+}
+
+void DB_Dll::EjecutaConsultaSQL(const QString& SentenciaSQL, long* RecordsAffected, db::Recordset* Lrcs) {
+    QString s = SentenciaSQL;
+    EjecutaConsultaSQL(s, RecordsAffected, Lrcs);
+}
+
+void DB_Dll::EjecutaConsultaRSQL(const QString& SentenciaSQL, long* RecordsAffected, db::Recordset* Lrcs) {
+    QString s = SentenciaSQL;
+    EjecutaConsultaRSQL(s, RecordsAffected, Lrcs);
+}
+
+void DB_Dll::AbrirRecordset(QString& SentenciaSQL, db::Recordset& Lrcs, db::Connection* Conexionactiva,
+                            long CursorType, long LockType, long Options, bool ConvOracle) {
+    int contador = 1;
+    auto conexion = [&]() -> db::Connection& { return Conexionactiva ? *Conexionactiva : Cnn(); };
+    auto paso = [&](int p) -> bool {
+        switch (p) {
+            case 2:
+                CierraRecordset(Lrcs);
+                return false;
+            case 3:
+                SentenciaSQL = SS_TSinonimos(SentenciaSQL);
+                return false;
+            case 4:
+                if (ConvOracle && conexion().Tipo() == db::TipoBackend::Oracle)
+                    Lrcs.Open(::ORACLE_Dicc(SentenciaSQL), conexion(), int(CursorType), int(LockType), Options);
+                else
+                    Lrcs.Open(SentenciaSQL, conexion(), int(CursorType), int(LockType), Options);
+                return true;
+        }
+        return false;
+    };
+    auto falla = [&](int p, const ErrorEjecucion& e) -> int {
+        const bool perdida = (e.Number == db::err::Fallo || e.Number == db::err::ConexionNoUsable) &&
+                             Cnn().errors().Count() >= 1;
+        if (perdida) {
+            ReintentaConectar();
+            for (;;) {
+                if (gOpenFlag) {
+                    ++contador;
+                    if (contador < 3) return p;
+                    break;  // a second loss in the same call goes to the dialog
+                }
+                ReintentaConectar();
+                if (gOpenFlag) continue;
+                const int r = dlg::MsgBox(db_dll::MensajeConexionPerdida(gBaseDatos().gDBName, gBaseDatos().gServidor),
+                                          dlg::vbYesNo | dlg::vbCritical, QStringLiteral("AVISO AL OPERADOR"));
+                if (r != dlg::vbYes) {
+                    SalidaPrograma()(0);
+                    return -1;
+                }
+            }
+        }
+        const int r = TratamientoErrores(e, QVariant(), QStringLiteral("AbrirRecordset"));
+        if (r == dlg::vbRetry) return p;
+        if (r == dlg::vbIgnore) return p + 1;
+        return -1;
+    };
+    PorPasos(2, 4, paso, falla);
+}
+
+void DB_Dll::AbrirRecordset(const QString& SentenciaSQL, db::Recordset& Lrcs, db::Connection* Conexionactiva,
+                            long CursorType, long LockType, long Options, bool ConvOracle) {
+    QString s = SentenciaSQL;
+    AbrirRecordset(s, Lrcs, Conexionactiva, CursorType, LockType, Options, ConvOracle);
+}
+
+// ---- name helpers ------------------------------------------------------------------------
+
+namespace {
+ErrorEjecucion ArgumentoInvalido() {
+    return ErrorEjecucion(rt::err::ArgumentoInvalido, QStringLiteral("Llamada a procedimiento o argumento no válido"));
+}
+}  // namespace
+
+QString DB_Dll::StripOwner(QString& rsTblName) const {
+    const int p = rsTblName.indexOf(QLatin1Char('.'));
+    if (p >= 0) rsTblName = rsTblName.mid(p + 1);
+    return rsTblName;
+}
+
+QString DB_Dll::stSTF(QString& rsName, short rnPart) const {
+    const int p = rsName.indexOf(QLatin1Char('.'));
+    if (p >= 0 && rsName.indexOf(QLatin1Char('.'), p + 1) >= 0) return StripOwner(rsName);
+    if (rnPart == 0) {
+        if (p < 0) throw ArgumentoInvalido();
+        return rsName.left(p);
+    }
+    return p < 0 ? rsName : rsName.mid(p + 1);
+}
+
+QString DB_Dll::AddBrackets(const QString& rObjName) const {
+    if (rObjName.contains(QLatin1Char(' ')) && !rObjName.startsWith(QLatin1Char('[')))
+        return QStringLiteral("[") + rObjName + QStringLiteral("]");
+    return rObjName;
+}
+
+QString DB_Dll::StripBrackets(const QString& rsObjName) const {
+    if (!rsObjName.startsWith(QLatin1Char('['))) return rsObjName;
+    if (rsObjName.size() < 2) throw ArgumentoInvalido();
+    return rsObjName.mid(1, rsObjName.size() - 2);
+}
+
+QString DB_Dll::StripConnect(const QString& rsTblName) const {
+    const int p = rsTblName.indexOf(QStringLiteral("->"));  // 0-based; the 1-based position is p + 1
+    if (p < 0) return rsTblName;
+    if (p == 0) throw ArgumentoInvalido();
+    return rsTblName.left(p - 1);
+}
+
+QString DB_Dll::StripFileName(const QString& rsFileName) const {
+    const int p = std::max(rsFileName.lastIndexOf(QLatin1Char('\\')), rsFileName.lastIndexOf(QLatin1Char('/')));
+    return p < 0 ? QString() : rsFileName.left(p);
+}
+
+// ---- Oracle ---------------------------------------------------------------------------------
+
+QString DB_Dll::ORACLE_Dicc(const QString& Valor) {
+    // The dialect follows the connection's backend, never letters in its text.
+    return EsOracle() ? ::ORACLE_Dicc(Valor) : Valor;
+}
+
+QString DB_Dll::LimpiaSentenciaOracle(QString& Sentencia) { return ::LimpiaSentenciaOracle(Sentencia); }
+
+void DB_Dll::EjecutaScriptOracle(QString& SentenciaSQL, long& RecordsAffected) {
+    ::EjecutaScriptOracle(Cnn(), SentenciaSQL, RecordsAffected);
+}
+
+// ---- single value ------------------------------------------------------------------------------
+
+QVariant DB_Dll::SQLValue(QVariant Valor, const QString& Tipo) { return LiteralSQL(Valor, Tipo); }
+
+// ---- schema helpers ---------------------------------------------------------------------------
+
+bool DB_Dll::ExisteTablaDB(const QString& Tabla) {
+    bool resultado = false;
+    rt::Manejador h([](const ErrorEjecucion& e) {
+        return gBaseDatos().TratamientoErrores(e, QVariant(), QStringLiteral("VerificaCampos"));
+    });
+    std::unique_ptr<db::Recordset> rs;
+    h.Todos({[&] { rs = Cnn().OpenSchema(db::adSchemaTables); },
+             [&] {
+                 if (rs->Bof() && rs->Eof()) return;
+                 const QString buscada = rt::Trim(Tabla);
+                 while (!rs->Eof()) {
+                     if (rt::IgualTexto(rt::Trim(NoNuloTexto((*rs)(QStringLiteral("TABLE_NAME")).Value())), buscada)) {
+                         resultado = true;
+                         return;
+                     }
+                     rs->MoveNext();
+                 }
+             }});
+    if (rs) rt::Ignorar([&] { if (rs->State() != db::adStateClosed) rs->Close(); });
+    return resultado;
+}
+
+bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo) {
+    if (Contiene(gBaseDatos().gProveedor, QStringLiteral("ORACLE")) ||
+        gBaseDatos().Cnn().Tipo() == db::TipoBackend::Oracle)
+        return true;
+    bool resultado = false;
+    rt::Manejador h([](const ErrorEjecucion& e) {
+        return gBaseDatos().TratamientoErrores(e, QVariant(), QStringLiteral("VerificaCampos"));
+    });
+    std::unique_ptr<db::Recordset> rs;
+    h.Todos({[&] {
+                 rs = Cnn().OpenSchema(db::adSchemaColumns, QVariantList{gDBName, QVariant(), Tabla, QVariant()});
+             },
+             [&] {
+                 const QString buscado = rt::Trim(Campo);
+                 while (!rs->Eof()) {
+                     if (rt::IgualTexto(rt::Trim(NoNuloTexto((*rs)(QStringLiteral("COLUMN_NAME")).Value())), buscado)) {
+                         resultado = true;
+                         return;
+                     }
+                     rs->MoveNext();
+                 }
+             }});
+    if (rs) rt::Ignorar([&] { if (rs->State() != db::adStateClosed) rs->Close(); });
+    return resultado;
+}
+
+void DB_Dll::AddField(const QString& Tabla, const QString& Campo, const QString& Tipo, bool PermiteNulos,
+                      const QVariant& ValorDefault) {
+    QString sql;
+    long afectados = 0;
+    rt::Manejador h([](const ErrorEjecucion& e) {
+        return gBaseDatos().TratamientoErrores(e, QVariant(), QStringLiteral("errAddField"));
+    });
+    h.Todos({[&] { sql = db_dll::SentenciaAddField(Tabla, Campo, Tipo, PermiteNulos, ValorDefault); },
+             [&] { EjecutaConsultaSQL(sql, &afectados); }});
+}
+
+bool DB_Dll::VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar, const QString& Tipo,
+                        bool PermiteNulos, const QVariant& ValorDefault) {
+    if (ExisteTablaDB(Tabla) && !ExisteCampoDB(Tabla, Campo) && Agregar)
+        AddField(Tabla, Campo, Tipo, PermiteNulos, ValorDefault);
+    return true;
+}
+
+// ---- synonyms -------------------------------------------------------------------------------
+
+QString DB_Dll::SS_TSinonimos(const QString& SQL) const {
+    return db_dll::Sinonimos(SQL, gEsAdmin, Confidencialidad(), NombreEjecutable());
+}
+
+// ---- error dialog and log ---------------------------------------------------------------------
+
+QString DB_Dll::RutaRegistro() const {
+    if (!gLogErr.isEmpty()) return gLogErr;
+    return CarpetaProgramaDatos() + QStringLiteral("ZQERR.LOG");
+}
+
+int DB_Dll::TratamientoErrores(const rt::ErrorEjecucion& CodErr, const QVariant& Botones, const QVariant& Rutina) {
+    if (CodErr.Number == 0) return 0;
+    int respuesta = 0;
+    std::optional<QString> rutina;
+    if (Rutina.isValid()) rutina = rt::CStr(Rutina);
+    QString mensaje, titulo;
+    int botones = dlg::vbAbortRetryIgnore | dlg::vbCritical;
+    rt::IgnorarCadaPaso({
+        [&] { mensaje = db_dll::MensajeError(CodErr.Number, OcultaClave(CodErr.Description)); },
+        [&] { titulo = db_dll::TituloError(CodErr.Source, rutina, kSufijoTitulo); },
+        [&] { if (Botones.isValid()) botones = int(rt::CLng(Botones)); },
+        [&] { respuesta = dlg::MsgBox(mensaje, botones, titulo); },
+        [&] { registro::Agrega(RutaRegistro(), registro::Linea(rt::Now(), db_dll::ParteRutina(rutina), mensaje, respuesta)); },
+    });
+    return respuesta;
+}
+
+// ---- program-wide objects ---------------------------------------------------------------------
+
+DB_Dll& gBaseDatos() {
+    static DB_Dll o;
+    return o;
+}
+
+DB_Dll& gBaseDatosEstadisticas() {
+    static DB_Dll o;
+    return o;
+}

@@ -1,0 +1,214 @@
+#pragma once
+// The database object: one connection with the parameters it was opened with,
+// recordsets and statements with synonym and dialect rewriting, look-ups,
+// schema helpers, reconnection after a lost link and its own error dialog/log.
+//
+// Every subsystem reaches the business database through gBaseDatos().
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+#include "platform/database.h"
+#include "platform/runtime.h"
+
+// What the connection form exchanges with OpenServerADODB: the four boxes and
+// the platform list (0 "SQL Server", 1 "ORACLE").
+struct DatosAcceso {
+    QString DbName;
+    QString Servidor;
+    QString UserId;
+    QString UserPassword;
+    int Plataforma = 0;
+};
+
+// The connection form, as OpenServerADODB sees it: shows the data modally and
+// answers true when the operator confirmed (the data then hold what was typed).
+// The form registers itself here; while nothing is registered the form counts
+// as cancelled.
+using FormularioAcceso = std::function<bool(DatosAcceso&)>;
+FormularioAcceso& ProveedorFormularioAcceso();
+
+// Ends the program at once, without closing forms or saving anything. Tests
+// replace it to observe the end; when it returns, the operation that called it
+// leaves.
+using FuncionSalida = std::function<void(int codigo)>;
+FuncionSalida& SalidaPrograma();
+
+// The run-time setting SS_CONFIDENCIALIDAD (the core's gSSConfidencialidad):
+// statements naming MV_ASIENTOS get the restricted synonyms only while it is
+// on. The core installs its reader at start; until then it reads as off.
+using LectorConfidencialidad = std::function<bool()>;
+void InstalaLectorConfidencialidad(LectorConfidencialidad lector);
+bool Confidencialidad();
+
+// The running program's executable name without folder and extension; tests
+// may set it (empty: the real one).
+QString NombreEjecutable();
+void FijarNombreEjecutable(const QString& nombre);
+
+// The program folder with a trailing separator (where the data-access error
+// log lies when ArchivoErrores is empty); tests may set it (empty: the real one).
+QString CarpetaProgramaDatos();
+void FijarCarpetaProgramaDatos(const QString& carpeta);
+
+class DB_Dll {
+public:
+    DB_Dll();
+    ~DB_Dll();
+    DB_Dll(const DB_Dll&) = delete;
+    DB_Dll& operator=(const DB_Dll&) = delete;
+
+    // ---- public variables ----------------------------------------------
+    bool gOpenFlag = false;
+    QVariant gIgnoraPassWord;
+    std::shared_ptr<db::Connection> gCnn;     // created with the object; Cnn() re-creates it when reset
+    std::shared_ptr<db::Recordset> glrcs;     // kept for callers
+    QVariant gCursorLocation;                 // kept for callers
+    QString gProveedor;
+    QString gDsn;                             // kept for callers
+    QString gServidor;
+    QString gDBName;
+    QString gUsuario;
+    bool gEsAdmin = false;
+    QString gUserPassWord;
+    QString gConnString;
+    QString gExtended;
+    QString gLogErr;
+    bool ParametrosSQL = false;               // kept for callers
+    short gZQTimeOut = 0;                     // kept for callers
+
+    // The connection, created when missing (every operation goes through it).
+    db::Connection& Cnn();
+
+    // ---- maximum, minimum, last code, single value -----------------------
+    // Condicion: nullptr = not given. BuscaMaximo writes the widened condition
+    // back (V_MA_ARTICULOS codes beginning with zero).
+    QVariant BuscaMaximo(const QString& QueTabla, const QString& QueCampo,
+                         const QVariant& Tipo = QVariant(), QString* Condicion = nullptr);
+    QVariant BuscaMinimo(const QString& QueTabla, const QString& QueCampo,
+                         const QVariant& Tipo = QVariant(), const QString* Condicion = nullptr);
+
+    // ---- connection ------------------------------------------------------
+    void OpenServerADODB(bool PideParametrosSQL = false, long lCursor = 3,
+                         const QString& ConnString = QString(), bool ValidaAdmin = true,
+                         bool MuestraError = true);
+    void ReintentaConectar();
+    void OpenLocalADODB(const QString& ConnString = QString(),
+                        const QString& CadenaID = QStringLiteral("User Id"),
+                        const QString& CadenaPWD = QStringLiteral("Password"));
+
+    // ---- existence and row look-ups --------------------------------------
+    // Lrcs: nullptr = not given. Tipodato: ADO type code (8 text, 7 date, 3/4/5 number).
+    bool ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado,
+                         const QString& Campo = QStringLiteral("Codigo"), db::Recordset* Lrcs = nullptr,
+                         const QVariant& Tipodato = 8, const QString& Condicion = QString(),
+                         bool SoloLectura = false);
+    bool ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado,
+                       const QString& Campo = QStringLiteral("Codigo"), db::Recordset* Lrcs = nullptr,
+                       const QVariant& Tipodato = 8, const QString& Condicion = QString(),
+                       bool SoloLectura = true);
+    // An invalid QVariant (no value) when the connection is not open.
+    QVariant DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
+                        const QString& Campo = QStringLiteral("Codigo"), const QVariant& Tipodato = 8,
+                        const QString& Condicion = QString(), bool UsaTrim = true, bool IgnoraError = false);
+
+    // ---- type tests (error 13 for a non-numeric text) ---------------------
+    bool adodate(const QVariant& Qtype) const;
+    QString ADOComilla(const QVariant& Qtype) const;
+    bool ADOText(const QVariant& Qtype) const;
+    bool ADONumeric(const QVariant& Qtype) const;
+    bool ADOCurrency(const QVariant& Qtype) const;
+    bool ADOBoolean(const QVariant& Qtype) const;
+
+    // ---- recordsets and statements ---------------------------------------
+    void CierraRecordset(db::Recordset& LrcsTemp);
+    void QConsulta(const QString& TB, const QVariant& Rsp, const QString& Cl1, const QString& Cl2,
+                   const QString& CmpDisplay = QStringLiteral("Codigo"),
+                   const QVariant& SQLWHERE = QVariant());
+    void QGridConsulta(const QString& Sentencia, const QString& CampoDevuelto1, const QString& gCnnString,
+                       const QVariant& CampoDevuelto2 = QVariant(), const QVariant& CampoDevuelto3 = QVariant());
+
+    // ---- name helpers (error 5 for an impossible cut) ---------------------
+    QString stSTF(QString& rsName, short rnPart) const;
+    QString AddBrackets(const QString& rObjName) const;
+    QString StripConnect(const QString& rsTblName) const;
+    QString StripBrackets(const QString& rsObjName) const;
+    QString StripOwner(QString& rsTblName) const;
+    QString StripFileName(const QString& rsFileName) const;
+
+    // The statement variable holds the rewritten statement afterwards.
+    // RecordsAffected / Lrcs: nullptr = not given.
+    void EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected = nullptr,
+                            db::Recordset* Lrcs = nullptr);
+    void EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected = nullptr,
+                             db::Recordset* Lrcs = nullptr);
+    // Conexionactiva: nullptr = this object's connection.
+    void AbrirRecordset(QString& SentenciaSQL, db::Recordset& Lrcs, db::Connection* Conexionactiva = nullptr,
+                        long CursorType = 0, long LockType = 1, long Options = -1, bool ConvOracle = true);
+    // For statements the caller does not reuse (a literal or a temporary).
+    void EjecutaConsultaSQL(const QString& SentenciaSQL, long* RecordsAffected = nullptr,
+                            db::Recordset* Lrcs = nullptr);
+    void EjecutaConsultaRSQL(const QString& SentenciaSQL, long* RecordsAffected = nullptr,
+                             db::Recordset* Lrcs = nullptr);
+    void AbrirRecordset(const QString& SentenciaSQL, db::Recordset& Lrcs, db::Connection* Conexionactiva = nullptr,
+                        long CursorType = 0, long LockType = 1, long Options = -1, bool ConvOracle = true);
+
+    // ---- Oracle ----------------------------------------------------------
+    // The statement in Oracle's dialect; unchanged on any other connection.
+    QString ORACLE_Dicc(const QString& Valor);
+
+    QVariant BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo,
+                               const QVariant& Tipo = 8, const QString& Condicion = QString());
+
+    // ---- provider names --------------------------------------------------
+    QString pJETOLEDB40() const { return QStringLiteral("Microsoft.Jet.OLEDB.4.0"); }
+    QString pJETOLEDB35() const { return QStringLiteral("Microsoft.Jet.OLEDB.3.51"); }
+    QString pSQLOLEDB() const { return QStringLiteral("SQLOLEDB"); }
+
+    // The SQL literal of a value: "'" quoted text (single quotes inside doubled),
+    // "@" a number with a decimal point, any other mark the value unchanged.
+    QVariant SQLValue(QVariant Valor, const QString& Tipo = QStringLiteral("'"));
+
+    // ---- schema helpers --------------------------------------------------
+    void AddField(const QString& Tabla, const QString& Campo, const QString& Tipo, bool PermiteNulos,
+                  const QVariant& ValorDefault = QVariant());
+    bool ExisteTablaDB(const QString& Tabla);
+    bool ExisteCampoDB(const QString& Tabla, const QString& Campo);
+    bool VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar = true,
+                    const QString& Tipo = QString(), bool PermiteNulos = false,
+                    const QVariant& ValorDefault = QVariant());
+
+    // ---- synonyms for restricted users -----------------------------------
+    QString SS_TSinonimos(const QString& SQL) const;
+
+    // ---- error dialog and log --------------------------------------------
+    QVariant ArchivoErrores() const { return gLogErr; }
+    void ArchivoErrores(const QVariant& vNewValue) { gLogErr = vNewValue.toString(); }
+    // Botones: message-box style [18]; Rutina: routine name [none].
+    int TratamientoErrores(const rt::ErrorEjecucion& CodErr, const QVariant& Botones = QVariant(),
+                           const QVariant& Rutina = QVariant());
+
+    // ---- helpers of this implementation ----------------------------------
+    // The connection string with every password value masked, for boxes and logs.
+    static QString OcultaClave(const QString& cadena);
+    // Oracle is told by the backend of the connection, never by its text.
+    bool EsOracle();
+
+private:
+    QString LimpiaSentenciaOracle(QString& Sentencia);
+    void EjecutaScriptOracle(QString& SentenciaSQL, long& RecordsAffected);
+    void ConstruyeCadena();
+    QString RutaRegistro() const;
+    bool AbreLocal(const QString& ConnString, const QString& CadenaID, const QString& CadenaPWD);
+    bool PideDatos();
+    void EjecutaConsulta(QString& SentenciaSQL, long* RecordsAffected, db::Recordset* Lrcs, bool muestra);
+    QString ArmaExisteEnTabla(bool st, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
+                              const QVariant& Tipodato, const QString& Condicion) const;
+};
+
+// The program-wide database object, created on first use, alive to the end.
+DB_Dll& gBaseDatos();
+// The statistics database object.
+DB_Dll& gBaseDatosEstadisticas();

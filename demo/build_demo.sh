@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Builds the demo database. Usage: demo/build_demo.sh [output.db] [vouchers]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-build/demo.db}"
+mkdir -p "$(dirname "$out")"
+/usr/bin/python3 demo/generate_demo.py --out "$out" --comprobantes "${2:-3000}"

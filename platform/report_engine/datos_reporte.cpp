@@ -1,0 +1,162 @@
+#include "platform/report_engine/datos_reporte.h"
+
+#include "platform/runtime.h"
+
+namespace rpt {
+
+namespace {
+const QByteArray kMarca("REPARTOS-REPORTE-GUARDADO");
+constexpr quint32 kVersion = 1;
+constexpr quint8 kFila = 1, kSub = 2, kFin = 0;
+
+QString claveSub(const QString& nombre, const QVariantList& clave) {
+    QString k = nombre.toCaseFolded();
+    for (const QVariant& v : clave) k += QChar(0x1f) + Normalizar(v).toString();
+    return k;
+}
+
+[[noreturn]] void noEsGuardado(const QString& ruta, const QString& porque) {
+    throw rt::ErrorEjecucion(errrpt::ReporteGuardado,
+                             QStringLiteral("El archivo \"%1\" no es un reporte guardado válido: %2.").arg(ruta, porque),
+                             QStringLiteral("MotorReportes"));
+}
+}  // namespace
+
+QVariant Normalizar(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return QVariant();
+    if (v.metaType().id() == QMetaType::Nullptr) return QVariant();
+    return v;
+}
+
+DatosEnVivo::DatosEnVivo(std::shared_ptr<FuenteDatos> fuente, QString sql, QVariantList parametros,
+                         std::map<QString, ConsultaSubreporte> subreportes)
+    : fuente_(std::move(fuente)), sql_(std::move(sql)), parametros_(std::move(parametros)), subs_(std::move(subreportes)) {}
+
+bool DatosEnVivo::Siguiente(QVariantList& fila) {
+    if (!cursor_) cursor_ = fuente_->Consultar(sql_, parametros_);
+    if (!cursor_->Siguiente(fila)) return false;
+    for (QVariant& v : fila) v = Normalizar(v);
+    return true;
+}
+
+Filas DatosEnVivo::Subreporte(const QString& nombre, const QVariantList& clave) {
+    Filas out;
+    auto it = subs_.find(nombre.toCaseFolded());
+    if (it == subs_.end()) return out;
+    QVariantList params = it->second.parametros;
+    for (const QVariant& v : clave) params << v;
+    auto c = fuente_->Consultar(it->second.sql, params);
+    QVariantList f;
+    while (c->Siguiente(f)) {
+        for (QVariant& v : f) v = Normalizar(v);
+        out.push_back(f);
+    }
+    return out;
+}
+
+DatosGrabados::DatosGrabados(DatosReporte& origen, QIODevice& destino, const CabeceraGuardado& c) : origen_(origen), out_(&destino) {
+    out_.setVersion(QDataStream::Qt_6_0);
+    out_ << kMarca << kVersion << c.nombre << c.plantilla << quint32(c.subplantillas.size());
+    for (const auto& s : c.subplantillas) out_ << s.first << s.second;
+    out_ << quint32(c.formulas.size());
+    for (const auto& f : c.formulas) out_ << f.first << f.second;
+    out_ << c.fechaImpresion;
+}
+
+bool DatosGrabados::Siguiente(QVariantList& fila) {
+    if (!origen_.Siguiente(fila)) return false;
+    out_ << kFila << fila;
+    return true;
+}
+
+Filas DatosGrabados::Subreporte(const QString& nombre, const QVariantList& clave) {
+    Filas filas = origen_.Subreporte(nombre, clave);
+    out_ << kSub << claveSub(nombre, clave) << quint32(filas.size());
+    for (const QVariantList& f : filas) out_ << f;
+    return filas;
+}
+
+bool DatosGrabados::Terminar() {
+    out_ << kFin;
+    return out_.status() == QDataStream::Ok;
+}
+
+bool DatosGuardados::EsReporteGuardado(const QString& ruta) {
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    QDataStream in(&f);
+    in.setVersion(QDataStream::Qt_6_0);
+    QByteArray marca;
+    in >> marca;
+    return marca == kMarca;
+}
+
+DatosGuardados::DatosGuardados(const QString& ruta) : ruta_(ruta), archivo_(ruta) {
+    if (!archivo_.open(QIODevice::ReadOnly))
+        throw rt::ErrorEjecucion(errrpt::PlantillaNoEncontrada, QStringLiteral("No se encontró el Reporte: %1").arg(ruta),
+                                 QStringLiteral("MotorReportes"));
+    in_.setDevice(&archivo_);
+    in_.setVersion(QDataStream::Qt_6_0);
+    QByteArray marca;
+    quint32 version = 0;
+    in_ >> marca;
+    if (marca != kMarca) noEsGuardado(ruta, QStringLiteral("no tiene la marca de un reporte guardado"));
+    in_ >> version;
+    if (version != kVersion) noEsGuardado(ruta, QStringLiteral("versión %1 desconocida").arg(version));
+    quint32 n = 0;
+    in_ >> cab_.nombre >> cab_.plantilla >> n;
+    for (quint32 i = 0; i < n && in_.status() == QDataStream::Ok; ++i) {
+        QString s;
+        QByteArray j;
+        in_ >> s >> j;
+        cab_.subplantillas.emplace_back(s, j);
+    }
+    in_ >> n;
+    for (quint32 i = 0; i < n && in_.status() == QDataStream::Ok; ++i) {
+        QString a, b;
+        in_ >> a >> b;
+        cab_.formulas.emplace_back(a, b);
+    }
+    in_ >> cab_.fechaImpresion;
+    if (in_.status() != QDataStream::Ok) noEsGuardado(ruta, QStringLiteral("la cabecera está incompleta"));
+    in_ >> proxima_;
+    leerPendientes();
+}
+
+void DatosGuardados::leerPendientes() {
+    pendientes_.clear();
+    while (in_.status() == QDataStream::Ok && proxima_ == kSub) {
+        QString clave;
+        quint32 n = 0;
+        in_ >> clave >> n;
+        Filas filas;
+        for (quint32 i = 0; i < n && in_.status() == QDataStream::Ok; ++i) {
+            QVariantList f;
+            in_ >> f;
+            filas.push_back(std::move(f));
+        }
+        pendientes_.emplace(clave, std::move(filas));
+        in_ >> proxima_;
+    }
+    if (in_.status() != QDataStream::Ok) noEsGuardado(ruta_, QStringLiteral("los datos están incompletos"));
+}
+
+bool DatosGuardados::Siguiente(QVariantList& fila) {
+    if (proxima_ == kFin) return false;
+    if (proxima_ != kFila) noEsGuardado(ruta_, QStringLiteral("los datos están dañados"));
+    in_ >> fila;
+    in_ >> proxima_;
+    if (in_.status() != QDataStream::Ok) noEsGuardado(ruta_, QStringLiteral("los datos están incompletos"));
+    leerPendientes();
+    return true;
+}
+
+Filas DatosGuardados::Subreporte(const QString& nombre, const QVariantList& clave) {
+    auto it = pendientes_.find(claveSub(nombre, clave));
+    if (it == pendientes_.end()) return {};
+    Filas f = std::move(it->second);
+    pendientes_.erase(it);
+    return f;
+}
+
+}  // namespace rpt

@@ -1,0 +1,516 @@
+#include "platform/report_engine/maquetador.h"
+
+#include "platform/runtime.h"
+
+#include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <set>
+
+namespace rpt {
+
+QString ItemPagina::TextoFinal(int pagina, int total) const {
+    switch (variable) {
+    case NumeroPagina: return texto + QString::number(pagina);
+    case TotalPaginas: return texto + QString::number(total);
+    case PaginaNdeM: return texto + QStringLiteral("Página %1 de %2").arg(pagina).arg(total);
+    default: return texto;
+    }
+}
+
+std::vector<std::pair<QString, QString>> Trabajo::FormulasGuardables() const {
+    std::vector<std::pair<QString, QString>> out;
+    for (const auto& f : formulas) out.emplace_back(f.first, f.second);
+    return out;
+}
+
+InfoDocumento Trabajo::Info() const {
+    InfoDocumento i;
+    i.titulo = plantilla.titulo.isEmpty() ? plantilla.nombre : plantilla.titulo;
+    i.familia = plantilla.familia;
+    i.pagina = plantilla.pagina;
+    i.margenIzq = plantilla.margenIzq;
+    i.margenSup = plantilla.margenSup;
+    return i;
+}
+
+namespace {
+// ISO text as the databases store dates ("yyyy-mm-dd[ hh:mm:ss]"), read
+// without the general date parser: reports read one per row.
+bool fechaIso(const QVariant& v, QDateTime& dt) {
+    if (v.metaType().id() != QMetaType::QString) return false;
+    const QString s = v.toString();
+    if (s.size() < 10 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-')) return false;
+    const QDate d(s.mid(0, 4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt());
+    if (!d.isValid()) return false;
+    QTime t(0, 0);
+    if (s.size() >= 16 && s[13] == QLatin1Char(':')) t = QTime(s.mid(11, 2).toInt(), s.mid(14, 2).toInt(), s.size() >= 19 ? s.mid(17, 2).toInt() : 0);
+    if (!t.isValid()) return false;
+    dt = QDateTime(d, t, Qt::UTC);  // no time zone: local time would ask the system each time
+    return true;
+}
+}  // namespace
+
+QString FormatearValor(const QVariant& v, const QString& formato) {
+    if (!v.isValid() || v.isNull()) return QString();
+    const QString f = formato.trimmed();
+    const int tipo = v.metaType().id();
+    const bool esNumero = tipo == QMetaType::Double || tipo == QMetaType::Float || tipo == QMetaType::Int ||
+                          tipo == QMetaType::LongLong || tipo == QMetaType::UInt || tipo == QMetaType::ULongLong;
+    if (f.isEmpty() || f == QLatin1String("texto")) {
+        if (tipo == QMetaType::QString) return f.isEmpty() ? rt::RTrim(v.toString()) : v.toString();
+        if (tipo == QMetaType::QByteArray) return QString();
+        return rt::Format(v);
+    }
+    if (f == QLatin1String("codigo")) return v.toString().trimmed();
+    auto comoNumero = [&](const QString& patron) {
+        bool ok = true;
+        const double d = esNumero ? v.toDouble() : v.toString().trimmed().toDouble(&ok);
+        return ok ? rt::Format(d, patron) : v.toString();
+    };
+    if (f == QLatin1String("importe"))
+        return comoNumero(QStringLiteral("#,##0.") + QString(rt::ConfiguracionRegional().digitosMoneda, QLatin1Char('0')));
+    if (f == QLatin1String("cantidad")) return comoNumero(QStringLiteral("#,##0.##"));
+    if (f == QLatin1String("entero")) return comoNumero(QStringLiteral("#,##0"));
+    auto comoFecha = [&](const QString& patron) {
+        QDateTime dt;
+        if (fechaIso(v, dt)) return rt::Format(dt, patron);
+        if (!rt::IsDate(v)) return v.toString();
+        return rt::Format(rt::CDate(v), patron);
+    };
+    if (f == QLatin1String("fecha")) return comoFecha(QStringLiteral("dd/mm/yyyy"));
+    if (f == QLatin1String("fechaHora")) return comoFecha(QStringLiteral("dd/mm/yyyy hh:nn"));
+    if (f == QLatin1String("hora")) return comoFecha(QStringLiteral("hh:nn"));
+    if (esNumero) return rt::Format(v.toDouble(), f);
+    return rt::Format(v, f);
+}
+
+namespace {
+
+struct Acum {
+    double suma = 0, min = 0, max = 0;
+    qint64 n = 0;
+};
+
+bool aNumero(const QVariant& v, double& d) {
+    if (!v.isValid() || v.isNull()) return false;
+    const int t = v.metaType().id();
+    if (t == QMetaType::QString) {
+        bool ok = false;
+        d = v.toString().trimmed().toDouble(&ok);
+        return ok;
+    }
+    if (t == QMetaType::QByteArray || t == QMetaType::QDate || t == QMetaType::QDateTime) return false;
+    bool ok = false;
+    d = v.toDouble(&ok);
+    return ok;
+}
+
+// A level of layout: the main report or one run of a subreport.
+struct Nivel {
+    const Plantilla* p = nullptr;
+    double x0 = 0;
+    QHash<QString, int> col;              // case-folded "vista.campo" -> column
+    std::vector<int> colGrupo;
+    std::vector<int> colResumen;          // columns summed
+    std::vector<std::vector<Acum>> acum;  // per group level, then report level
+    std::vector<qint64> cuenta;
+    std::vector<QString> claves;
+    std::vector<bool> abierto;
+    QVariantList fila, previa;
+    const QVariantList* visible = nullptr; // row shown by page header/footer
+    qint64 registro = 0;
+
+    explicit Nivel(const Plantilla& pl, double x) : p(&pl), x0(x) {
+        const QStringList campos = pl.CamposUsados();
+        for (int i = 0; i < campos.size(); ++i) col.insert(campos[i].toCaseFolded(), i);
+        for (const Grupo& g : pl.grupos) colGrupo.push_back(indice(g.campo));
+        std::set<int> res;
+        auto deBanda = [&](const Banda& b) {
+            for (const Elemento& e : b.elementos)
+                if (e.tipo == TipoElemento::Resumen && !e.campo.isEmpty()) res.insert(indice(e.campo));
+        };
+        for (const Banda* b : {&pl.encabezadoReporte, &pl.pieReporte, &pl.encabezadoPagina, &pl.piePagina, &pl.detalle}) deBanda(*b);
+        for (const Grupo& g : pl.grupos) { deBanda(g.encabezado); deBanda(g.pie); }
+        colResumen.assign(res.begin(), res.end());
+        const size_t G = pl.grupos.size();
+        acum.assign(G + 1, std::vector<Acum>(campos.size()));
+        cuenta.assign(G + 1, 0);
+        claves.assign(G, QString());
+        abierto.assign(G, false);
+    }
+    int indice(const QString& campo) const { return col.value(campo.toCaseFolded(), -1); }
+    QVariant valor(const QVariantList& f, const QString& campo) const {
+        const int i = indice(campo);
+        return i >= 0 && i < f.size() ? f[i] : QVariant();
+    }
+    QString clave(const QVariantList& f, size_t g) const {
+        const int i = colGrupo[g];
+        const QVariant v = i >= 0 && i < f.size() ? f[i] : QVariant();
+        if (!v.isValid() || v.isNull()) return QStringLiteral("\x01");
+        if (p->grupos[g].porDia) {
+            QDateTime dt;
+            if (fechaIso(v, dt)) return dt.date().toString(Qt::ISODate);
+            if (rt::IsDate(v)) return rt::CDate(v).date().toString(Qt::ISODate);
+            return v.toString().left(10);
+        }
+        if (v.metaType().id() == QMetaType::QString) return rt::RTrim(v.toString()).toCaseFolded();
+        return v.toString();
+    }
+    void reiniciar(size_t nivel) {
+        for (Acum& a : acum[nivel]) a = Acum();
+        cuenta[nivel] = 0;
+    }
+    void acumular(const QVariantList& f) {
+        for (size_t l = 0; l < acum.size(); ++l) {
+            ++cuenta[l];
+            for (int c : colResumen) {
+                double d;
+                if (c < 0 || c >= f.size() || !aNumero(f[c], d)) continue;
+                Acum& a = acum[l][c];
+                if (a.n == 0) { a.min = d; a.max = d; }
+                else { a.min = std::min(a.min, d); a.max = std::max(a.max, d); }
+                a.suma += d;
+                ++a.n;
+            }
+        }
+    }
+};
+
+struct CancelarMaquetado {};
+
+}  // namespace
+
+struct Maquetador::Impl {
+    const Trabajo& t;
+    DatosReporte& datos;
+    SalidaPaginas* salida;
+    int total;
+    std::function<bool(qint64)>* progreso = nullptr;
+
+    Pagina pagina;
+    int numero = 0;
+    bool abierta = false, conContenido = false;
+    double y = 0;
+    Nivel* principal = nullptr;
+    std::vector<double> gridX;
+    QHash<QString, QImage> imagenes;
+    QImage dispositivo;
+    QHash<quint64, QFontMetricsF*> metricas;
+    qint64 leidas = 0;
+
+    Impl(const Trabajo& tr, DatosReporte& d, SalidaPaginas* s, int tot) : t(tr), datos(d), salida(s), total(tot) {
+        dispositivo = QImage(1, 1, QImage::Format_RGB32);
+        dispositivo.setDotsPerMeterX(qRound(72 / 0.0254));
+        dispositivo.setDotsPerMeterY(qRound(72 / 0.0254));
+        std::set<int> xs;
+        recolectarX(t.plantilla, 0, xs, 0);
+        for (int x : xs) gridX.push_back(x / 2.0);
+    }
+    ~Impl() { qDeleteAll(metricas); }
+
+    void recolectarX(const Plantilla& p, double x0, std::set<int>& xs, int prof) {
+        auto deBanda = [&](const Banda& b) {
+            for (const Elemento& e : b.elementos) {
+                if (e.tipo == TipoElemento::Subreporte) {
+                    auto it = t.subplantillas.find(e.nombre.toCaseFolded());
+                    if (it != t.subplantillas.end() && prof < 1) recolectarX(it->second, x0 + e.x, xs, prof + 1);
+                } else if (e.tipo != TipoElemento::Linea && e.tipo != TipoElemento::Caja && e.tipo != TipoElemento::Imagen) {
+                    xs.insert(qRound((p.margenIzq + x0 + e.x) * 2));
+                }
+            }
+        };
+        for (const Banda* b : {&p.encabezadoReporte, &p.pieReporte, &p.encabezadoPagina, &p.piePagina, &p.detalle}) deBanda(*b);
+        for (const Grupo& g : p.grupos) { deBanda(g.encabezado); deBanda(g.pie); }
+    }
+
+    double limite() const {
+        const Plantilla& p = t.plantilla;
+        return p.pagina.height() - p.margenInf - (p.piePagina.Vacia() ? 0 : p.piePagina.alto);
+    }
+    bool cabe(double alto) const { return y + alto <= limite() + 0.01; }
+
+    // ---- pages ------------------------------------------------------------
+
+    void abrirPagina() {
+        ++numero;
+        abierta = true;
+        conContenido = false;
+        pagina.items.clear();
+        const Plantilla& p = t.plantilla;
+        y = p.margenSup;
+        Nivel& nv = *principal;
+        const QVariantList& f = nv.visible ? *nv.visible : nv.fila;
+        if (!p.encabezadoPagina.Vacia()) {
+            dibujar(nv, p.encabezadoPagina, f, p.grupos.size(), y);
+            y += p.encabezadoPagina.alto;
+        }
+        for (size_t g = 0; g < p.grupos.size(); ++g) {
+            const Grupo& gr = p.grupos[g];
+            if (!nv.abierto[g] || !gr.repetirEncabezado || gr.encabezado.Vacia()) continue;
+            dibujar(nv, gr.encabezado, f, g, y);
+            y += gr.encabezado.alto;
+        }
+    }
+
+    void cerrarPagina() {
+        if (!abierta) return;
+        const Plantilla& p = t.plantilla;
+        Nivel& nv = *principal;
+        const QVariantList& f = nv.visible ? *nv.visible : nv.fila;
+        if (!p.piePagina.Vacia()) dibujar(nv, p.piePagina, f, p.grupos.size(), p.pagina.height() - p.margenInf - p.piePagina.alto);
+        if (salida) salida->AgregarPagina(pagina, numero, total);
+        abierta = false;
+    }
+
+    void saltoDePagina() {
+        if (abierta && conContenido) cerrarPagina();
+    }
+
+    // ---- bands ------------------------------------------------------------
+
+    void colocar(Nivel& nv, const Banda& b, const QVariantList& f, size_t nivelAcum) {
+        if (b.Vacia()) return;
+        if (!abierta) abrirPagina();
+        if (!cabe(b.alto) && conContenido) {
+            cerrarPagina();
+            abrirPagina();
+        }
+        const double y0 = y;
+        dibujar(nv, b, f, nivelAcum, y0);
+        double fin = y0 + b.alto;
+        conContenido = true;
+        for (const Elemento& e : b.elementos) {
+            if (e.tipo != TipoElemento::Subreporte) continue;
+            y = y0 + e.y;
+            subreporte(nv, e, f);
+            fin = std::max(fin, y);
+        }
+        y = fin;
+    }
+
+    void subreporte(Nivel& padre, const Elemento& e, const QVariantList& f) {
+        auto it = t.subplantillas.find(e.nombre.toCaseFolded());
+        if (it == t.subplantillas.end()) return;
+        QVariantList clave;
+        for (const Vinculo& v : e.vinculos) clave << padre.valor(f, v.campo);
+        Filas filas = datos.Subreporte(e.nombre, clave);
+        if (filas.empty()) return;  // an empty subreport takes no room
+        Nivel sub(it->second, padre.x0 + e.x);
+        size_t i = 0;
+        recorrer(sub, [&](QVariantList& fila) {
+            if (i >= filas.size()) return false;
+            fila = filas[i++];
+            return true;
+        });
+    }
+
+    void recorrer(Nivel& nv, const std::function<bool(QVariantList&)>& siguiente) {
+        const Plantilla& p = *nv.p;
+        const size_t G = p.grupos.size();
+        const bool esPrincipal = &nv == principal;
+        bool hay = siguiente(nv.fila);
+        if (!hay) nv.fila = QVariantList();
+        nv.visible = &nv.fila;
+        colocar(nv, p.encabezadoReporte, nv.fila, G);
+        if (hay)
+            for (size_t g = 0; g < G; ++g) abrirGrupo(nv, g, false);
+        while (hay) {
+            nv.acumular(nv.fila);
+            ++nv.registro;
+            colocar(nv, p.detalle, nv.fila, G);
+            std::swap(nv.previa, nv.fila);
+            nv.visible = &nv.previa;
+            hay = siguiente(nv.fila);
+            if (esPrincipal && progreso && *progreso && (++leidas % 250) == 0 && !(*progreso)(leidas)) throw CancelarMaquetado();
+            if (!hay) break;
+            size_t nivel = G;
+            for (size_t g = 0; g < G; ++g)
+                if (nv.clave(nv.fila, g) != nv.claves[g]) { nivel = g; break; }
+            if (nivel < G) {
+                bool saltar = false;
+                for (size_t g = G; g-- > nivel;) saltar = cerrarGrupo(nv, g) || saltar;
+                nv.visible = &nv.fila;
+                if (saltar) saltoDePagina();
+                for (size_t g = nivel; g < G; ++g) abrirGrupo(nv, g, true);
+            }
+            nv.visible = &nv.fila;
+        }
+        if (nv.registro > 0) {
+            nv.visible = &nv.previa;
+            for (size_t g = G; g-- > 0;) cerrarGrupo(nv, g);
+        }
+        colocar(nv, p.pieReporte, nv.registro > 0 ? nv.previa : nv.fila, G);
+    }
+
+    void abrirGrupo(Nivel& nv, size_t g, bool noPrimero) {
+        const Grupo& gr = nv.p->grupos[g];
+        if (gr.saltoAntes && noPrimero) saltoDePagina();
+        if (gr.mantenerJunto && abierta && conContenido) {
+            double necesario = gr.encabezado.Vacia() ? 0 : gr.encabezado.alto;
+            for (size_t h = g + 1; h < nv.p->grupos.size(); ++h)
+                if (!nv.p->grupos[h].encabezado.Vacia()) necesario += nv.p->grupos[h].encabezado.alto;
+            if (!nv.p->detalle.Vacia()) necesario += nv.p->detalle.alto;
+            if (!cabe(necesario)) cerrarPagina();
+        }
+        nv.reiniciar(g);
+        nv.claves[g] = nv.clave(nv.fila, g);
+        colocar(nv, gr.encabezado, nv.fila, g);
+        nv.abierto[g] = true;
+    }
+
+    bool cerrarGrupo(Nivel& nv, size_t g) {
+        const Grupo& gr = nv.p->grupos[g];
+        colocar(nv, gr.pie, nv.previa, g);
+        nv.abierto[g] = false;
+        return gr.saltoDespues;
+    }
+
+    // ---- items ------------------------------------------------------------
+
+    const QFontMetricsF& metrica(double tamano, bool negrita, bool cursiva) {
+        const quint64 k = (quint64(qRound(tamano * 100)) << 2) | (negrita ? 1 : 0) | (cursiva ? 2 : 0);
+        auto it = metricas.find(k);
+        if (it != metricas.end()) return **it;
+        QFont f(t.plantilla.familia);
+        f.setPointSizeF(tamano);
+        f.setBold(negrita);
+        f.setItalic(cursiva);
+        f.setHintingPreference(QFont::PreferNoHinting);
+        auto* m = new QFontMetricsF(f, &dispositivo);
+        metricas.insert(k, m);
+        return *m;
+    }
+
+    int columna(double x) const {
+        const int c = int(std::lower_bound(gridX.begin(), gridX.end(), x - 0.25) - gridX.begin());
+        return c < int(gridX.size()) ? c : int(gridX.size()) - 1;
+    }
+
+    QImage imagenArchivo(const QString& archivo) {
+        auto it = imagenes.find(archivo);
+        if (it != imagenes.end()) return *it;
+        QString ruta = archivo;
+        if (QDir::isRelativePath(ruta)) ruta = QDir(t.carpetaImagenes).filePath(archivo);
+        QImage img(ruta);
+        imagenes.insert(archivo, img);
+        return img;
+    }
+
+    QString resumen(const Nivel& nv, const Elemento& e, size_t nivelAcum, double& numero) const {
+        double v = 0;
+        if (e.funcion == Funcion::Cuenta) v = double(nv.cuenta[nivelAcum]);
+        else {
+            const int c = nv.indice(e.campo);
+            const Acum a = c >= 0 ? nv.acum[nivelAcum][c] : Acum();
+            switch (e.funcion) {
+            case Funcion::Suma: v = a.suma; break;
+            case Funcion::Promedio: v = a.n ? a.suma / double(a.n) : 0; break;
+            case Funcion::Minimo: v = a.min; break;
+            case Funcion::Maximo: v = a.max; break;
+            default: break;
+            }
+        }
+        numero = v;
+        QString fmt = e.formato;
+        if (fmt.isEmpty()) fmt = e.funcion == Funcion::Cuenta ? QStringLiteral("entero") : QStringLiteral("cantidad");
+        return FormatearValor(v, fmt);
+    }
+
+    void dibujar(const Nivel& nv, const Banda& b, const QVariantList& f, size_t nivelAcum, double yBanda) {
+        if (!salida) return;
+        const Plantilla& p = *nv.p;
+        const double tamBase = t.plantilla.tamano;
+        for (const Elemento& e : b.elementos) {
+            if (e.tipo == TipoElemento::Subreporte) continue;
+            ItemPagina it;
+            const double x = t.plantilla.margenIzq + nv.x0 + e.x;
+            it.tamano = e.tamano > 0 ? e.tamano : (p.tamano > 0 ? p.tamano : tamBase);
+            it.negrita = e.negrita;
+            it.cursiva = e.cursiva;
+            it.alineacion = e.alineacion;
+            it.grosor = e.grosor;
+            const double alto = e.alto > 0 ? e.alto : it.tamano * 1.35;
+            it.r = QRectF(x, yBanda + e.y, e.ancho, alto);
+            switch (e.tipo) {
+            case TipoElemento::Linea: it.tipo = ItemPagina::Linea; it.r = QRectF(x, yBanda + e.y, e.ancho, e.alto); pagina.items.push_back(it); continue;
+            case TipoElemento::Caja: it.tipo = ItemPagina::Caja; it.r = QRectF(x, yBanda + e.y, e.ancho, e.alto); pagina.items.push_back(it); continue;
+            case TipoElemento::Imagen: {
+                it.tipo = ItemPagina::Imagen;
+                it.r = QRectF(x, yBanda + e.y, e.ancho, e.alto);
+                if (!e.archivo.isEmpty()) it.imagen = imagenArchivo(e.archivo);
+                else {
+                    const QVariant v = nv.valor(f, e.campo);
+                    if (v.metaType().id() == QMetaType::QByteArray) it.imagen = QImage::fromData(v.toByteArray());
+                }
+                if (!it.imagen.isNull()) pagina.items.push_back(it);
+                continue;
+            }
+            case TipoElemento::Texto: it.texto = e.texto; break;
+            case TipoElemento::Campo: {
+                const QVariant v = nv.valor(f, e.campo);
+                it.texto = e.texto + FormatearValor(v, e.formato);
+                double d;
+                const int tipo = v.metaType().id();
+                if (tipo != QMetaType::QString && aNumero(v, d)) it.numero = d;
+                break;
+            }
+            case TipoElemento::Formula: {
+                auto fo = t.formulas.find(e.nombre.toCaseFolded());
+                it.texto = e.texto + (fo != t.formulas.end() ? fo->second : QString());
+                break;
+            }
+            case TipoElemento::Resumen: it.texto = e.texto + resumen(nv, e, nivelAcum, it.numero); break;
+            case TipoElemento::Especial:
+                switch (e.especial) {
+                case Especial::PaginaNdeM:
+                case Especial::Pagina:
+                case Especial::TotalPaginas: it.texto = e.texto; [[fallthrough]];
+                default: break;
+                }
+                switch (e.especial) {
+                case Especial::PaginaNdeM: it.variable = ItemPagina::PaginaNdeM; break;
+                case Especial::Pagina: it.variable = ItemPagina::NumeroPagina; break;
+                case Especial::TotalPaginas: it.variable = ItemPagina::TotalPaginas; break;
+                case Especial::FechaImpresion: it.texto = e.texto + rt::Format(t.fechaImpresion, e.formato.isEmpty() ? QStringLiteral("dd/mm/yyyy") : e.formato); break;
+                case Especial::HoraImpresion: it.texto = e.texto + rt::Format(t.fechaImpresion, e.formato.isEmpty() ? QStringLiteral("hh:nn:ss") : e.formato); break;
+                case Especial::FechaHoraImpresion: it.texto = e.texto + rt::Format(t.fechaImpresion, e.formato.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn") : e.formato); break;
+                case Especial::NumeroRegistro: it.texto = e.texto + QString::number(nv.registro); break;
+                }
+                break;
+            default: break;
+            }
+            it.columna = columna(x);
+            if (it.variable == ItemPagina::Ninguna && e.ancho > 0 && !it.texto.isEmpty()) {
+                const QFontMetricsF& m = metrica(it.tamano, it.negrita, it.cursiva);
+                if (m.maxWidth() * it.texto.size() > e.ancho && m.horizontalAdvance(it.texto) > e.ancho)
+                    it.texto = m.elidedText(it.texto, Qt::ElideRight, e.ancho);
+            }
+            if (e.ancho <= 0) it.r.setWidth(metrica(it.tamano, it.negrita, it.cursiva).horizontalAdvance(it.variable ? it.texto + QStringLiteral("Página 9999 de 9999") : it.texto) + 1);
+            pagina.items.push_back(std::move(it));
+        }
+    }
+};
+
+Maquetador::Maquetador(const Trabajo& trabajo, DatosReporte& datos, SalidaPaginas* salida, int totalPaginas)
+    : d(std::make_unique<Impl>(trabajo, datos, salida, totalPaginas)) {}
+
+Maquetador::~Maquetador() = default;
+
+int Maquetador::Ejecutar() {
+    d->progreso = &progreso;
+    Nivel principal(d->t.plantilla, 0);
+    d->principal = &principal;
+    try {
+        d->recorrer(principal, [&](QVariantList& f) { return d->datos.Siguiente(f); });
+        if (!d->abierta && d->numero == 0) d->abrirPagina();
+        d->cerrarPagina();
+    } catch (const CancelarMaquetado&) {
+        throw rt::ErrorEjecucion(errrpt::Cancelado, QStringLiteral("El reporte fue cancelado por el operador."),
+                                 QStringLiteral("MotorReportes"));
+    }
+    return d->numero;
+}
+
+}  // namespace rpt

@@ -1,0 +1,120 @@
+#pragma once
+// The suite's report engine: runs a report template (docs/report-templates.md)
+// over a registered data source to the screen, a printer or a file, and
+// exports saved reports. One program-wide object, gMotorReportes().
+
+#include "platform/report_engine/fuente_datos.h"
+#include "platform/report_engine/plantilla.h"
+#include "platform/runtime.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace rpt {
+class VistaPrevia;
+}
+
+class MotorReportes {
+public:
+    // Destination codes. Any other code prints to the screen.
+    static constexpr int DestinoPantalla = 0;
+    static constexpr int DestinoImpresora = 1;
+    static constexpr int DestinoArchivo = 2;
+    // Like the file destination: the file named by "PrintFileName" is written
+    // for the messaging layer to send.
+    static constexpr int DestinoEmail = 3;
+
+    MotorReportes();
+    ~MotorReportes();
+
+    // Destination of the next prints; it stays until changed.
+    int DestinoImpresion = DestinoPantalla;
+    // Program folder; templates are read from its "reports" folder. Default:
+    // $REPARTOS_CARPETA_PROGRAMA, else the executable's folder.
+    QString CarpetaPrograma;
+    // Printer of the next prints: the name chooses the printer (empty: the
+    // default one); driver and port are kept for callers that read them back.
+    QString ImpresoraNombre, ImpresoraDriver, ImpresoraPuerto;
+    int Copias = 1;
+    // The preview window waits until it is closed.
+    bool VistaPreviaModal = false;
+    // A failed print is also shown to the operator in a message box.
+    bool MostrarErrores = true;
+    // When set, the printer destination writes its pages to this PDF file
+    // instead of a printer (machines without a printer, tests).
+    QString ArchivoSalidaImpresora;
+    // Called with (stage, count): stage 1 rows read, stage 2 page written;
+    // returning false cancels the print. Tests use it; a GUI shows a
+    // progress dialog of its own.
+    std::function<bool(int, qint64)> AlProgresar;
+
+    // "PrintFileName" (path) and "PrintFileType" (7 saved report, 15 RTF,
+    // 22 HTML, 25 spreadsheet, 31 PDF; 0 = 7) for the file destination.
+    void AsignaPropiedad(const QString& nombre, const QVariant& valor);
+    QString ArchivoImpresion() const { return archivo_; }
+    int TipoArchivoImpresion() const { return tipoArchivo_; }
+
+    // Formula assignments "Name = 'value'" for the next prints; `cantidad` > 0
+    // takes the first `cantidad` texts, 0 all of them.
+    void AsignaFormulas(const QStringList& formulas, int cantidad = 0);
+
+    // One print of `reporte` (a name in the report folder, or a path) to the
+    // destination. `orden`: "+{vista.campo}"/"-{vista.campo}" (blank items
+    // skipped); `seleccion`: selection formula; `cadenaDsn`: the data-source
+    // text, resolved through rpt::RegistroFuentes; f1..f5 more formula
+    // assignments; s1..s3 subreport names (the template's subreports always
+    // run; named ones that it lacks are ignored). Returns true; a failure
+    // throws rt::ErrorEjecucion with a Spanish message (shown first when
+    // MostrarErrores), and leaves no file at the target path.
+    bool Imprimir(const QString& reporte, const QStringList& orden, const QString& seleccion, const QString& cadenaDsn,
+                  const QString& f1 = QString(), const QString& f2 = QString(), const QString& f3 = QString(),
+                  const QString& f4 = QString(), const QString& f5 = QString(),
+                  const QString& s1 = QString(), const QString& s2 = QString(), const QString& s3 = QString());
+
+    // Flag set before an accounting-entry print; cleared by FinTrabajo.
+    void OpcionAsiento(bool valor) { opcionAsiento_ = valor; }
+    bool OpcionAsientoActiva() const { return opcionAsiento_; }
+    // End of a job (30 after a voucher, 10 after an entry).
+    void FinTrabajo(int codigo);
+    int UltimoFinTrabajo() const { return finTrabajo_; }
+
+    QString CarpetaReportes() const;
+    // The template file of a report name; empty when there is none.
+    QString RutaPlantilla(const QString& reporte) const;
+    // The last preview window opened (null once closed).
+    rpt::VistaPrevia* UltimaVistaPrevia() const;
+    const rt::ErrorEjecucion& UltimoError() const { return ultimoError_; }
+    int PaginasUltimoReporte() const { return paginas_; }
+
+private:
+    void imprimir(const QString& reporte, const QStringList& orden, const QString& seleccion, const QString& cadenaDsn,
+                  const QStringList& formulas);
+    QStringList formulas_;
+    QString archivo_;
+    int tipoArchivo_ = 7;
+    bool opcionAsiento_ = false;
+    int finTrabajo_ = 0;
+    int paginas_ = 0;
+    rt::ErrorEjecucion ultimoError_;
+    QPointer<rpt::VistaPrevia> vista_;
+};
+
+// The program-wide engine, created on first use.
+MotorReportes& gMotorReportes();
+
+namespace rpt {
+
+// Exports a saved report (type 7) to `destino` in `formato` (31 PDF, 22 HTML,
+// 15 RTF, 25 spreadsheet, 7 a copy), with no database. The file is written
+// under a temporary name and renamed at the end. Throws a Spanish error.
+void ExportarReporte(const QString& archivoReporte, const QString& destino, int formato);
+
+// The value of a formula assignment: the text between the first and the last
+// quote, with doubled quotes undone; the whole text after "=" when unquoted.
+// False when the text is not an assignment.
+bool LeerAsignacion(const QString& texto, QString& nombre, QString& valor);
+
+}  // namespace rpt

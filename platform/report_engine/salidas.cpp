@@ -1,0 +1,239 @@
+#include "platform/report_engine/salidas.h"
+
+#include "platform/runtime.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <map>
+
+namespace rpt {
+
+void PrepararDispositivo(QPagedPaintDevice& dev, const InfoDocumento& info) {
+    const QSizeF s = info.pagina;
+    const bool horizontal = s.width() > s.height();
+    const QSizeF vertical = horizontal ? s.transposed() : s;
+    QPageLayout layout(QPageSize(vertical, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                       horizontal ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    layout.setMode(QPageLayout::FullPageMode);
+    dev.setPageLayout(layout);
+}
+
+void PintarPagina(QPainter& p, const Pagina& pagina, int numero, int total, const InfoDocumento& info) {
+    const double dpi = p.device()->logicalDpiY();
+    QFont f(info.familia);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    double tamanoActual = -1;
+    bool negActual = false, curActual = false;
+    for (const ItemPagina& it : pagina.items) {
+        switch (it.tipo) {
+        case ItemPagina::Linea: {
+            p.setPen(QPen(Qt::black, it.grosor));
+            p.drawLine(QPointF(it.r.left(), it.r.top()), QPointF(it.r.left() + it.r.width(), it.r.top() + it.r.height()));
+            break;
+        }
+        case ItemPagina::Caja:
+            p.setPen(QPen(Qt::black, it.grosor));
+            p.setBrush(Qt::NoBrush);
+            p.drawRect(it.r);
+            break;
+        case ItemPagina::Imagen: {
+            QSizeF s = QSizeF(it.imagen.size()).scaled(it.r.size(), Qt::KeepAspectRatio);
+            p.drawImage(QRectF(it.r.topLeft(), s), it.imagen);
+            break;
+        }
+        case ItemPagina::Texto: {
+            const QString texto = it.TextoFinal(numero, total);
+            if (texto.isEmpty()) break;
+            if (it.tamano != tamanoActual || it.negrita != negActual || it.cursiva != curActual) {
+                // Points of the report become device pixels under the painter's scale.
+                f.setPointSizeF(it.tamano * 72.0 / dpi);
+                f.setBold(it.negrita);
+                f.setItalic(it.cursiva);
+                p.setFont(f);
+                tamanoActual = it.tamano;
+                negActual = it.negrita;
+                curActual = it.cursiva;
+            }
+            // Baseline and start by hand: much cheaper than the rectangle form.
+            const QFontMetricsF m(p.font());
+            const double base = it.r.top() + (it.r.height() - m.ascent() - m.descent()) / 2 + m.ascent();
+            double x = it.r.left();
+            if (it.alineacion & (Qt::AlignRight | Qt::AlignHCenter)) {
+                const double ancho = m.horizontalAdvance(texto);
+                x = (it.alineacion & Qt::AlignRight) ? it.r.right() - ancho : it.r.center().x() - ancho / 2;
+            }
+            p.setPen(Qt::black);
+            p.drawText(QPointF(x, base), texto);
+            break;
+        }
+        }
+    }
+}
+
+void SalidaDispositivo::Comenzar(const InfoDocumento& info, int) {
+    info_ = info;
+    PrepararDispositivo(dev_, info);
+}
+
+void SalidaDispositivo::AgregarPagina(const Pagina& pagina, int numero, int total) {
+    if (primera_) {
+        if (!painter_.begin(&dev_))
+            throw rt::ErrorEjecucion(errrpt::Archivo, QStringLiteral("No se pudo comenzar la impresión del reporte."),
+                                     QStringLiteral("MotorReportes"));
+        primera_ = false;
+    } else {
+        dev_.newPage();
+    }
+    painter_.save();
+    const double escala = painter_.device()->logicalDpiX() / 72.0;
+    painter_.scale(escala, painter_.device()->logicalDpiY() / 72.0);
+    PintarPagina(painter_, pagina, numero, total, info_);
+    painter_.restore();
+}
+
+void SalidaDispositivo::Terminar() {
+    if (painter_.isActive()) painter_.end();
+}
+
+// ---- text exports -----------------------------------------------------------
+
+namespace {
+
+QString html(const QString& s) { return s.toHtmlEscaped(); }
+
+// Lines of a page: text items grouped by their top edge, left to right.
+std::vector<std::vector<const ItemPagina*>> lineas(const Pagina& pagina) {
+    std::map<long, std::vector<const ItemPagina*>> porY;
+    for (const ItemPagina& it : pagina.items)
+        if (it.tipo == ItemPagina::Texto) porY[qRound(it.r.top() * 2)].push_back(&it);
+    std::vector<std::vector<const ItemPagina*>> out;
+    for (auto& par : porY) {
+        std::sort(par.second.begin(), par.second.end(), [](auto a, auto b) { return a->r.left() < b->r.left(); });
+        out.push_back(std::move(par.second));
+    }
+    return out;
+}
+
+QString rtf(const QString& s) {
+    QString o;
+    for (QChar c : s) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('{') || c == QLatin1Char('}')) { o += QLatin1Char('\\'); o += c; }
+        else if (c.unicode() < 128) o += c;
+        else o += QStringLiteral("\\u%1?").arg(qint16(c.unicode()));
+    }
+    return o;
+}
+
+}  // namespace
+
+void SalidaTexto::Comenzar(const InfoDocumento& info, int total) {
+    info_ = info;
+    out_.setEncoding(QStringConverter::Utf8);
+    if (formato_ == formato::Rtf) {
+        auto twips = [](double pt) { return qRound(pt * 20); };
+        out_ << "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss " << rtf(info.familia) << ";}}\n"
+             << "\\paperw" << twips(info.pagina.width()) << "\\paperh" << twips(info.pagina.height())
+             << "\\margl" << twips(info.margenIzq) << "\\margr" << twips(info.margenIzq) << "\\margt" << twips(info.margenSup)
+             << "\\margb" << twips(info.margenSup) << (info.pagina.width() > info.pagina.height() ? "\\landscape" : "") << "\n";
+        return;
+    }
+    const bool xls = formato_ == formato::Xls;
+    out_ << "<!DOCTYPE html>\n<html" << (xls ? " xmlns:o=\"urn:schemas-microsoft-com:office:office\" xmlns:x=\"urn:schemas-microsoft-com:office:excel\"" : "")
+         << ">\n<head>\n<meta charset=\"utf-8\">\n<title>" << html(info.titulo) << "</title>\n"
+         << "<style>body{font-family:'" << html(info.familia) << "',sans-serif;font-size:9pt}"
+         << "table{border-collapse:collapse}td{padding:1px 6px;white-space:nowrap}"
+         << ".pagina{margin-bottom:2em;page-break-after:always}.b{font-weight:bold}.i{font-style:italic}"
+         << ".d{text-align:right}.c{text-align:center}</style>\n</head>\n<body>\n";
+    if (xls) out_ << "<table>\n";
+}
+
+void SalidaTexto::AgregarPagina(const Pagina& pagina, int numero, int total) {
+    const auto ls = lineas(pagina);
+    if (formato_ == formato::Rtf) {
+        if (numero > 1) out_ << "\\page\n";
+        for (const auto& l : ls) {
+            out_ << "\\pard\\plain\\f0";
+            // One tab stop per item, at its left, centre or right edge.
+            for (const ItemPagina* it : l) {
+                const double x = (it->alineacion & Qt::AlignRight) ? it->r.right() : (it->alineacion & Qt::AlignHCenter) ? it->r.center().x() : it->r.left();
+                if (x - info_.margenIzq <= 0) continue;
+                out_ << ((it->alineacion & Qt::AlignRight) ? "\\tqr" : (it->alineacion & Qt::AlignHCenter) ? "\\tqc" : "")
+                     << "\\tx" << qRound((x - info_.margenIzq) * 20);
+            }
+            out_ << " ";
+            bool primero = true;
+            for (const ItemPagina* it : l) {
+                const double x = (it->alineacion & Qt::AlignRight) ? it->r.right() : (it->alineacion & Qt::AlignHCenter) ? it->r.center().x() : it->r.left();
+                if (!primero || x - info_.margenIzq > 0) out_ << "\\tab ";
+                primero = false;
+                out_ << "{\\fs" << qRound(it->tamano * 2) << (it->negrita ? "\\b" : "") << (it->cursiva ? "\\i" : "") << " "
+                     << rtf(it->TextoFinal(numero, total)) << "}";
+            }
+            out_ << "\\par\n";
+        }
+        return;
+    }
+    const bool xls = formato_ == formato::Xls;
+    if (!xls) out_ << "<div class=\"pagina\">\n<table>\n";
+    for (const auto& l : ls) {
+        out_ << "<tr>";
+        int col = 0;
+        for (const ItemPagina* it : l) {
+            while (col < it->columna) { out_ << "<td></td>"; ++col; }
+            QString clases;
+            if (it->negrita) clases += QStringLiteral("b ");
+            if (it->cursiva) clases += QStringLiteral("i ");
+            if (it->alineacion & Qt::AlignRight) clases += QStringLiteral("d");
+            else if (it->alineacion & Qt::AlignHCenter) clases += QStringLiteral("c");
+            out_ << "<td";
+            if (!clases.isEmpty()) out_ << " class=\"" << clases.trimmed() << "\"";
+            if (xls && !std::isnan(it->numero)) out_ << " x:num=\"" << QString::number(it->numero, 'g', 15) << "\"";
+            out_ << ">" << html(it->TextoFinal(numero, total)) << "</td>";
+            col = std::max(col, it->columna) + 1;
+        }
+        out_ << "</tr>\n";
+    }
+    if (!xls) out_ << "</table>\n</div>\n";
+}
+
+void SalidaTexto::Terminar() {
+    if (formato_ == formato::Rtf) out_ << "}\n";
+    else {
+        if (formato_ == formato::Xls) out_ << "</table>\n";
+        out_ << "</body>\n</html>\n";
+    }
+    out_.flush();
+}
+
+void ExportarPaginas(const Documento& doc, const QString& destino, int fmt) {
+    QSaveFile f(destino);
+    if (!f.open(QIODevice::WriteOnly))
+        throw rt::ErrorEjecucion(errrpt::Archivo, QStringLiteral("No se pudo crear el archivo \"%1\".").arg(destino), QStringLiteral("MotorReportes"));
+    const int total = int(doc.paginas.size());
+    if (fmt == formato::Pdf) {
+        QPdfWriter w(&f);
+        w.setTitle(doc.info.titulo);
+        w.setCreator(QStringLiteral("Repartos Pendientes"));
+        SalidaDispositivo s(w);
+        s.Comenzar(doc.info, total);
+        for (int i = 0; i < total; ++i) s.AgregarPagina(doc.paginas[i], i + 1, total);
+        s.Terminar();
+    } else if (fmt == formato::Html || fmt == formato::Xls || fmt == formato::Rtf) {
+        SalidaTexto s(f, fmt);
+        s.Comenzar(doc.info, total);
+        for (int i = 0; i < total; ++i) s.AgregarPagina(doc.paginas[i], i + 1, total);
+        s.Terminar();
+    } else {
+        f.cancelWriting();
+        throw rt::ErrorEjecucion(errrpt::Exportacion, QStringLiteral("El formato de exportación %1 no se reconoce.").arg(fmt),
+                                 QStringLiteral("MotorReportes"));
+    }
+    if (!f.commit())
+        throw rt::ErrorEjecucion(errrpt::Archivo, QStringLiteral("No se pudo escribir el archivo \"%1\".").arg(destino), QStringLiteral("MotorReportes"));
+}
+
+}  // namespace rpt

@@ -1,0 +1,78 @@
+#pragma once
+// Outputs of laid-out pages: a QPainter device (PDF file, printer, preview
+// image), memory (the preview window), and the text exports HTML, RTF and a
+// spreadsheet (an HTML table that spreadsheets open as .xls).
+
+#include "platform/report_engine/maquetador.h"
+
+#include <QFile>
+#include <QPainter>
+#include <QTextStream>
+#include <memory>
+
+class QPagedPaintDevice;
+class QPrinter;
+
+namespace rpt {
+
+// Export format numbers.
+namespace formato {
+constexpr int ReporteGuardado = 7;
+constexpr int Rtf = 15;
+constexpr int Html = 22;
+constexpr int Xls = 25;
+constexpr int Pdf = 31;
+}
+
+// Paints one page on a painter whose unit is the point.
+void PintarPagina(QPainter& p, const Pagina& pagina, int numero, int total, const InfoDocumento& info);
+
+// Pages onto a paged device (QPdfWriter, QPrinter): a page per page.
+class SalidaDispositivo : public SalidaPaginas {
+public:
+    explicit SalidaDispositivo(QPagedPaintDevice& dispositivo) : dev_(dispositivo) {}
+    void Comenzar(const InfoDocumento& info, int total) override;
+    void AgregarPagina(const Pagina& pagina, int numero, int total) override;
+    void Terminar() override;
+private:
+    QPagedPaintDevice& dev_;
+    QPainter painter_;
+    InfoDocumento info_;
+    bool primera_ = true;
+};
+
+// Keeps the pages (the preview window's document).
+struct Documento {
+    InfoDocumento info;
+    std::vector<Pagina> paginas;
+};
+class SalidaMemoria : public SalidaPaginas {
+public:
+    explicit SalidaMemoria(Documento& doc) : doc_(doc) {}
+    void Comenzar(const InfoDocumento& info, int) override { doc_.info = info; doc_.paginas.clear(); }
+    void AgregarPagina(const Pagina& pagina, int, int) override { doc_.paginas.push_back(pagina); }
+private:
+    Documento& doc_;
+};
+
+// HTML (22), spreadsheet (25) and RTF (15) written as the pages come.
+class SalidaTexto : public SalidaPaginas {
+public:
+    SalidaTexto(QIODevice& destino, int formato) : out_(&destino), formato_(formato) {}
+    void Comenzar(const InfoDocumento& info, int total) override;
+    void AgregarPagina(const Pagina& pagina, int numero, int total) override;
+    void Terminar() override;
+private:
+    QTextStream out_;
+    int formato_;
+    InfoDocumento info_;
+};
+
+// A QPdfWriter or QPrinter set to the report's page, no margins.
+void PrepararDispositivo(QPagedPaintDevice& dev, const InfoDocumento& info);
+
+// Writes already laid-out pages to a file in a format (31, 22, 25, 15) by way
+// of a temporary name renamed at the end. Throws a Spanish error on failure.
+void ExportarPaginas(const Documento& doc, const QString& destino, int formato);
+
+}  // namespace rpt

@@ -1,0 +1,133 @@
+// The database object on the embedded SQLite database: connect from
+// parameters, read the administrator flag, read and write.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "data/db_dll.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+
+namespace {
+
+QString S(const char* s) { return QString::fromUtf8(s); }
+
+class DbDllSQLite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ruta = QDir(dir.path()).filePath(S("demo.db"));
+        QFile vacio(ruta);   // an empty file is an empty database
+        ASSERT_TRUE(vacio.open(QIODevice::WriteOnly));
+        vacio.close();
+        db::Connection c;
+        c.Open(S("Server=sqlite;Database=") + ruta);
+        for (const char* sql : {
+                 "CREATE TABLE ta_usuarios (nombre varchar(30) COLLATE CI, Administrador int, email varchar(60))",
+                 "INSERT INTO ta_usuarios VALUES ('admin', 1, 'a@x.com')",
+                 "INSERT INTO ta_usuarios VALUES ('oper', 0, 'o@x.com')",
+                 "CREATE TABLE MA_CHOFERES (Codigo varchar(4) COLLATE CI, Apellido varchar(40) COLLATE CI, Alta datetime)",
+                 "INSERT INTO MA_CHOFERES VALUES ('1   ', 'Pérez', '2024-03-07 00:00:00')",
+                 "INSERT INTO MA_CHOFERES VALUES ('O''B', 'O''Brien', '2024-03-08 00:00:00')",
+                 "CREATE TABLE MA_CUENTAS (Codigo varchar(10), Nombre varchar(40))",
+                 "CREATE TABLE SS_MA_CUENTAS (Codigo varchar(10), Nombre varchar(40))",
+                 "INSERT INTO MA_CUENTAS VALUES ('1', 'Caja')",
+                 "INSERT INTO SS_MA_CUENTAS VALUES ('1', 'Caja restringida')",
+             })
+            c.Execute(S(sql));
+        c.Close();
+    }
+    void TearDown() override {
+        gBaseDatos().gCnn = std::make_shared<db::Connection>();
+        gBaseDatos().gOpenFlag = false;
+        gBaseDatos().gEsAdmin = false;
+    }
+    // Connects the program-wide object as the given user.
+    DB_Dll& Conecta(const QString& usuario) {
+        DB_Dll& o = gBaseDatos();
+        o.gCnn = std::make_shared<db::Connection>();
+        o.gProveedor.clear();
+        o.gServidor = S("sqlite");
+        o.gDBName = ruta;
+        o.gUsuario = usuario;
+        o.gUserPassWord = S("x");
+        o.OpenServerADODB(false, 3, QString(), true, true);
+        return o;
+    }
+
+    QTemporaryDir dir;
+    QString ruta;
+    dlg::Respondedor resp;
+};
+
+TEST_F(DbDllSQLite, ConectaYLeeElAdministrador) {
+    DB_Dll& o = Conecta(S("admin"));
+    ASSERT_TRUE(o.gOpenFlag);
+    EXPECT_EQ(o.gCnn->Tipo(), db::TipoBackend::SQLite);
+    EXPECT_TRUE(o.gEsAdmin);
+    EXPECT_EQ(o.gConnString, S("PROVIDER=SQLOLEDB;Server=sqlite;Database =") + ruta + S(";UId=admin;Pwd=x;"));
+    o.gCnn->Close();
+    Conecta(S(" OPER "));
+    EXPECT_TRUE(o.gOpenFlag);
+    EXPECT_FALSE(o.gEsAdmin);
+    EXPECT_TRUE(resp.Cajas().empty());
+}
+
+TEST_F(DbDllSQLite, LeeYEscribe) {
+    DB_Dll& o = Conecta(S("oper"));
+    ASSERT_TRUE(o.gOpenFlag);
+
+    // A restricted user reads the synonym, and the caller's variable says so.
+    QString sql = S("SELECT Nombre FROM MA_CUENTAS WHERE Codigo = '1'");
+    db::Recordset rs;
+    o.AbrirRecordset(sql, rs);
+    EXPECT_EQ(sql, S("SELECT Nombre FROM SS_MA_CUENTAS WHERE Codigo = '1'"));
+    ASSERT_EQ(rs.State(), db::adStateOpen);
+    EXPECT_EQ(rs(S("Nombre")).Value().toString(), S("Caja restringida"));
+    o.CierraRecordset(rs);
+
+    QString ins = S("INSERT INTO @Admin_MA_CUENTAS (Codigo, Nombre) VALUES ('2', 'Banco @Admin_ O''Higgins')");
+    long n = 0;
+    o.EjecutaConsultaSQL(ins, &n);
+    EXPECT_EQ(ins, S("INSERT INTO MA_CUENTAS (Codigo, Nombre) VALUES ('2', 'Banco @Admin_ O''Higgins')"));
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(o.DatosTabla(S("@Admin_MA_CUENTAS"), S("2"), S("Nombre")).toString(), S("Banco @Admin_ O'Higgins"));
+
+    QString upd = S("UPDATE MA_CUENTAS SET Nombre = 'Caja Central' WHERE Codigo = '1'");
+    o.EjecutaConsultaRSQL(upd, &n);
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(upd, S("UPDATE MA_CUENTAS SET Nombre = 'Caja Central' WHERE Codigo = '1'"));
+
+    // Through an updatable recordset.
+    QString sel = S("SELECT * FROM MA_CHOFERES WHERE Codigo = 'ZZ'");
+    o.AbrirRecordset(sel, rs, nullptr, 2, 3);
+    ASSERT_EQ(rs.State(), db::adStateOpen);
+    rs.AddNew();
+    rs(S("Codigo")) = S("7");
+    rs(S("Apellido")) = S("Gómez");
+    rs.Update();
+    o.CierraRecordset(rs);
+
+    // Look-ups: trimmed keys, apostrophes, text compare, dates.
+    db::Recordset r2;
+    EXPECT_TRUE(o.ExisteEnTabla(S("MA_CHOFERES"), S(" 1 "), S("Codigo"), &r2));
+    EXPECT_EQ(r2(S("Apellido")).Value().toString(), S("Pérez"));
+    o.CierraRecordset(r2);
+    EXPECT_TRUE(o.ExisteEnTabla(S("MA_CHOFERES"), S("O'B"), S("Codigo")));
+    EXPECT_FALSE(o.ExisteEnTabla(S("MA_CHOFERES"), S("O'Brien' OR '1'='1"), S("Codigo")));
+    EXPECT_TRUE(o.ExisteEnTabla(S("MA_CHOFERES"), S("7")));
+    EXPECT_EQ(o.DatosTabla(S("MA_CHOFERES"), S("08/03/2024"), S("Apellido"), S("Alta"), 7).toString(), S("O'Brien"));
+    EXPECT_EQ(o.DatosTabla(S("ta_usuarios"), S("oper"), S("email"), S("nombre")).toString(), S("o@x.com"));
+    EXPECT_EQ(o.BuscaMaximo(S("ta_usuarios"), S("Administrador")).toDouble(), 1.0);
+    EXPECT_TRUE(o.ExisteTablaDB(S("ma_choferes")));
+    EXPECT_TRUE(o.ExisteCampoDB(S("MA_CHOFERES"), S("alta")));
+    EXPECT_FALSE(o.ExisteCampoDB(S("MA_CHOFERES"), S("Baja")));
+    o.VerCampoDB(S("MA_CHOFERES"), S("Baja"), true, S("datetime"), true);
+    EXPECT_TRUE(o.ExisteCampoDB(S("MA_CHOFERES"), S("Baja")));
+
+    // A duplicate on a unique key and an unknown table show nothing.
+    o.EjecutaConsultaRSQL(S("INSERT INTO NO_EXISTE VALUES (1)"));
+    EXPECT_TRUE(resp.Cajas().empty()) << resp.Cajas()[0].texto.toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,97 @@
+// The ODBC backend through unixODBC with the SQLite ODBC driver.
+#include "platform/database.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using db::Connection;
+using db::Recordset;
+
+namespace {
+
+const char* kDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+class BaseOdbc : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFile::exists(QString::fromLatin1(kDriver))) GTEST_SKIP() << "Falta el controlador ODBC de SQLite (" << kDriver << ")";
+        ASSERT_TRUE(dir_.isValid());
+        ruta_ = dir_.filePath("odbc.db");
+        db::CrearBaseSQLite(ruta_, QStringLiteral(
+            "CREATE TABLE MA_CHOFERES (Codigo VARCHAR(4) PRIMARY KEY, Nombre VARCHAR(60));"
+            "CREATE TABLE AUX_MV_CPTEQR (ID INTEGER PRIMARY KEY AUTOINCREMENT, Usuario VARCHAR(50), QR_AFIP BLOB);"
+            "CREATE VIEW v_choferes AS SELECT * FROM MA_CHOFERES;"
+            "INSERT INTO MA_CHOFERES VALUES ('CH1', 'Juan Pérez');"));
+        cadena_ = QStringLiteral("Driver=%1;Database=%2;").arg(QString::fromLatin1(kDriver), ruta_);
+        cn_.Open(cadena_);
+    }
+    QTemporaryDir dir_;
+    QString ruta_, cadena_;
+    Connection cn_;
+};
+
+TEST_F(BaseOdbc, LeeEscribeYMapeaErrores) {
+    EXPECT_EQ(cn_.State(), db::adStateOpen);
+    long n = 0;
+    cn_.Execute("INSERT INTO MA_CHOFERES VALUES ('CH2', 'O''Neil')", &n);
+    EXPECT_EQ(n, 1);
+    Recordset rs;
+    rs.Open("SELECT Codigo, Nombre FROM MA_CHOFERES ORDER BY Codigo", cn_);
+    EXPECT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs("nombre").Value().toString(), QString::fromUtf8("Juan Pérez"));
+    rs.MoveNext();
+    EXPECT_EQ(rs("NOMBRE").Value().toString(), "O'Neil");
+    rs.Close();
+
+    try {
+        cn_.Execute("INSERT INTO MA_CHOFERES VALUES ('CH1', 'dup')");
+        ADD_FAILURE();
+    } catch (const rt::ErrorEjecucion& e) {
+        EXPECT_EQ(e.Number, db::err::Integridad);
+        EXPECT_EQ(e.NativeError, 2627);
+    }
+    EXPECT_EQ(cn_.errors().Count(), 1);
+    try {
+        cn_.Execute("SELECT * FROM NO_EXISTE");
+        ADD_FAILURE();
+    } catch (const rt::ErrorEjecucion& e) {
+        EXPECT_EQ(e.Number, db::err::TablaInexistente);
+    }
+    try {
+        cn_.Execute("SELEC 1");
+        ADD_FAILURE();
+    } catch (const rt::ErrorEjecucion& e) {
+        EXPECT_EQ(e.Number, db::err::ErrorSintaxis);
+        EXPECT_TRUE(e.Description.contains("SELEC 1"));
+    }
+}
+
+TEST_F(BaseOdbc, RecordsetActualizableYTransacciones) {
+    const QByteArray bin("\0\x01\xff\x89PNG", 7);
+    Recordset rs;
+    rs.Open("SELECT * FROM AUX_MV_CPTEQR WHERE 1 = 0", cn_, db::adOpenDynamic, db::adLockOptimistic);
+    rs.AddNew();
+    rs("Usuario") = QString("PC|O'Neil");
+    rs("QR_AFIP") = bin;
+    rs.Update();
+    rs.Close();
+    rs.Open("SELECT Usuario, QR_AFIP FROM AUX_MV_CPTEQR", cn_);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs("Usuario").Value().toString(), "PC|O'Neil");
+    EXPECT_EQ(rs("QR_AFIP").Value().toByteArray(), bin);
+    rs.Close();
+
+    cn_.BeginTrans();
+    cn_.Execute("DELETE FROM MA_CHOFERES");
+    cn_.RollbackTrans();
+    rs.Open("SELECT COUNT(*) FROM MA_CHOFERES", cn_);
+    EXPECT_EQ(rs(0).Value().toInt(), 1);
+    rs.Close();
+
+    auto t = cn_.OpenSchema(db::adSchemaTables, {rt::Empty(), rt::Empty(), QVariant("V_CHOFERES")});
+    ASSERT_EQ(t->RecordCount(), 1);
+    EXPECT_EQ((*t)("TABLE_TYPE").Value().toString(), "VIEW");
+}
+
+}  // namespace

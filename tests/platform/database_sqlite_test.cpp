@@ -1,0 +1,354 @@
+// The database layer against real SQLite files.
+#include "platform/database.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using db::Connection;
+using db::Recordset;
+
+namespace {
+
+// A fresh database file with a small schema (text columns COLLATE CI, as the demo's).
+class BaseSQLite : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        ruta_ = dir_.filePath("prueba.db");
+        const char* esquema = R"(
+            PRAGMA foreign_keys = ON;
+            CREATE TABLE ta_usuarios (nombre VARCHAR(30) COLLATE CI PRIMARY KEY, Administrador INT, CuentaMail VARCHAR(100) COLLATE CI);
+            CREATE TABLE MA_CHOFERES (Codigo CHAR(4) COLLATE CI PRIMARY KEY, Nombre VARCHAR(60) COLLATE CI);
+            CREATE TABLE MV_CPTE (TC CHAR(4) COLLATE CI, IDCOMPROBANTE CHAR(13) COLLATE CI, Fecha DATETIME,
+                                  chofer CHAR(4) COLLATE CI REFERENCES MA_CHOFERES(Codigo), Importe MONEY,
+                                  PRIMARY KEY (TC, IDCOMPROBANTE));
+            CREATE TABLE AUX_MV_CPTE (ID INTEGER PRIMARY KEY AUTOINCREMENT, USUARIO VARCHAR(254) COLLATE CI,
+                                      Encabezado TEXT COLLATE CI, COLUMNA1 VARCHAR(255) COLLATE CI);
+            CREATE TABLE AUX_MV_CPTEQR (Usuario VARCHAR(50) COLLATE CI, TC CHAR(4) COLLATE CI, IdComprobante CHAR(13) COLLATE CI, QR_AFIP BLOB);
+            CREATE VIEW v_choferes AS SELECT Codigo, Nombre FROM MA_CHOFERES;
+            INSERT INTO ta_usuarios VALUES ('oper1', 1, 'oper1@example.com');
+            INSERT INTO ta_usuarios VALUES ('Ñandú', 0, NULL);
+            INSERT INTO MA_CHOFERES VALUES ('CH1', 'Juan Pérez');
+            INSERT INTO MA_CHOFERES VALUES ('CH2', 'Ángel Gómez');
+            INSERT INTO MV_CPTE VALUES ('FC', '0001000012A', '2026-12-01 10:30:00', 'CH1', 1500.5);
+        )";
+        db::CrearBaseSQLite(ruta_, QString::fromUtf8(esquema));
+        cadena_ = QStringLiteral("Provider=SQLOLEDB;Server=SQLite;Database = %1;UId=sa;Pwd=x;").arg(ruta_);
+        cn_.Open(cadena_);
+    }
+
+    long Contar(const QString& sql) {
+        Recordset rs;
+        rs.Open(sql, cn_);
+        return rs.Fields().Item(0).Value().toInt();
+    }
+
+    template <class F>
+    rt::ErrorEjecucion Falla(F f) {
+        try {
+            f();
+        } catch (const rt::ErrorEjecucion& e) {
+            return e;
+        }
+        ADD_FAILURE() << "no falló";
+        return {};
+    }
+
+    QTemporaryDir dir_;
+    QString ruta_, cadena_;
+    Connection cn_;
+};
+
+TEST_F(BaseSQLite, EstadosDeLaConexion) {
+    EXPECT_EQ(cn_.State(), db::adStateOpen);
+    EXPECT_EQ(cn_.Tipo(), db::TipoBackend::SQLite);
+    EXPECT_EQ(Falla([&] { cn_.Open(cadena_); }).Number, 3705);
+    cn_.Close();
+    EXPECT_EQ(cn_.State(), db::adStateClosed);
+    EXPECT_EQ(Falla([&] { cn_.Close(); }).Number, 3704);
+    EXPECT_EQ(Falla([&] { cn_.Execute("SELECT 1"); }).Number, 3709);
+    Recordset rs;
+    EXPECT_EQ(Falla([&] { rs.Open("SELECT 1", cn_); }).Number, 3709);
+    // reopened with its own string
+    cn_.Open();
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM ta_usuarios"), 2);
+}
+
+TEST_F(BaseSQLite, ArchivoInexistenteNoSeCrea) {
+    Connection c;
+    const QString otra = dir_.filePath("no_existe.db");
+    auto e = Falla([&] { c.Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source =" + otra + ";User Id=admin;Password=;"); });
+    EXPECT_EQ(e.Number, db::err::Fallo);
+    EXPECT_EQ(e.SQLState, "3024");
+    ASSERT_EQ(c.errors().Count(), 1);
+    EXPECT_EQ(c.errors()[0].SQLState, "3024");
+    EXPECT_FALSE(QFile::exists(otra));
+}
+
+TEST_F(BaseSQLite, NombreSinCarpetaJuntoALaBasePrincipal) {
+    QFile::copy(ruta_, dir_.filePath("estadisticas.db"));
+    const QString previa = db::Ajustes().carpetaBaseDatos;
+    db::Ajustes().carpetaBaseDatos = dir_.path();
+    Connection c;
+    c.Open("Provider=SQLOLEDB;Server=sqlite;Database=estadisticas;UId=u;Pwd=p;");
+    EXPECT_EQ(c.State(), db::adStateOpen);
+    db::Ajustes().carpetaBaseDatos = previa;
+}
+
+TEST_F(BaseSQLite, ErroresConNumerosDelProveedor) {
+    auto dup = Falla([&] { cn_.Execute("INSERT INTO ta_usuarios (nombre) VALUES ('OPER1')"); });
+    EXPECT_EQ(dup.Number, db::err::Integridad);
+    EXPECT_EQ(dup.NativeError, 2627);
+    ASSERT_EQ(cn_.errors().Count(), 1);
+    EXPECT_EQ(cn_.errors()[0].NativeError, 2627);
+    EXPECT_EQ(cn_.errors()[0].SQLState, "23000");
+
+    auto fk = Falla([&] { cn_.Execute("INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, chofer) VALUES ('FC','X','ZZZ')"); });
+    EXPECT_EQ(fk.Number, db::err::Integridad);
+    EXPECT_EQ(fk.NativeError, 547);
+
+    auto tabla = Falla([&] { cn_.Execute("SELECT * FROM NO_EXISTE"); });
+    EXPECT_EQ(tabla.Number, db::err::TablaInexistente);
+
+    const QString mala = "SELEC nombre FORM ta_usuarios";
+    auto sintaxis = Falla([&] { cn_.Execute(mala); });
+    EXPECT_EQ(sintaxis.Number, db::err::ErrorSintaxis);
+    EXPECT_TRUE(sintaxis.Description.contains(mala));
+    // errors stay until cleared; the layer's own numbers never enter the list
+    EXPECT_EQ(cn_.errors().Count(), 1);
+    Recordset rs;
+    rs.Open("SELECT * FROM ta_usuarios", cn_);
+    EXPECT_EQ(Falla([&] { rs.Fields().Item("NoHay"); }).Number, 3265);
+    EXPECT_EQ(cn_.errors()[0].Number, db::err::ErrorSintaxis);
+    cn_.errors().Clear();
+    EXPECT_EQ(cn_.errors().Count(), 0);
+}
+
+TEST_F(BaseSQLite, LoteConTransaccionYDeshacerAparte) {
+    const QString lote = "BEGIN TRANSACTION \r\r\rINSERT INTO MA_CHOFERES VALUES ('CH3', 'Uno')\rINSERT INTO MA_CHOFERES VALUES ('CH4', 'Dos')\r";
+    cn_.Execute(lote);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM MA_CHOFERES"), 4);
+    cn_.Execute("ROLLBACK TRANSACTION");
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM MA_CHOFERES"), 2);
+
+    cn_.Execute(lote);
+    cn_.Execute("COMMIT TRANSACTION");
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM MA_CHOFERES"), 4);
+
+    // a failing batch leaves the transaction open for the caller's rollback
+    EXPECT_EQ(Falla([&] { cn_.Execute("BEGIN TRANSACTION \r\r\rINSERT INTO MA_CHOFERES VALUES ('CH5','x')\rINSERT INTO MA_CHOFERES VALUES ('CH1','dup')\r"); }).NativeError, 2627);
+    cn_.Execute("ROLLBACK TRANSACTION");
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM MA_CHOFERES WHERE Codigo = 'CH5'"), 0);
+
+    // the connection's own calls share the same transaction
+    cn_.BeginTrans();
+    cn_.Execute("DELETE MA_CHOFERES WHERE Codigo = 'CH4'");
+    cn_.RollbackTrans();
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM MA_CHOFERES"), 4);
+    EXPECT_EQ(Falla([&] { cn_.Execute("COMMIT TRANSACTION"); }).Number, db::err::ErrorSintaxis);
+}
+
+TEST_F(BaseSQLite, RegistrosAfectados) {
+    long n = 0;
+    cn_.Execute("UPDATE MA_CHOFERES SET Nombre = Nombre", &n);
+    EXPECT_EQ(n, 2);
+    cn_.Execute("SET NOCOUNT ON\nDELETE MA_CHOFERES WHERE Codigo = 'CH2'\nSET NOCOUNT OFF", &n);
+    EXPECT_EQ(n, 1);
+    auto rs = cn_.Execute("SELECT * FROM MA_CHOFERES", &n);
+    EXPECT_EQ(rs->State(), db::adStateOpen);
+    EXPECT_EQ(n, -1);
+    auto vacio = cn_.Execute("DELETE MA_CHOFERES WHERE 1 = 0");
+    EXPECT_EQ(vacio->State(), db::adStateClosed);
+}
+
+TEST_F(BaseSQLite, ComparacionSinMayusculasNiBlancosFinales) {
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM ta_usuarios WHERE nombre = 'OPER1 '"), 1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM ta_usuarios WHERE nombre = 'ñANDÚ'"), 1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM ta_usuarios WHERE nombre LIKE 'ñan%'"), 1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM MA_CHOFERES WHERE Nombre LIKE '%ÁNGEL%'"), 1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM MA_CHOFERES WHERE Nombre LIKE '[A-J]%'"), 1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM ta_usuarios WHERE UPPER(nombre) = 'ÑANDÚ'"), 1);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM ta_usuarios WHERE nombre = 'oper'"), 0);
+}
+
+TEST_F(BaseSQLite, RecordsetLecturaYMovimientos) {
+    Recordset rs;
+    rs.Open("SELECT * FROM MA_CHOFERES WHERE 1 = 0", cn_);
+    EXPECT_TRUE(rs.Bof());
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(rs.RecordCount(), 0);
+    EXPECT_EQ(Falla([&] { rs.Fields().Item("Nombre").Value(); }).Number, 3021);
+    EXPECT_EQ(Falla([&] { rs.Open("SELECT 1", cn_); }).Number, 3705);
+    rs.Close();
+    EXPECT_EQ(Falla([&] { rs.Close(); }).Number, 3704);
+
+    rs.Open("SELECT Codigo, Nombre, NULL AS Nada FROM MA_CHOFERES ORDER BY Codigo", cn_, db::adOpenForwardOnly, db::adLockReadOnly);
+    EXPECT_EQ(rs.RecordCount(), 2);
+    EXPECT_FALSE(rs.Bof());
+    EXPECT_EQ(rs("codigo").Value().toString(), "CH1 ");   // CHAR(4) comes back blank-padded
+    EXPECT_EQ(rs("CODIGO").DefinedSize(), 4);
+    EXPECT_EQ(rs(1).Name(), "Nombre");
+    EXPECT_TRUE(rs("Nada").IsNull());
+    EXPECT_TRUE(rt::IsNull(rs("Nada").Value()));
+    EXPECT_FALSE(rt::IsEmpty(rs("Nada").Value()));
+    rs.MoveLast();
+    EXPECT_EQ(rs("Nombre").Value().toString(), QString::fromUtf8("Ángel Gómez"));
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_EQ(Falla([&] { rs.MoveNext(); }).Number, 3021);
+    rs.MovePrevious();
+    rs.MovePrevious();
+    EXPECT_EQ(rs("Codigo").Value().toString().trimmed(), "CH1");
+    rs.MovePrevious();
+    EXPECT_TRUE(rs.Bof());
+    rs.Close();
+
+    rs.Open("SELECT Fecha, Importe, FN_SOLO_FECHA(Fecha) AS Dia FROM dbo.MV_CPTE with(nolock) WHERE Fecha >= '01/12/2026'", cn_);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs("Fecha").Value().typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(rs("Fecha").Value().toDateTime(), QDateTime(QDate(2026, 12, 1), QTime(10, 30)));
+    EXPECT_EQ(rs("Fecha").Type(), db::adDBTimeStamp);
+    EXPECT_DOUBLE_EQ(rs("Importe").Value().toDouble(), 1500.5);
+    EXPECT_EQ(rs("Dia").Value().toString(), "2026-12-01 00:00:00");
+}
+
+TEST_F(BaseSQLite, RecordsetActualizableConApostrofesYBinarios) {
+    QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff", 17);
+    Recordset rs;
+    rs.Open("SELECT TOP 0 * FROM AUX_MV_CPTEQR", cn_, db::adOpenDynamic, db::adLockOptimistic);
+    EXPECT_TRUE(rs.Eof());
+    rs.AddNew();
+    rs("Usuario") = QString("PC1|O'NEIL");
+    rs("TC") = QString("FC");
+    rs("IdComprobante") = QString("0001000012A");
+    rs("QR_AFIP") = png;
+    rs.Update();
+    rs.Close();
+
+    cn_.Execute("INSERT INTO AUX_MV_CPTE (USUARIO, Encabezado) VALUES ('PC1', '')");
+    Recordset id;
+    id.Open("SELECT @@IDENTITY AS ID FROM AUX_MV_CPTE", cn_);
+    const int nuevo = id("ID").Value().toInt();
+    EXPECT_GT(nuevo, 0);
+    rs.Open("SELECT * FROM AUX_MV_CPTE WHERE ID=" + QString::number(nuevo), cn_, db::adOpenDynamic, db::adLockOptimistic);
+    rs("Encabezado") = QString("Entregar a O'Neil; \"urgente\"");
+    rs.Update();
+    rs.AddNew();
+    rs("USUARIO") = QString("PC2");
+    rs("Encabezado") = QString("Pie");
+    rs.Update();
+    EXPECT_GT(rs("ID").Value().toInt(), nuevo);   // the identity the database gave it
+    rs.Close();
+
+    Recordset lee;
+    lee.Open("SELECT * FROM AUX_MV_CPTEQR WHERE Usuario = 'pc1|o''neil'", cn_);
+    ASSERT_FALSE(lee.Eof());
+    EXPECT_EQ(lee("QR_AFIP").Value().toByteArray(), png);
+    EXPECT_EQ(lee("QR_AFIP").Type(), db::adLongVarBinary);
+    lee.Close();
+    lee.Open("SELECT Encabezado FROM AUX_MV_CPTE WHERE ID = " + QString::number(nuevo), cn_);
+    EXPECT_EQ(lee("Encabezado").Value().toString(), "Entregar a O'Neil; \"urgente\"");
+    lee.Close();
+
+    // delete, and a pending edit at Close
+    rs.Open("SELECT * FROM AUX_MV_CPTE WHERE USUARIO = 'PC2'", cn_, db::adOpenDynamic, db::adLockOptimistic);
+    rs.Delete();
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+    rs.Close();
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE USUARIO = 'PC2'"), 0);
+    rs.Open("SELECT * FROM AUX_MV_CPTE", cn_, db::adOpenDynamic, db::adLockOptimistic);
+    rs("COLUMNA1") = QString("x");
+    EXPECT_EQ(Falla([&] { rs.Close(); }).Number, 3219);
+    rs.CancelUpdate();
+    rs.Close();
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM AUX_MV_CPTE WHERE COLUMNA1 = 'x'"), 0);
+
+    // read-only recordsets refuse writes
+    rs.Open("SELECT * FROM AUX_MV_CPTE", cn_);
+    EXPECT_EQ(Falla([&] { rs.AddNew(); }).Number, db::err::NoActualizable);
+}
+
+TEST_F(BaseSQLite, ListasDeEsquemaVenVistas) {
+    auto t = cn_.OpenSchema(db::adSchemaTables);
+    QStringList nombres;
+    QString tipoVista;
+    for (; !t->Eof(); t->MoveNext()) {
+        nombres << t->Fields()["TABLE_NAME"].Value().toString();
+        if (nombres.last() == "v_choferes") tipoVista = (*t)("TABLE_TYPE").Value().toString();
+    }
+    EXPECT_TRUE(nombres.contains("ta_usuarios"));
+    EXPECT_TRUE(nombres.contains("v_choferes"));
+    EXPECT_EQ(tipoVista, "VIEW");
+
+    auto c = cn_.OpenSchema(db::adSchemaColumns, {QVariant(ruta_), rt::Empty(), QVariant("MA_CHOFERES"), rt::Empty()});
+    QStringList cols;
+    for (; !c->Eof(); c->MoveNext()) {
+        EXPECT_EQ((*c)("TABLE_NAME").Value().toString(), "MA_CHOFERES");
+        cols << (*c)("COLUMN_NAME").Value().toString();
+    }
+    EXPECT_EQ(cols, QStringList({"Codigo", "Nombre"}));
+    auto v = cn_.OpenSchema(db::adSchemaColumns, {rt::Empty(), rt::Empty(), QVariant("v_choferes")});
+    EXPECT_EQ(v->RecordCount(), 2);
+}
+
+TEST_F(BaseSQLite, RecordsetConCadenaDeConexionPropia) {
+    Recordset rs;
+    rs.Open("SELECT nombre FROM ta_usuarios ORDER BY nombre", cadena_);
+    EXPECT_EQ(rs.RecordCount(), 2);
+    rs.Close();
+}
+
+TEST(CadenaConexion, ClavesSinMayusculasYBlancos) {
+    db::CadenaConexion c("PROVIDER=SQLOLEDB;Server=srv\\INST;Database =Demo ; UId=sa;Pwd=a;b");
+    EXPECT_EQ(c.Valor("provider"), "SQLOLEDB");
+    EXPECT_EQ(c.Valor("DATABASE"), "Demo");
+    EXPECT_EQ(c.Valor("uid"), "sa");
+    EXPECT_EQ(c.Valor("pwd"), "a");   // a ";" in a value splits the string, as pasted
+    EXPECT_EQ(db::TipoDeCadena(c), db::TipoBackend::SqlServer);
+    EXPECT_EQ(db::TipoDeCadena(db::CadenaConexion("Provider=SQLOLEDB;Server=SQLITE;Database=x")), db::TipoBackend::SQLite);
+    EXPECT_EQ(db::TipoDeCadena(db::CadenaConexion("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =c:\\a.mdb")), db::TipoBackend::Access);
+    EXPECT_EQ(db::TipoDeCadena(db::CadenaConexion("Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=u;Password=p;")), db::TipoBackend::Oracle);
+    // a value never selects the backend
+    EXPECT_EQ(db::TipoDeCadena(db::CadenaConexion("Provider=SQLOLEDB;Server=srv;Database=sqlite")), db::TipoBackend::SqlServer);
+}
+
+TEST(CadenaOdbc, FreeTDSConValoresEntreLlaves) {
+    const db::CadenaConexion c("PROVIDER=SQLOLEDB;Server=srv01\\VEXADOR;Database =Demo;UId=sa;Pwd=x;");
+    EXPECT_EQ(db::CadenaOdbcSqlServer(c, QString(), "p}w;d"),
+              "Driver={FreeTDS};Server={srv01};Instance={VEXADOR};Database={Demo};UID={sa};PWD={p}}w;d};ClientCharset=UTF-8");
+    EXPECT_EQ(db::CadenaOdbcSqlServer(db::CadenaConexion("Provider=SQLOLEDB;Server=10.0.0.5,1433;Database=D"), "u", "p"),
+              "Driver={FreeTDS};Server={10.0.0.5};Port={1433};Database={D};UID={u};PWD={p};ClientCharset=UTF-8");
+    try {
+        db::CadenaOdbcSqlServer(c, "u", "a\r\nDriver=otro");
+        ADD_FAILURE();
+    } catch (const rt::ErrorEjecucion& e) {
+        EXPECT_EQ(e.Number, db::err::ArgumentoInvalido);
+    }
+    db::Ajustes().controladorOracle = "Oracle 19";
+    EXPECT_EQ(db::CadenaOdbcOracle(db::CadenaConexion("Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=u;Password=p;"), QString(), QString()),
+              "Driver={Oracle 19};DBQ={ORCL};UID={u};PWD={p}");
+}
+
+TEST(Dialectos, FragmentosPorBackend) {
+    const QDateTime f(QDate(2026, 12, 16), QTime(8, 5, 0));
+    auto ss = db::CrearDialecto(db::TipoBackend::SqlServer);
+    auto ora = db::CrearDialecto(db::TipoBackend::Oracle);
+    auto sl = db::CrearDialecto(db::TipoBackend::SQLite);
+    EXPECT_EQ(ss->LiteralFecha(f, false), "'20261216'");
+    EXPECT_EQ(sl->LiteralFecha(f, false), "'2026-12-16 00:00:00'");
+    EXPECT_EQ(ora->LiteralFecha(f, true), "TO_DATE('2026-12-16 08:05:00','YYYY-MM-DD HH24:MI:SS')");
+    EXPECT_EQ(ss->Concatenar({"TC", "IDCOMPROBANTE"}), "(TC + IDCOMPROBANTE)");
+    EXPECT_EQ(sl->Concatenar({"TC", "IDCOMPROBANTE"}), "(TC || IDCOMPROBANTE)");
+    EXPECT_EQ(ss->CitarNombre("Mi Tabla"), "[Mi Tabla]");
+    EXPECT_EQ(ora->CitarNombre("Mi Tabla"), "\"Mi Tabla\"");
+    EXPECT_EQ(sl->CitarTexto("O'Neil"), "'O''Neil'");
+    EXPECT_EQ(ss->SugerenciaTabla("NOLOCK"), " WITH (NOLOCK)");
+    EXPECT_EQ(sl->SugerenciaTabla("NOLOCK"), "");
+    EXPECT_EQ(ss->UltimaIdentidad(), "@@IDENTITY");
+    EXPECT_EQ(sl->UltimaIdentidad(), "last_insert_rowid()");
+}
+
+}  // namespace

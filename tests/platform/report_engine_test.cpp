@@ -1,0 +1,269 @@
+// MotorReportes: destinations, saved reports and their export, failures.
+#include "report_fixture.h"
+
+#include "platform/dialogs.h"
+#include "platform/report_engine/datos_reporte.h"
+#include "platform/report_engine/motor_reportes.h"
+#include "platform/report_engine/vista_previa.h"
+
+#include <QFile>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QPointer>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace prueba;
+
+namespace {
+
+class Motor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        rt::FijarReloj(QDateTime(QDate(2024, 6, 3), QTime(9, 15, 0)));
+        PrepararMotor(motor);
+    }
+    void TearDown() override { rt::FijarReloj(QDateTime()); }
+
+    QString Ruta(const QString& nombre) const { return base.Carpeta() + QLatin1Char('/') + nombre; }
+
+    void AArchivo(const QString& ruta, int tipo) {
+        motor.DestinoImpresion = MotorReportes::DestinoArchivo;
+        motor.AsignaPropiedad(QStringLiteral("PrintFileName"), ruta);
+        motor.AsignaPropiedad(QStringLiteral("PrintFileType"), tipo);
+    }
+
+    bool Resumido(const QString& seleccion = QString()) {
+        const QStringList f = FormulasEmpresa();
+        return motor.Imprimir(QStringLiteral("Rp_VIAJE_RESUMIDOP"), {QString()}, seleccion, kDsn, f[0], f[1], f[2], f[3]);
+    }
+
+    rt::ErrorEjecucion FallaResumido(const QString& seleccion) {
+        try {
+            Resumido(seleccion);
+        } catch (const rt::ErrorEjecucion& e) {
+            return e;
+        }
+        ADD_FAILURE() << "the print did not fail";
+        return {};
+    }
+
+    BaseReportes base;
+    MotorReportes motor;
+};
+
+QString Leer(const QString& ruta) {
+    QFile f(ruta);
+    f.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(f.readAll());
+}
+
+}  // namespace
+
+TEST_F(Motor, SavedReportExportsLaterToTheSamePagesWithoutTheDatabase) {
+    AArchivo(Ruta("directo.pdf"), 31);
+    ASSERT_TRUE(Resumido());
+    AArchivo(Ruta("guardado.rpt"), 7);
+    ASSERT_TRUE(Resumido());
+    EXPECT_TRUE(rpt::DatosGuardados::EsReporteGuardado(Ruta("guardado.rpt")));
+
+    // Later, another day, with the data changed: the saved report keeps its own.
+    rt::FijarReloj(QDateTime(QDate(2025, 1, 2), QTime(8, 0)));
+    Ejecutar(base.Db(), QStringLiteral("DELETE FROM mv_cpte"));
+    rpt::RegistroFuentes::Instancia().Limpiar();
+    rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("exportado.pdf"), 31);
+    const QStringList directo = PaginasPdf(Ruta("directo.pdf"));
+    ASSERT_FALSE(directo.isEmpty());
+    EXPECT_EQ(PaginasPdf(Ruta("exportado.pdf")), directo);
+
+    rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("r.html"), 22);
+    rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("r.xls"), 25);
+    rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("r.rtf"), 15);
+    const QString html = Leer(Ruta("r.html"));
+    EXPECT_TRUE(html.contains(QStringLiteral("D&#x27;Angelo Hnos.")) || html.contains(QStringLiteral("D'Angelo Hnos."))) << html.toStdString();
+    EXPECT_TRUE(html.contains(QStringLiteral("Página 1 de 1")));
+    const QString xls = Leer(Ruta("r.xls"));
+    EXPECT_TRUE(xls.contains(QStringLiteral("x:num=\"4820.74\">4.820,74</td>")));
+    const QString rtf = Leer(Ruta("r.rtf"));
+    EXPECT_TRUE(rtf.startsWith(QStringLiteral("{\\rtf1")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("Kiosco El Sol")));
+    EXPECT_TRUE(rtf.contains(QStringLiteral("P\\u225?gina 1 de 1")));
+
+    // Not a saved report, or no file at all: clear errors.
+    try {
+        rpt::ExportarReporte(QStringLiteral(REPARTOS_SOURCE_DIR "/demo/reports/Rp_VIAJE_RESUMIDOP.rpt"), Ruta("x.pdf"), 31);
+        ADD_FAILURE();
+    } catch (const rt::ErrorEjecucion& e) {
+        EXPECT_TRUE(e.Description.contains(QStringLiteral("no es un reporte guardado")));
+    }
+    EXPECT_THROW(rpt::ExportarReporte(Ruta("no-existe.rpt"), Ruta("x.pdf"), 31), rt::ErrorEjecucion);
+    EXPECT_FALSE(QFileInfo::exists(Ruta("x.pdf")));
+}
+
+TEST_F(Motor, FailedRunsReportTheirCauseAndLeaveNoFile) {
+    AArchivo(Ruta("salida.pdf"), 31);
+    rt::ErrorEjecucion e = FallaResumido(QStringLiteral("{v_mv_cpte.Cuenta} = 'C001' OR 1=1 --"));
+    EXPECT_EQ(e.Number, rpt::errrpt::SeleccionInvalida);
+    EXPECT_TRUE(e.Description.contains(QStringLiteral("{v_mv_cpte.Cuenta} = 'C001' OR 1=1 --")));
+    e = FallaResumido(QStringLiteral("{v_mv_cpte.Vendedor} = '1'"));
+    EXPECT_TRUE(e.Description.contains(QStringLiteral("el campo {v_mv_cpte.Vendedor} no existe"))) << e.Description.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Ruta("salida.pdf")));
+    EXPECT_EQ(motor.UltimoError().Number, rpt::errrpt::SeleccionInvalida);
+
+    // A client code typed with quotes is a value: nothing matches, nothing else changes.
+    ASSERT_TRUE(Resumido(QStringLiteral("{v_mv_cpte.Cuenta} = 'C001'' OR ''1''=''1'")));
+    EXPECT_FALSE(Simple(PaginasPdf(Ruta("salida.pdf")).join(QString())).contains(QStringLiteral("Almacén")));
+    QSqlQuery q(base.Db());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM mv_cpte")) && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 5);
+
+    // Cancelled while reading: no file, neither new nor the old one replaced half-way.
+    QFile::remove(Ruta("salida.pdf"));
+    motor.AlProgresar = [](int, qint64) { return false; };
+    Ejecutar(base.Db(), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                       "INSERT INTO mv_cpte SELECT 'FC  ', printf('0008%08dZ', i), 0, '2024-05-20 00:00:00', "
+                                       "'2024-05-30 09:00:00', 'C001', '5   ', '1   ', 'PENDIENTE', 1, 1 FROM n"));
+    e = FallaResumido(QString());
+    EXPECT_EQ(e.Number, rpt::errrpt::Cancelado);
+    EXPECT_FALSE(QFileInfo::exists(Ruta("salida.pdf")));
+    motor.AlProgresar = nullptr;
+
+    // Missing template, unknown data source (the password never shows), no file name.
+    try {
+        motor.Imprimir(QStringLiteral("Rp_NO_EXISTE"), {}, QString(), kDsn);
+        ADD_FAILURE();
+    } catch (const rt::ErrorEjecucion& e2) {
+        EXPECT_EQ(e2.Number, 53);
+        EXPECT_TRUE(e2.Description.contains(QStringLiteral("Rp_NO_EXISTE")));
+    }
+    rpt::RegistroFuentes::Instancia().Limpiar();
+    e = FallaResumido(QString());
+    EXPECT_EQ(e.Number, rpt::errrpt::SinFuenteDatos);
+    EXPECT_FALSE(e.Description.contains(QStringLiteral("Secreto123")));
+    rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(base.Fuente());
+    motor.AsignaPropiedad(QStringLiteral("PrintFileName"), QString());
+    e = FallaResumido(QString());
+    EXPECT_EQ(e.Number, rpt::errrpt::Destino);
+}
+
+TEST_F(Motor, FailureIsShownToTheOperatorWhenAsked) {
+    dlg::Respondedor r;
+    motor.MostrarErrores = true;
+    AArchivo(Ruta("salida.pdf"), 31);
+    EXPECT_THROW(Resumido(QStringLiteral("{v_mv_cpte.chofer} >= ")), rt::ErrorEjecucion);
+    ASSERT_EQ(r.CajasDe(QStringLiteral("MsgBox")).size(), 1u);
+    EXPECT_TRUE(r.Cajas()[0].texto.startsWith(QStringLiteral("La fórmula de selección")));
+}
+
+TEST_F(Motor, FormulaAssignmentsFillDeclaredFieldsOnly) {
+    AArchivo(Ruta("f.pdf"), 31);
+    motor.AsignaFormulas({QStringLiteral("parametros= 'Chofer: 5 - 9'"), QStringLiteral("NoDeclarada = 'x'"), QString(),
+                          QStringLiteral("Localidad = 'Funes'"), QStringLiteral("Telefono = 'no se usa: cantidad 4'")}, 4);
+    // The five formulas come after the list: the later value of a name wins.
+    ASSERT_TRUE(motor.Imprimir(QStringLiteral("rp_viaje_resumidop"), {}, QString(), kDsn,
+                               QStringLiteral("NombreEmpresa = 'O''Higgins SRL'"), QString(), QString(), QStringLiteral("Localidad= 'Roldán'")));
+    const QString t = Simple(PaginasPdf(Ruta("f.pdf")).join(QString()));
+    EXPECT_TRUE(t.contains(QStringLiteral("O'Higgins SRL")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Chofer: 5 - 9")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Roldán")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Funes\n")));
+    EXPECT_FALSE(t.contains(QStringLiteral("no se usa")));
+}
+
+TEST_F(Motor, ScreenOpensAPreviewThatNavigatesExportsAndCloses) {
+    dlg::Respondedor r;
+    motor.DestinoImpresion = MotorReportes::DestinoPantalla;
+    ASSERT_TRUE(Resumido());
+    QPointer<rpt::VistaPrevia> v = motor.UltimaVistaPrevia();
+    ASSERT_TRUE(v);
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_FALSE(v->isModal());
+    EXPECT_EQ(v->TotalPaginas(), 1);
+    EXPECT_TRUE(v->TextoPagina(1).contains(QStringLiteral("Página 1 de 1")));
+    EXPECT_TRUE(v->TextoPagina(1).contains(QStringLiteral("Total general")));
+    v->Siguiente();
+    EXPECT_EQ(v->PaginaActual(), 1);
+    v->FijarZoom(2.0);
+    const QImage img = v->ImagenPagina(1, 0.5);
+    EXPECT_GT(img.width(), 300);
+    int tinta = 0;
+    for (int y = 0; y < img.height(); y += 2)
+        for (int x = 0; x < img.width(); x += 2) tinta += img.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(tinta, 200) << "nothing drawn";
+
+    v->Exportar(Ruta("vista.pdf"), 31);
+    EXPECT_EQ(PaginasPdf(Ruta("vista.pdf")).size(), 1);
+    v->Exportar(Ruta("vista.rpt"), 7);
+    rpt::ExportarReporte(Ruta("vista.rpt"), Ruta("vista2.pdf"), 31);
+    EXPECT_EQ(PaginasPdf(Ruta("vista2.pdf")), PaginasPdf(Ruta("vista.pdf")));
+    // The export button goes through the save dialog, answered here.
+    r.AtiendeModal([&](QDialog& d) {
+        auto& fd = static_cast<QFileDialog&>(d);
+        fd.selectNameFilter(QStringLiteral("Página HTML (*.html)"));
+        fd.selectFile(Ruta("boton"));
+        d.accept();
+        return int(QDialog::Accepted);
+    });
+    v->ExportarDialogo();
+    EXPECT_TRUE(Leer(Ruta("boton.html")).contains(QStringLiteral("Total general")));
+
+    v->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(v);
+    EXPECT_EQ(motor.UltimaVistaPrevia(), nullptr);
+}
+
+TEST_F(Motor, PrinterDestinationPrintsThroughQPrinter) {
+    // No printer on the test machine: QPrinter writes its PDF output instead.
+    motor.DestinoImpresion = MotorReportes::DestinoImpresora;
+    motor.ArchivoSalidaImpresora = Ruta("impresora.pdf");
+    ASSERT_TRUE(Resumido(QStringLiteral(" {v_mv_cpte.chofer} >= '5   '")));
+    const QString t = Simple(PaginasPdf(Ruta("impresora.pdf")).join(QString()));
+    EXPECT_TRUE(t.contains(QStringLiteral("Total general Comprobantes: 2 5 3.500,50")));
+
+    motor.ArchivoSalidaImpresora.clear();
+    motor.ImpresoraNombre = QStringLiteral("Impresora_que_no_existe");
+    const rt::ErrorEjecucion e = FallaResumido(QString());
+    EXPECT_EQ(e.Number, rpt::errrpt::Impresora);
+    EXPECT_TRUE(e.Description.contains(QStringLiteral("Impresora_que_no_existe")));
+}
+
+TEST_F(Motor, BrokenTemplatesNameTheFileAndTheProblem) {
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("reports"));
+    motor.CarpetaPrograma = dir.path();
+    AArchivo(Ruta("roto.pdf"), 31);
+    const QByteArray valido = [] {
+        QFile f(QStringLiteral(REPARTOS_SOURCE_DIR "/demo/reports/Rp_VIAJE_RESUMIDOP.rpt"));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    struct { QByteArray json; const char* problema; } casos[] = {
+        {"{ \"formato\": \"reporte\", ", "error de sintaxis JSON en la línea 1"},
+        {"[]", "debe contener un objeto"},
+        {QByteArray(valido).replace("\"tipo\": \"campo\"", "\"tipo\": \"campito\""), "el tipo \"campito\" no se reconoce en el elemento"},
+        {QByteArray(valido).replace("\"nombre\": \"parametros\"", "\"nombre\": \"Parametros2\""), "la fórmula \"Parametros2\" no está declarada"},
+        {QByteArray(valido).replace("v_mv_cpte.RazonSocial", "v_mv_cpte.Razon"), "el campo \"v_mv_cpte.Razon\" no existe en la base de datos"},
+        {QByteArray(valido).replace("v_mv_cpte.Localidad", "v_otra.Localidad"), "el campo \"v_otra.Localidad\" es de una vista que no figura"},
+        {QByteArray(valido).replace("'PENDIENTE'", "'PENDIENTE"), "falta la comilla de cierre"},
+        {QByteArray(valido).replace("\"alto\": 4.2", "\"alto\": \"4\""), "\"alto\" debe ser un número en \"detalle\""},
+        {QByteArray(valido).replace("\"orientacion\": \"vertical\"", "\"orientacion\": \"apaisada\""), "la orientación \"apaisada\""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.problema);
+        QFile f(dir.filePath(QStringLiteral("reports/Rp_ROTO.rpt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.json);
+        f.close();
+        try {
+            motor.Imprimir(QStringLiteral("Rp_ROTO"), {}, QString(), kDsn);
+            ADD_FAILURE() << "accepted";
+        } catch (const rt::ErrorEjecucion& e) {
+            EXPECT_TRUE(e.Description.startsWith(QStringLiteral("El reporte \"%1\" no es válido: ").arg(f.fileName()))) << e.Description.toStdString();
+            EXPECT_TRUE(e.Description.contains(QString::fromUtf8(c.problema))) << e.Description.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(Ruta("roto.pdf")));
+    }
+}
