@@ -2,6 +2,8 @@
 
 #include "core/errores.h"
 #include "core/globales.h"
+#include "data/db_dll.h"
+#include "platform/report_engine/motor_reportes.h"
 #include "platform/inhouse/sistema.h"
 #include "platform/runtime.h"
 
@@ -12,12 +14,11 @@ namespace {
 Enlaces porDefecto() {
     Enlaces e;
     e.CarpetaTemporal = [] { return ::CarpetaTemporal(); };
-    e.ExportaReporte = [](const QString&, const QString&, long) {
-        throw rt::ErrorEjecucion(rt::err::Fallo, QStringLiteral("El motor de reportes no está disponible."),
-                                 QStringLiteral("ExportarArchivo"));
+    e.ExportaReporte = [](const QString& reporte, const QString& destino, long formato) {
+        rpt::ExportarReporte(reporte, destino, int(formato));
     };
     e.Cfg = [](const QString& clave) { return LeeConfiguracion(clave); };
-    e.UsuarioBase = [] { return QString(); };
+    e.UsuarioBase = [] { return gBaseDatos().gUsuario; };
     e.AbrirConPrograma = [](const QString& ruta, bool mostrar) {
         gSistema().AbrirConPrograma(0, QString(), ruta, QString(), QString(), mostrar ? 6 : 0);
     };

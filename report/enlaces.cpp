@@ -1,6 +1,8 @@
 #include "report/enlaces.h"
 
 #include "core/globales.h"
+#include "data/db_dll.h"
+#include "report/fuente_reportes.h"
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
 
@@ -16,11 +18,12 @@ QColor ColorDe(long bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF)
 // Stand-ins for services whose subsystems are not in place yet.
 Enlaces porDefecto() {
     Enlaces e;
-    e.InicioSistema = [](bool, const QString&, const QString&, int) {};
+    e.InicioSistema = [](bool, const QString&, const QString&, int) { RegistraFuenteReportes(); };
     e.ColorFondo = [] { return ColorDe(gColorFondo); };
     e.ColorLetra = [] { return ColorDe(gColorLetra); };
-    e.ExisteEnTabla = [](const QString&, const QString&, const QString&, int, const QString&, bool) -> bool {
-        throw rt::ErrorEjecucion(rt::err::ConexionNoUsable, QStringLiteral("La base de datos no está disponible."));
+    e.ExisteEnTabla = [](const QString& tabla, const QString& valor, const QString& campo, int tipo, const QString& condicion,
+                         bool soloLectura) {
+        return gBaseDatos().ExisteEnTabla(tabla, valor, campo, nullptr, tipo, condicion, soloLectura);
     };
     e.Consulta = [](const QString&, const QString&) { return QString(); };
     e.Cfg = [](const QString& clave) { return LeeConfiguracion(clave); };

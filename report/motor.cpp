@@ -1,24 +1,46 @@
 #include "report/motor.h"
 
+#include "platform/report_engine/motor_reportes.h"
+#include "platform/runtime.h"
+
 namespace reporte {
 
 namespace {
 
-// Stand-in until the program's report engine is linked: keeps the settings
-// and tells every print that it cannot run.
-class MotorAusente : public Motor {
+// The program's report engine. Its own failure box is kept quiet: the report
+// form tells the operator once, with the engine's message.
+class MotorDelPrograma : public Motor {
 public:
-    void FijaDestino(Destino d) override { destino_ = d; }
-    Destino DestinoImpresion() const override { return destino_; }
-    void AsignaPropiedad(const QString&, const QVariant&) override {}
-    void AsignaFormulas(const QStringList&, int) override {}
-    bool Imprimir(const QString&, const QStringList&, const QString&, const QString&, const QStringList&,
-                  const QStringList&, QString& error) override {
-        error = QStringLiteral("El motor de reportes no está disponible.");
-        return false;
+    void FijaDestino(Destino d) override {
+        gMotorReportes().DestinoImpresion = d == Destino::Impresora ? MotorReportes::DestinoImpresora
+                                            : d == Destino::Archivo ? MotorReportes::DestinoArchivo
+                                                                    : MotorReportes::DestinoPantalla;
     }
-private:
-    Destino destino_ = Destino::Pantalla;
+    Destino DestinoImpresion() const override {
+        const int c = gMotorReportes().DestinoImpresion;
+        if (c == MotorReportes::DestinoImpresora) return Destino::Impresora;
+        if (c == MotorReportes::DestinoArchivo || c == MotorReportes::DestinoEmail) return Destino::Archivo;
+        return Destino::Pantalla;
+    }
+    void AsignaPropiedad(const QString& nombre, const QVariant& valor) override { gMotorReportes().AsignaPropiedad(nombre, valor); }
+    void AsignaFormulas(const QStringList& formulas, int cantidad) override { gMotorReportes().AsignaFormulas(formulas, cantidad); }
+    bool Imprimir(const QString& reporte, const QStringList& orden, const QString& seleccion, const QString& origenDatos,
+                  const QStringList& f, const QStringList& s, QString& error) override {
+        MotorReportes& m = gMotorReportes();
+        const bool mostrar = m.MostrarErrores;
+        m.MostrarErrores = false;
+        const auto de = [](const QStringList& l, int i) { return i < l.size() ? l.at(i) : QString(); };
+        try {
+            m.Imprimir(reporte, orden, seleccion, origenDatos, de(f, 0), de(f, 1), de(f, 2), de(f, 3), de(f, 4), de(s, 0),
+                       de(s, 1), de(s, 2));
+            m.MostrarErrores = mostrar;
+            return true;
+        } catch (...) {
+            m.MostrarErrores = mostrar;
+            error = rt::ComoError(std::current_exception()).Description;
+            return false;
+        }
+    }
 };
 
 Motor*& actual() {
@@ -27,7 +49,7 @@ Motor*& actual() {
 }
 
 Motor& delPrograma() {
-    static MotorAusente m;
+    static MotorDelPrograma m;
     return m;
 }
 
