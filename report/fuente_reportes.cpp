@@ -35,7 +35,6 @@ private:
 // are already in its dialect, with "?" parameters.
 class FuenteConexion : public rpt::FuenteDatos {
 public:
-    explicit FuenteConexion(std::shared_ptr<db::Connection> c) : cnn_(std::move(c)) {}
     std::unique_ptr<rpt::CursorDatos> Consultar(const QString& sql, const QVariantList& parametros) override {
         return std::make_unique<CursorResultado>(backend().EjecutarParametros(sql, QVector<QVariant>(parametros.begin(), parametros.end())));
     }
@@ -45,25 +44,25 @@ public:
         return out;
     }
     QString SoloFecha(const QString& expresion) const override {
-        db::ConexionBackend* b = cnn_ ? cnn_->Backend() : nullptr;
+        db::ConexionBackend* b = gBaseDatos().gCnn ? gBaseDatos().gCnn->Backend() : nullptr;
         if (b && b->Tipo() != db::TipoBackend::SQLite && b->Tipo() != db::TipoBackend::Access)
             return QStringLiteral("CAST(%1 AS DATE)").arg(expresion);
         return rpt::FuenteDatos::SoloFecha(expresion);
     }
 private:
+    // The connection in force at each query: a reconnection replaces it.
     db::ConexionBackend& backend() const {
-        db::ConexionBackend* b = cnn_ ? cnn_->Backend() : nullptr;
+        db::ConexionBackend* b = gBaseDatos().gCnn ? gBaseDatos().gCnn->Backend() : nullptr;
         if (!b || !b->Abierta())
             throw rt::ErrorEjecucion(rt::err::ConexionNoUsable, QStringLiteral("La conexión con la base de datos no está abierta."));
         return *b;
     }
-    std::shared_ptr<db::Connection> cnn_;
 };
 
 }  // namespace
 
 void RegistraFuenteReportes() {
-    rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(std::make_shared<FuenteConexion>(gBaseDatos().gCnn));
+    rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(std::make_shared<FuenteConexion>());
 }
 
 }  // namespace reporte
