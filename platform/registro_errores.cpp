@@ -2,6 +2,9 @@
 
 #include <QFile>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "platform/inhouse/windows1252.h"
 #include "platform/runtime.h"
 
@@ -30,12 +33,24 @@ QString Linea(const QDateTime& momento, const QString& parteRutina, const QStrin
            PalabraRespuesta(respuesta);
 }
 
-bool Agrega(const QString& ruta, const QString& linea) {
-    QFile f(ruta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+int AbreParaAgregar(const QString& ruta) {
+    return ::open(QFile::encodeName(ruta).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+}
+
+bool EscribeLinea(int fd, const QString& linea) {
+    if (fd < 0) return false;
     const QByteArray b = w1252::Codifica(linea + QStringLiteral("\r\n"));
-    const bool ok = f.write(b) == b.size();
-    f.close();
+    return ::write(fd, b.constData(), static_cast<size_t>(b.size())) == b.size();
+}
+
+void Cierra(int fd) {
+    if (fd >= 0) ::close(fd);
+}
+
+bool Agrega(const QString& ruta, const QString& linea) {
+    const int fd = AbreParaAgregar(ruta);
+    const bool ok = EscribeLinea(fd, linea);
+    Cierra(fd);
     return ok;
 }
 

@@ -16,6 +16,13 @@ QString PalabraRespuesta(int respuesta);
 // or empty; it is written trimmed, and so is the message.
 QString Linea(const QDateTime& momento, const QString& parteRutina, const QString& mensaje, int respuesta);
 
+// Opens the log for appending, created when missing (mode 0600); a link at its
+// place is not followed, since the folder may be a shared one. -1 on failure.
+int AbreParaAgregar(const QString& ruta);
+// Writes the line and CR LF in Windows-1252 to a log opened above.
+bool EscribeLinea(int fd, const QString& linea);
+void Cierra(int fd);
+
 // Appends the line and CR LF in Windows-1252, the file created when missing;
 // false when it cannot be written.
 bool Agrega(const QString& ruta, const QString& linea);
