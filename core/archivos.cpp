@@ -2,6 +2,8 @@
 
 #include "core/errores.h"
 #include "core/globales.h"
+#include "data/db_dll.h"
+#include "platform/database.h"
 #include "platform/inhouse/sistema.h"
 #include "platform/inhouse/windows1252.h"
 #include "platform/runtime.h"
@@ -160,4 +162,36 @@ void GeneraPiePagHtm(QString& Ruta) {
         [&] { f.close(); },
     });
     if (seguir) Ruta = ruta;
+}
+
+QDateTime FechaServidor() {
+    DB_Dll& base = gBaseDatos();
+    db::Recordset rs;
+    QDateTime resultado;
+    bool conFila = false;
+    rt::IgnorarCadaPaso({
+        [&] {
+            QString sql = QStringLiteral("select  getDate() as fecha");
+            base.AbrirRecordset(sql, rs, nullptr, 0, 1);
+        },
+        [&] {
+            if (rs.State() == db::adStateOpen && !rs.Eof()) {
+                // To the second, as the display form "dd/mm/yyyy hh:mm:ss" gives it.
+                const QDateTime fecha = rt::CDate(rs(QStringLiteral("fecha")).Value());
+                resultado = rt::CDate(rt::Format(fecha, QStringLiteral("dd/mm/yyyy hh:mm:ss")));
+                conFila = true;
+            }
+        },
+    });
+    if (!conFila) {
+        resultado = rt::Now();
+        if (gUtilizarFechaDia) {
+            const QString hasta = LeeConfiguracion(QStringLiteral("FECHAOPERHASTA"));
+            if (rt::IsDate(hasta)) resultado = rt::CDate(hasta);
+        }
+    }
+    rt::Ignorar([&] {
+        if (rs.State() != db::adStateClosed) base.CierraRecordset(rs);
+    });
+    return resultado;
 }

@@ -3,6 +3,7 @@
 // caller fills line by line and then opens or deletes, opening a file with its
 // program, and the mail footer page PiePag.htm.
 
+#include <QDateTime>
 #include <QString>
 
 // True when the file opens for reading; double quotes in the path are ignored.
@@ -36,3 +37,9 @@ void AbreArchivo(const QString& Archivo, bool MostrarVentana);
 // temporary folder, replacing an earlier one, and sets Ruta to its path.
 // A failure goes to the operator error dialog; when given up Ruta keeps its value.
 void GeneraPiePagHtm(QString& Ruta);
+
+// The database server's date and time to the second ("select getDate()" on the
+// program-wide database object). When the server gives none: the setting
+// FECHAOPERHASTA when UTILIZARFECHADIA is on and it holds a valid date, else
+// the workstation's clock. Never reports.
+QDateTime FechaServidor();

@@ -2,6 +2,7 @@
 
 #include "core/errores.h"
 #include "core/globales.h"
+#include "data/db_dll.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/sistema.h"
 #include "platform/inhouse/utilgeneral.h"
@@ -59,4 +60,10 @@ void MenuExes(QString& Programa, QString& ParametroAdicional, long long& Resulta
     if (Resultado == 0)
         dlg::MsgBox(QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"), dlg::vbCritical,
                     QStringLiteral("Atención"));
+}
+
+void MenuExes(QString& Programa, QString& ParametroAdicional, long long& Resultado) {
+    const DB_Dll& base = gBaseDatos();
+    MenuExes(Programa, ParametroAdicional, Resultado,
+             DatosConexion{base.gServidor, base.gDBName, base.gUsuario, base.gUserPassWord});
 }

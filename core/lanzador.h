@@ -28,3 +28,7 @@ QString ComandoSuite(const DatosConexion& conexion, const QString& parametroAdic
 // to the "Opcion no Implementada!" notice, anything else leaves silently.
 // The logged-in user and the cash desk are gUsuarioLogeado and gCaja.
 void MenuExes(QString& Programa, QString& ParametroAdicional, long long& Resultado, const DatosConexion& conexion);
+
+// The same with the connection of the program-wide database object
+// (gBaseDatos: gServidor, gDBName, gUsuario, gUserPassWord).
+void MenuExes(QString& Programa, QString& ParametroAdicional, long long& Resultado);
