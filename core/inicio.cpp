@@ -1,0 +1,220 @@
+#include "core/inicio.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <cstdlib>
+
+#include "core/acceso.h"
+#include "core/configuracion.h"
+#include "core/inicio_enlaces.h"
+#include "core/instalacion.h"
+#include "data/db_dll.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/report_engine/motor_reportes.h"
+
+QString gSeccionIni;
+QVariant gFlatToolbars;
+QString gParametroAdicional;
+QString gMenu;
+QString gCadenaDSN;
+qint16 gTimeOut = 360;
+QString gArchivoAyuda;
+
+namespace {
+
+const QString kArchivoIni = QStringLiteral("hq418tz.ini");
+const QString kEstadisticas = QStringLiteral("ZQ_ESTADISTICAS");
+
+void TerminaPrograma(int codigo) {
+    FuncionSalida& salir = SalidaPrograma();
+    if (salir) salir(codigo);
+    else std::exit(codigo);
+}
+
+// On the embedded backend the statistics database is a file beside the main one,
+// created with its settings table when missing (the backend never creates one).
+void PreparaArchivoEstadisticas() {
+    if (gBaseDatos().Cnn().Tipo() != db::TipoBackend::SQLite) return;
+    const QString ruta = db::RutaSQLite(db::CadenaConexion(QStringLiteral("Server=sqlite;Database=") + kEstadisticas));
+    if (ruta.isEmpty()) return;
+    db::CrearBaseSQLite(ruta, QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS TA_CONFIGURACION (Grupo VARCHAR(50) COLLATE CI, "
+        "Clave VARCHAR(50) COLLATE CI NOT NULL PRIMARY KEY, Valor VARCHAR(255) COLLATE CI, "
+        "PoliticaNegocio BIT NOT NULL DEFAULT 0, ValorAux VARCHAR(255) COLLATE CI)"));
+}
+
+qint16 Entero16(double v) {
+    const double r = rt::Round(v, 0);
+    if (r < -32768.0 || r > 32767.0) throw rt::ErrorEjecucion(6, QStringLiteral("Desbordamiento"));
+    return qint16(r);
+}
+
+}  // namespace
+
+GanchosInicio& GanchosDeInicio() {
+    static GanchosInicio g;
+    return g;
+}
+
+QString ClaveEstacion() {
+    return rt::UCase(enlace::NombreEquipo()) + QLatin1Char('|') + rt::UCase(enlace::UsuarioWindows());
+}
+
+namespace {
+QString& lineaFijada() {
+    static QString l;
+    return l;
+}
+}  // namespace
+
+void FijarLineaComandoProceso(const QString& linea) { lineaFijada() = linea; }
+
+QString SeccionIniDe(const QString& claveEstacion) {
+    const QString clave = rt::Trim(claveEstacion);
+    return clave.size() > 50 ? clave.left(50) : clave;
+}
+
+QString LineaComandoProceso() {
+    if (!lineaFijada().isNull()) return lineaFijada();
+    if (!QCoreApplication::instance()) return QString();
+    return QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
+}
+
+void ConectaEstadisticas() {
+    DB_Dll& base = gBaseDatos();
+    DB_Dll& est = gBaseDatosEstadisticas();
+    const AjustesInstalacion& inst = Instalacion();
+    double valor = 0;
+    rt::IgnorarCadaPaso({
+        [&] { gTimeOut = 360; },
+        [&] { if (est.Cnn().State() != db::adStateClosed) est.Cnn().Close(); },
+        [&] { est.gProveedor = base.pSQLOLEDB(); },
+        [&] { est.gServidor = base.gServidor; },
+        [&] { est.gDBName = kEstadisticas; },
+        [&] { est.gUsuario = inst.usuarioEstadisticas; },
+        [&] { est.gUserPassWord = inst.claveEstadisticas; },
+        [&] { PreparaArchivoEstadisticas(); },
+        [&] { est.OpenServerADODB(false, 3, QString(), true, false); },
+    });
+    if (est.gOpenFlag && est.Cnn().State() != db::adStateClosed) {
+        rt::IgnorarCadaPaso({
+            [&] { est.Cnn().setDefaultDatabase(kEstadisticas); },
+            [&] { valor = rt::Val(CfgZQ(QStringLiteral("TimeOut"))); },
+            [&] { gTimeOut = Entero16(valor); },
+            [&] {
+                if (gTimeOut == 0)
+                    GrabaCfgZQ(QStringLiteral("TimeOut"), 0, QString(), false, QStringLiteral("BaseDeDatos"), true);
+            },
+        });
+    }
+    if (gTimeOut == 0) gTimeOut = 360;
+}
+
+void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& ConnString, long lCursor) {
+    DB_Dll& base = gBaseDatos();
+    bool terminado = false;
+    // Error 5 is passed over; any other failure is told to the operator and ends the program.
+    const auto paso = [&](const rt::Paso& p) {
+        if (terminado) return;
+        try {
+            p();
+        } catch (...) {
+            const rt::ErrorEjecucion e = rt::ComoError(std::current_exception());
+            if (e.Number == rt::err::ArgumentoInvalido) return;
+            terminado = true;
+            rt::Ignorar([&] { enlace::DialogoOperador(e, dlg::vbOKOnly | dlg::vbCritical, QStringLiteral("InicioSistema")); });
+            rt::Ignorar([&] {
+                dlg::MsgBox(QStringLiteral("El programa no pudo iniciarse correctamente y se cerrará."),
+                            dlg::vbCritical, QStringLiteral("Aviso al operador"));
+            });
+            TerminaPrograma(1);
+        }
+    };
+
+    QString carpeta;
+    QString texto;
+    LineaComandoSuite linea;
+    paso([&] {
+        InstalaLectorCfg();
+        carpeta = enlace::CarpetaPrograma();
+        Instalacion() = LeeAjustesInstalacion(carpeta + ArchivoInstalacion());
+        AplicaAjustesBaseDatos(Instalacion());
+    });
+    paso([&] { gArchivoAyuda = carpeta + QStringLiteral("htmlhelp") + QDir::separator() + QStringLiteral("viredodaror.chm"); });
+    paso([&] {
+        gColorLetra = 0;
+        gColorFondo = 16777215;
+    });
+    paso([&] { texto = LineaComando.isEmpty() ? LineaComandoProceso() : LineaComando; });
+    paso([&] {
+        if (!rt::Trim(texto).isEmpty() || !UsarIni) return;
+        const QString seccion = ClaveEstacion() + QStringLiteral("BaseDeDatos");
+        const AjustesInstalacion& inst = Instalacion();
+        QString servidor = enlace::LeeIni(kArchivoIni, seccion, QStringLiteral("Servidor"), QString());
+        QString dbName = enlace::LeeIni(kArchivoIni, seccion, QStringLiteral("DbName"), QString());
+        QString usuario = enlace::Desencripta(
+            enlace::LeeIni(kArchivoIni, seccion, QStringLiteral("Usuario"), enlace::Encripta(inst.usuarioPorDefecto)));
+        QString clave = enlace::Desencripta(
+            enlace::LeeIni(kArchivoIni, seccion, QStringLiteral("UserPassWord"), enlace::Encripta(inst.clavePorDefecto)));
+        for (QString* v : {&servidor, &dbName, &usuario, &clave}) v->remove(QLatin1Char('|'));
+        texto = QStringLiteral("@server=") + servidor + QStringLiteral("; @dbname= ") + dbName +
+                QStringLiteral("; @usuario= ") + usuario + QStringLiteral("; @Password= ") + clave +
+                QStringLiteral("; @ParametroAdicional=; @Caja=1;vexa@");
+    });
+    paso([&] { gSeccionIni = SeccionIniDe(ClaveEstacion()); });
+    paso([&] {
+        gFlatToolbars = rt::Val(enlace::LeeIni(kArchivoIni, gSeccionIni, QStringLiteral("FlatToolbars"), QStringLiteral("1")));
+    });
+    if (terminado) return;
+
+    if (!base.gOpenFlag) {
+        paso([&] {
+            linea = ParseaLineaComando(texto);
+            gParametroAdicional = linea.parametroAdicional;
+            gMenu = linea.menu;
+            gUsuarioLogeado = linea.usuarioLogeado;
+            gCaja = linea.caja;
+            // A sibling program gets the password through its environment, not its command line.
+            // It leaves the environment once read, so that programs started later do not inherit it.
+            const QByteArray variable = enlace::VariableClave().toLocal8Bit();
+            if (!linea.hayPassword) linea.password = qEnvironmentVariable(variable.constData());
+            qunsetenv(variable.constData());
+        });
+        paso([&] {
+            base.gUsuario = linea.usuario;
+            base.gDBName = linea.dbName;
+            base.gUserPassWord = linea.password;
+            base.gServidor = ExtraeServidor(linea.servidor);
+        });
+        paso([&] {
+            const bool pide = rt::Trim(base.gServidor).isEmpty() || rt::Trim(base.gUsuario).isEmpty();
+            base.OpenServerADODB(pide, lCursor, ConnString, true, true);
+        });
+        if (terminado) return;
+        if (!base.gOpenFlag) {
+            TerminaPrograma(1);
+            return;
+        }
+        paso([&] { ConectaEstadisticas(); });
+        paso([&] { gUsuarioLogeado = base.gUsuario; });
+        paso([&] { base.Cnn().setCommandTimeout(gTimeOut); });
+        paso([&] { base.Cnn().setIsolationLevel(db::adXactReadUncommitted); });
+    }
+
+    if (!base.gDBName.isEmpty()) {
+        paso([&] {
+            gCadenaDSN = QStringLiteral("DSN=") + base.gDBName + QStringLiteral("; UID=") + base.gUsuario +
+                         QStringLiteral("; PWD=") + base.gUserPassWord;
+        });
+        paso([&] { gMotorReportes().CarpetaPrograma = carpeta; });
+        paso([&] { base.Cnn().setDefaultDatabase(base.gDBName); });
+        paso([&] {
+            if (GanchosDeInicio().preparaConsultas)
+                GanchosDeInicio().preparaConsultas(base.gConnString, carpeta + QStringLiteral("consultas.qrk"));
+        });
+        paso([&] { CargaConfiguracion(carpeta); });
+    }
+    paso([&] { RegistraAcceso(QString()); });
+}

@@ -1,0 +1,58 @@
+#pragma once
+// Start-up: from the suite's command line (or the workstation's INI file) to a
+// program connected to its business and statistics databases, with its
+// start-up values set, its settings loaded and its access-log row written.
+
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+#include "core/configuracion.h"
+#include "core/linea_comando.h"
+
+// ---- start-up values: written here, only read elsewhere ---------------------
+// Also gUsuarioLogeado (the signed-on user: the connected database user) and
+// gCaja ("@Caja", "1" when absent), in core/globales.h.
+
+extern QString gSeccionIni;          // workstation key "MACHINE|USER", at most 50 characters
+extern QVariant gFlatToolbars;       // INI "FlatToolbars" of gSeccionIni, as a number
+extern QString gParametroAdicional;  // "@ParametroAdicional"
+extern QString gMenu;                // "@Menu"
+extern QString gCadenaDSN;           // report data source; holds the password: never log or show it
+extern qint16 gTimeOut;              // command time-out of the main connection, seconds
+
+// The help file of the program: <program folder>htmlhelp/viredodaror.chm.
+extern QString gArchivoAyuda;
+
+// ---- hook filled by the lookup subsystem (which builds on the core) ----------
+
+struct GanchosInicio {
+    // Gives the global lookup object the connection string, the use of the
+    // lookup-definition file and its path, and writes the default file when it
+    // is missing. Start-up calls it once connected, when a database is named.
+    std::function<void(const QString& cadenaConexion, const QString& rutaMascaras)> preparaConsultas;
+};
+GanchosInicio& GanchosDeInicio();
+
+// ---- operations ---------------------------------------------------------------
+
+// Starts the program. UsarIni: read the INI file's connection section when there
+// is no command line. LineaComando: the command line to parse (empty: the
+// process's own arguments). ConnString and lCursor go to OpenServerADODB.
+// Ends the program (SalidaPrograma of the data layer) when no connection can be
+// made, or, after telling the operator, when a step fails with an error other than 5.
+void InicioSistema(bool UsarIni = false, const QString& LineaComando = QString(),
+                   const QString& ConnString = QString(), long lCursor = 3);
+
+// Opens the statistics connection and sets gTimeOut (360 unless it says otherwise).
+void ConectaEstadisticas();
+
+// The workstation key "MACHINE|USER" upper-cased, uncut.
+QString ClaveEstacion();
+// gSeccionIni of a workstation key: trimmed, cut to its first 50 characters.
+QString SeccionIniDe(const QString& claveEstacion);
+
+// The process's own command line: its arguments after the program, joined by blanks.
+QString LineaComandoProceso();
+// Test hook: the text LineaComandoProceso gives (a null text: the real one).
+void FijarLineaComandoProceso(const QString& linea);

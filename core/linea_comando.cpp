@@ -1,0 +1,54 @@
+#include "core/linea_comando.h"
+
+#include "platform/runtime.h"
+
+
+
+QString ValorLineaComando(const QString& texto, const QString& clave, bool* encontrada) {
+    if (encontrada) *encontrada = false;
+    if (clave.isEmpty()) return {};
+    qsizetype desde = 0;
+    for (;;) {
+        const qsizetype p = texto.indexOf(clave, desde, Qt::CaseInsensitive);
+        if (p < 0) return {};
+        qsizetype j = p + clave.size();
+        while (j < texto.size() && (texto[j] == QLatin1Char(' ') || texto[j] == QLatin1Char('\t'))) ++j;
+        if (j < texto.size() && texto[j] == QLatin1Char('=')) {
+            const qsizetype inicio = j + 1;
+            qsizetype fin = texto.indexOf(QLatin1Char(';'), inicio);
+            if (fin < 0) fin = texto.size();
+            QString valor = texto.mid(inicio, fin - inicio);
+            valor.remove(QLatin1Char('='));
+            if (encontrada) *encontrada = true;
+            return rt::Trim(valor);
+        }
+        // A longer key that begins with this one ("@UsuarioLogeado" for "@Usuario"): look further.
+        desde = p + 1;
+    }
+}
+
+LineaComandoSuite ParseaLineaComando(const QString& texto) {
+    LineaComandoSuite l;
+    l.parametroAdicional = ValorLineaComando(texto, QStringLiteral("@ParametroAdicional"));
+    l.menu = ValorLineaComando(texto, QStringLiteral("@Menu"));
+    l.servidor = ValorLineaComando(texto, QStringLiteral("@Server"));
+    l.dbName = ValorLineaComando(texto, QStringLiteral("@DbName"));
+    l.usuario = ValorLineaComando(texto, QStringLiteral("@Usuario"));
+    l.password = ValorLineaComando(texto, QStringLiteral("@Password"), &l.hayPassword);
+    l.usuarioLogeado = ValorLineaComando(texto, QStringLiteral("@UsuarioLogeado"));
+    bool hayCaja = false;
+    const QString caja = ValorLineaComando(texto, QStringLiteral("@Caja"), &hayCaja);
+    l.caja = hayCaja ? caja : QStringLiteral("1");
+    return l;
+}
+
+QString ExtraeServidor(const QString& servidor) {
+    QString s = servidor;
+    const qsizetype barra = s.indexOf(QLatin1Char('/'));
+    if (barra >= 0) s = s.mid(barra + 1);
+    const qsizetype dosPuntos = s.indexOf(QLatin1Char(':'));
+    if (dosPuntos >= 0) s = s.left(dosPuntos);
+    return s;
+}
+
+

@@ -1,0 +1,74 @@
+#include "platform/report_engine/fuente_conexion.h"
+
+namespace rpt {
+
+namespace {
+
+// Walks a result already read by the backend (large SQLite results stay in the
+// backend's compact form until each row is read).
+class CursorResultado : public CursorDatos {
+public:
+    explicit CursorResultado(db::Resultado r) : r_(std::move(r)) {
+        for (const auto& c : r_.Columnas) columnas_ << c.Nombre;
+    }
+    QStringList Columnas() const override { return columnas_; }
+    bool Siguiente(QVariantList& fila) override {
+        if (actual_ >= r_.Filas()) return false;
+        const int n = columnas_.size();
+        fila.resize(n);
+        for (int i = 0; i < n; ++i) fila[i] = r_.Valor(actual_, i);
+        ++actual_;
+        return true;
+    }
+
+private:
+    db::Resultado r_;
+    QStringList columnas_;
+    int actual_ = 0;
+};
+
+db::ConexionBackend& backendAbierto(db::Connection& c) {
+    if (c.State() != db::adStateOpen || !c.Backend())
+        throw rt::ErrorEjecucion(db::err::ConexionNoUsable, QStringLiteral("La conexión de datos del reporte no está abierta."),
+                                 QStringLiteral("MotorReportes"));
+    return *c.Backend();
+}
+
+}  // namespace
+
+std::unique_ptr<CursorDatos> FuenteConexion::Consultar(const QString& sql, const QVariantList& parametros) {
+    db::ConexionBackend& b = backendAbierto(cnn_);
+    const bool sqlite = cnn_.Tipo() == db::TipoBackend::SQLite || cnn_.Tipo() == db::TipoBackend::Access;
+    QVector<QVariant> p;
+    p.reserve(parametros.size());
+    for (QVariant v : parametros) {
+        // The file databases store dates as ISO text.
+        if (sqlite && v.metaType().id() == QMetaType::QDate) v = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        else if (sqlite && v.metaType().id() == QMetaType::QDateTime)
+            v = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        p.append(v);
+    }
+    return std::make_unique<CursorResultado>(b.EjecutarParametros(sql, p));
+}
+
+QStringList FuenteConexion::ColumnasDe(const QString& vista) {
+    QStringList out;
+    if (cnn_.State() != db::adStateOpen || !cnn_.Backend()) return out;
+    try {
+        for (const auto& c : cnn_.Backend()->Columnas(vista)) out << c.Nombre;
+    } catch (const rt::ErrorEjecucion&) {
+        out.clear();  // no such table or view
+    }
+    return out;
+}
+
+QString FuenteConexion::SoloFecha(const QString& expresion) const {
+    switch (cnn_.Tipo()) {
+        case db::TipoBackend::SQLite:
+        case db::TipoBackend::Access: return FuenteDatos::SoloFecha(expresion);
+        case db::TipoBackend::Oracle: return QStringLiteral("TRUNC(%1)").arg(expresion);
+        default: return QStringLiteral("CAST(%1 AS DATE)").arg(expresion);
+    }
+}
+
+}  // namespace rpt

@@ -1,0 +1,23 @@
+#pragma once
+// The report engine's data source over the program's own open connection, so
+// that a report reads the same database, with the same collation and dialect,
+// as the rest of the program.
+
+#include "platform/database.h"
+#include "platform/report_engine/fuente_datos.h"
+
+namespace rpt {
+
+class FuenteConexion : public FuenteDatos {
+public:
+    // The connection is not owned; it must outlive the source.
+    explicit FuenteConexion(db::Connection& conexion) : cnn_(conexion) {}
+    std::unique_ptr<CursorDatos> Consultar(const QString& sql, const QVariantList& parametros) override;
+    QStringList ColumnasDe(const QString& vista) override;
+    QString SoloFecha(const QString& expresion) const override;
+
+private:
+    db::Connection& cnn_;
+};
+
+}  // namespace rpt
