@@ -1,0 +1,225 @@
+// The list dialog over 100,000 clients: how long until it is ready, against the
+// bare query of the same rows, and how long one keystroke's search takes.
+#include "core/globales.h"
+#include "data/db_dll.h"
+#include "lookup/acceso_consultas.h"
+#include "lookup/lib_frmcons3.h"
+#include "lookup/modelo_consulta.h"
+#include "platform/database.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+constexpr int kClientes = 100000;
+const QString kSentencia = QStringLiteral("SELECT RAZON_SOCIAL, CODIGO, CONTACTO FROM VT_CLIENTES ORDER BY RAZON_SOCIAL");
+const QString kSinOrden = QStringLiteral("SELECT RAZON_SOCIAL, CODIGO, CONTACTO FROM VT_CLIENTES");
+
+struct Base {
+    QTemporaryDir dir;
+    QString ruta;
+
+    Base() {
+        ruta = dir.filePath(QStringLiteral("clientes.db"));
+        {
+            auto q = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("carga"));
+            q.setDatabaseName(ruta);
+            q.open();
+            QSqlQuery s(q);
+            s.exec(QStringLiteral("CREATE TABLE VT_CLIENTES (CODIGO VARCHAR(10), RAZON_SOCIAL VARCHAR(60), CONTACTO VARCHAR(40), DADA_DE_BAJA INTEGER)"));
+            q.transaction();
+            s.prepare(QStringLiteral("INSERT INTO VT_CLIENTES VALUES (?,?,?,0)"));
+            const char* rubros[] = {"Almacén", "Distribuidora", "Ferretería", "Kiosco", "Panadería", "Supermercado", "Farmacia", "Librería"};
+            const char* calles[] = {"Mitre", "Belgrano", "Sarmiento", "Rivadavia", "San Martín", "Urquiza", "Alem", "Moreno"};
+            for (int i = 0; i < kClientes; ++i) {
+                s.addBindValue(QStringLiteral("C%1").arg(i, 6, 10, QLatin1Char('0')));
+                s.addBindValue(QStringLiteral("%1 %2 %3").arg(QString::fromUtf8(rubros[(i * 7) % 8]), QString::fromUtf8(calles[(i / 8) % 8])).arg(i));
+                s.addBindValue(QStringLiteral("Contacto %1").arg(i % 977));
+                s.exec();
+            }
+            q.commit();
+            q.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("carga"));
+        // The program's path: the program-wide database object.
+        DB_Dll& o = gBaseDatos();
+        o.gServidor = QStringLiteral("sqlite");
+        o.gDBName = ruta;
+        o.gUsuario = QStringLiteral("bench");
+        o.gUserPassWord = QStringLiteral("x");
+        o.OpenServerADODB(false, 3, QString(), false, false);
+        qputenv("REPARTOS_CARPETA_PROGRAMA", dir.path().toLocal8Bit());
+        InstalaLectorConfiguracion([](const QString&) { return QStringLiteral(" "); });
+    }
+};
+
+// The same rows straight from Qt's SQLite driver, so the dialog's own cost can
+// be told apart from the database layer's.
+class CursorQt final : public lookup::CursorConsulta {
+public:
+    explicit CursorQt(QSqlQuery q) : q_(std::move(q)) {
+        for (int i = 0; i < q_.record().count(); ++i) campos_.push_back({q_.record().fieldName(i), 202, 40});
+        fin_ = !q_.next();
+    }
+    const QVector<lookup::CampoConsulta>& Campos() const override { return campos_; }
+    bool Fin() const override { return fin_; }
+    void Siguiente() override { fin_ = !q_.next(); }
+    QVariant Valor(int i) const override { return q_.value(i); }
+    int FilasEstimadas() const override { return kClientes; }  // as a recordset reports its count
+private:
+    QSqlQuery q_;
+    QVector<lookup::CampoConsulta> campos_;
+    bool fin_ = true;
+};
+
+struct AccesoQt final : lookup::AccesoConsultas {
+    QSqlDatabase db;
+    std::unique_ptr<lookup::CursorConsulta> Abrir(const QString& sql) override {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.exec(sql);
+        return std::make_unique<CursorQt>(std::move(q));
+    }
+    void Ejecutar(const QString&) override {}
+    QString Literal(const QString& v) override { return lookup::LiteralTexto(v); }
+    QString Usuario() override { return {}; }
+    QString Cfg(const QString&) override { return QStringLiteral(" "); }
+    QString ConnString() override { return {}; }
+    QString CarpetaPrograma() override { return QStringLiteral("/nonexistent/"); }
+    int TratamientoErrores(const rt::ErrorEjecucion&, const QString&) override { return 3; }
+    void MenuExes(const QString&, const QString&) override {}
+};
+
+Base& base() {
+    static Base b;
+    return b;
+}
+
+// The bare query: every field of every row read once, through the database object.
+void BM_ConsultaPura(benchmark::State& st) {
+    base();
+    for (auto _ : st) {
+        db::Recordset rs;
+        gBaseDatos().AbrirRecordset(kSentencia, rs);
+        long n = 0;
+        while (!rs.Eof()) {
+            for (int i = 0; i < 3; ++i) benchmark::DoNotOptimize(rs(i).Value());
+            rs.MoveNext();
+            ++n;
+        }
+        gBaseDatos().CierraRecordset(rs);
+        if (n != kClientes) st.SkipWithError("filas de menos");
+    }
+}
+BENCHMARK(BM_ConsultaPura)->Unit(benchmark::kMillisecond);
+
+// The dialog loaded and shown, ready for the operator.
+void dialogoListo(benchmark::State& st, const QString& sql, bool ordenar) {
+    base();
+    for (auto _ : st) {
+        Lib_FrmCons3 f;
+        f.SQL = sql;
+        f.OrdenarPorLwv = ordenar;
+        f.Form_Load();
+        f.show();
+        QApplication::processEvents();
+        if (f.Modelo()->rowCount() != kClientes) st.SkipWithError("filas de menos");
+        st.PauseTiming();
+        f.hide();
+        st.ResumeTiming();
+    }
+}
+void BM_DialogoListo(benchmark::State& st) { dialogoListo(st, kSentencia, false); }
+BENCHMARK(BM_DialogoListo)->Unit(benchmark::kMillisecond);
+// The same rows without ORDER BY: the grid sorts them itself.
+void BM_DialogoListoOrdenEnGrilla(benchmark::State& st) { dialogoListo(st, kSinOrden, true); }
+BENCHMARK(BM_DialogoListoOrdenEnGrilla)->Unit(benchmark::kMillisecond);
+
+AccesoQt& accesoQt() {
+    static AccesoQt a = [] {
+        AccesoQt r;
+        r.db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("qt"));
+        r.db.setDatabaseName(base().ruta);
+        r.db.open();
+        return r;
+    }();
+    return a;
+}
+
+void BM_ConsultaPuraQt(benchmark::State& st) {
+    auto& a = accesoQt();
+    for (auto _ : st) {
+        auto c = a.Abrir(kSentencia);
+        long n = 0;
+        for (; !c->Fin(); c->Siguiente(), ++n)
+            for (int i = 0; i < 3; ++i) benchmark::DoNotOptimize(c->Valor(i));
+        if (n != kClientes) st.SkipWithError("filas de menos");
+    }
+}
+BENCHMARK(BM_ConsultaPuraQt)->Unit(benchmark::kMillisecond);
+
+void BM_DialogoListoQt(benchmark::State& st) {
+    lookup::FijarAcceso(&accesoQt());
+    dialogoListo(st, kSentencia, false);
+    lookup::FijarAcceso(nullptr);
+}
+BENCHMARK(BM_DialogoListoQt)->Unit(benchmark::kMillisecond);
+
+void BM_DialogoListoQtOrdenEnGrilla(benchmark::State& st) {
+    lookup::FijarAcceso(&accesoQt());
+    dialogoListo(st, kSinOrden, true);
+    lookup::FijarAcceso(nullptr);
+}
+BENCHMARK(BM_DialogoListoQtOrdenEnGrilla)->Unit(benchmark::kMillisecond);
+
+// One keystroke in the first search box; the typed texts match rows near the
+// end of the grid, or nothing at all (the whole grid is walked).
+void BM_TecleoBusqueda(benchmark::State& st) {
+    base();
+    Lib_FrmCons3 f;
+    f.SQL = kSentencia;
+    f.Form_Load();
+    f.show();
+    QApplication::processEvents();
+    QLineEdit* cuadro = f.CmbSearch(0);
+    const QStringList textos = {QStringLiteral("S"), QStringLiteral("Su"), QStringLiteral("Sup"), QStringLiteral("Supermercado U"),
+                                QStringLiteral("Supermercado Urq"), QStringLiteral("Supermercado Urquiza 9"), QStringLiteral("Zzz")};
+    int i = 0;
+    for (auto _ : st) {
+        cuadro->setText(textos[i++ % textos.size()]);
+        benchmark::DoNotOptimize(f.FilaSeleccionada());
+    }
+}
+BENCHMARK(BM_TecleoBusqueda)->Unit(benchmark::kMillisecond);
+
+// The worst keystroke: no row matches, so every row is compared.
+void BM_TecleoSinCoincidencia(benchmark::State& st) {
+    base();
+    Lib_FrmCons3 f;
+    f.SQL = kSentencia;
+    f.Form_Load();
+    int i = 0;
+    for (auto _ : st) benchmark::DoNotOptimize(f.Busqueda(0, (i++ % 2) ? QStringLiteral("Zzz") : QStringLiteral("Zzzz")));
+}
+BENCHMARK(BM_TecleoSinCoincidencia)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "default.warning=false");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    base();  // the 100,000 clients are written before any timing
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    lookup::FijarAcceso(nullptr);
+    return 0;
+}

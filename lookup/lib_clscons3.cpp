@@ -1,0 +1,247 @@
+#include "lookup/lib_clscons3.h"
+
+#include "lookup/acceso_consultas.h"
+#include "lookup/def_qconsulta.h"
+#include "platform/inhouse/windows1252.h"
+#include "lookup/lib_frmcons3.h"
+#include "lookup/sentencia_consulta.h"
+#include "platform/dialogs.h"
+#include "platform/runtime.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStringDecoder>
+#include <memory>
+
+using lookup::Acceso;
+
+namespace lookup {
+namespace {
+MostradorArbol& arbol() {
+    static MostradorArbol m;
+    return m;
+}
+}  // namespace
+void FijarDialogoArbol(MostradorArbol mostrador) { arbol() = std::move(mostrador); }
+}  // namespace lookup
+
+Lib_ClsCons3& gConsulta() {
+    static Lib_ClsCons3 consulta;
+    return consulta;
+}
+
+Lib_ClsCons3::Lib_ClsCons3() { Class_Initialize(); }
+
+void PreparaConsultas(const QString& cadenaConexion, const QString& rutaMascaras) {
+    Lib_ClsCons3& c = gConsulta();
+    c.gConnString = cadenaConexion;
+    c.gUsarMascarasConsultas = true;
+    c.gRutaMascaraConsultas = rutaMascaras;
+    if (!QFile::exists(rutaMascaras)) CreaMascarasConsultas();
+}
+
+void Lib_ClsCons3::Class_Initialize() {
+    auto& a = Acceso();
+    rt::IgnorarCadaPaso({
+        [&] { CmpsDevueltos.clear(); Valores = QStringList(); },
+        [&] { MuestraStock = a.Cfg(QStringLiteral("MostrarStockenConsultas")); },
+        [&] { StkNivel1 = a.Cfg(QStringLiteral("Stk_Nivel1")); if (StkNivel1.toString().isEmpty()) StkNivel1 = QVariant(qint32(0)); },
+        [&] { StkNivel2 = a.Cfg(QStringLiteral("Stk_Nivel2")); if (StkNivel2.toString().isEmpty()) StkNivel2 = QVariant(qint32(0)); },
+        [&] { StkNivel3 = a.Cfg(QStringLiteral("Stk_Nivel3")); if (StkNivel3.toString().isEmpty()) StkNivel3 = QVariant(qint32(0)); },
+        [&] { StkNivel4 = a.Cfg(QStringLiteral("Stk_Nivel4")); if (StkNivel4.toString().isEmpty()) StkNivel4 = QVariant(qint32(0)); },
+        [&] { usaLike_ = rt::IgualTexto(a.Cfg(QStringLiteral("UsaConsultaLike")), QStringLiteral("SI")); },
+    });
+}
+
+QString Lib_ClsCons3::SentenciaConsulta(const QString& SQL, QString& CampoBusqueda, QString& Where, const QString& SentenciaOpcional,
+                                        bool* faltaConfigurar) {
+    lookup::PedidoSentencia p;
+    p.SQL = SQL;
+    p.Where = Where;
+    p.CampoBusqueda = CampoBusqueda;
+    p.SentenciaOpcional = SentenciaOpcional;
+    p.UsarMascaras = gUsarMascarasConsultas;
+    rt::Ignorar([&] { p.Top = lookup::TopDesdeValor(Acceso().Cfg(QStringLiteral("TopConsArt"))); });
+    const QString ruta = gRutaMascaraConsultas;
+    auto buscador = [ruta](const QString& tabla, bool& existe) { return lookup::BuscaMascara(ruta, tabla, &existe); };
+    auto listador = [](const QString& sentencia) {
+        QStringList campos;
+        auto rs = Acceso().Abrir(sentencia);
+        if (rs)
+            for (const auto& c : rs->Campos()) campos << c.nombre;
+        return campos;
+    };
+    const lookup::SentenciaArmada r = lookup::ArmaSentenciaConsulta(p, buscador, listador);
+    Where = p.Where;
+    CampoBusqueda = p.CampoBusqueda;
+    if (faltaConfigurar) *faltaConfigurar = r.faltaConfigurar;
+    return r.sentencia;
+}
+
+void Lib_ClsCons3::ConsultaSearch(const QString& SQL, const QStringList* CmpsDevueltos, const QString& Clave, const QString& CampoBusqueda,
+                                  const QString& Where, const QString& SentenciaOpcional, bool TreeView, const QString& ValoresDefault) {
+    std::optional<QStringList> cmps;
+    if (CmpsDevueltos) cmps = *CmpsDevueltos;
+    QString clave = Clave, campo = CampoBusqueda, where = Where, opcional = SentenciaOpcional, defecto = ValoresDefault;
+    bool arbol = TreeView;
+    ConsultaSearch(SQL, cmps, clave, campo, where, opcional, arbol, defecto);
+}
+
+void Lib_ClsCons3::ConsultaSearch(QString SQL, std::optional<QStringList>& CmpsDevueltosArg, QString& Clave, QString& CampoBusqueda,
+                                  QString& Where, QString& SentenciaOpcional, bool& TreeView, QString& ValoresDefault) {
+    bool falta = false;
+    QString sentencia;
+    rt::Ignorar([&] { sentencia = SentenciaConsulta(SQL, CampoBusqueda, Where, SentenciaOpcional, &falta); });
+    if (falta) {
+        dlg::MsgBox(QStringLiteral("Debe configurar la consulta para esta tabla"), dlg::vbInformation, QStringLiteral("Aviso al operador"));
+        // Nothing was chosen: no caller may read the previous lookup's result.
+        ValorDevuelto.clear();
+        Valores.reset();
+        Checks = false;
+        CampoDevuelto.clear();
+        return;
+    }
+
+    if (TreeView) {
+        lookup::PedidoArbol pedido{sentencia, CampoDevuelto, Checks};
+        Valores.reset();
+        lookup::ResultadoArbol r;
+        rt::Ignorar([&] {
+            if (lookup::arbol()) r = lookup::arbol()(pedido);
+        });
+        ValorDevuelto = r.ValorDevuelto;
+        Valores = r.Valores;
+        Checks = false;
+    } else {
+        auto forma = std::make_unique<Lib_FrmCons3>();
+        dialogo_ = forma.get();
+        Lib_FrmCons3& f = *forma;
+        rt::IgnorarCadaPaso({
+            [&] {
+                f.StkNivel1 = StkNivel1; f.StkNivel2 = StkNivel2; f.StkNivel3 = StkNivel3; f.StkNivel4 = StkNivel4;
+                f.MuestraStock = MuestraStock;
+                f.CfgUsaConsultaLIKE = usaLike_;
+                f.OrdenarPorLwv = rt::InStr(sentencia, QStringLiteral("ORDER BY")) == 0;
+                f.FiltroInicial = Clave;
+                f.CampoBusqueda = CampoBusqueda;
+            },
+            [&] { if (gConnString.isEmpty()) gConnString = Acceso().ConnString(); },
+            [&] {
+                f.SQL = sentencia;
+                f.gConnString = gConnString;
+                f.CampoDevuelto = CampoDevuelto;
+                f.CheckBoxes = Checks;
+                f.UsaCantidades = UsaCantidades;
+                f.ValoresDefault = ValoresDefault;
+                Valores.reset();
+                Cantidades.reset();
+                f.CmpsDevueltos = CmpsDevueltosArg;
+            },
+            [&] { f.Form_Load(); },
+        });
+        dlg::MostrarModal(f);
+        Checks = false;
+        Valores = f.Valores;
+        Cantidades = f.Cantidades;
+        ValorDevuelto = f.ValorDevuelto;
+        f.CampoDevuelto.clear();
+        f.Valores.reset();
+        f.Cantidades.reset();
+        rt::Ignorar([&] { f.Form_Unload(); });
+        dialogo_ = nullptr;
+    }
+    CampoDevuelto.clear();
+    CmpsDevueltosArg.reset();
+}
+
+namespace {
+
+
+// Runs a list dialog over fixed texts; `prepara` fills it.
+template <typename F>
+void conDialogo(Lib_FrmCons3*& actual, const QString& titulo, F&& trabajo) {
+    auto forma = std::make_unique<Lib_FrmCons3>();
+    actual = forma.get();
+    forma->Form_Load();
+    forma->setWindowTitle(titulo);
+    forma->CmdNueva()->setVisible(false);
+    forma->OrdenarPorLwv = true;
+    forma->SQL.clear();
+    forma->gConnString.clear();
+    forma->CampoDevuelto = titulo;
+    trabajo(*forma);
+    actual = nullptr;
+}
+
+QString decodifica(const QByteArray& linea) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = utf8.decode(linea);
+    if (!utf8.hasError()) return s;
+    return w1252::Decodifica(linea);
+}
+
+}  // namespace
+
+QString Lib_ClsCons3::ConsultaDesdeArchivo(const QString& Titulo, const QString& QueArchivo, const QString&) {
+    if (!QFile::exists(QueArchivo)) {
+        dlg::MsgBox(QStringLiteral("No existe el archivo ") + QueArchivo + QStringLiteral(" que desea consultar consulta "), dlg::vbOKOnly);
+        return QString();
+    }
+    QString resultado;
+    conDialogo(dialogo_, Titulo, [&](Lib_FrmCons3& f) {
+        QStringList lineas;
+        int largo = Titulo.size();
+        QFile archivo(QueArchivo);
+        if (archivo.open(QIODevice::ReadOnly)) {
+            while (!archivo.atEnd()) {
+                QByteArray b = archivo.readLine();
+                while (b.endsWith('\n') || b.endsWith('\r')) b.chop(1);
+                const QString l = decodifica(b);
+                lineas << l;
+                largo = std::max<int>(largo, l.size());
+            }
+        }
+        f.CargaTextos(Titulo, lineas, false);
+        f.AnchoPorTexto(largo);
+        dlg::MostrarModal(f);
+        resultado = f.ValorDevuelto;
+        rt::Ignorar([&] { f.Form_Unload(); });
+    });
+    return resultado;
+}
+
+QString Lib_ClsCons3::CheckOpciones(const QString& Titulo, const QStringList&, const QStringList& Opc) {
+    conDialogo(dialogo_, Titulo, [&](Lib_FrmCons3& f) {
+        QStringList textos;
+        QVector<bool> marcas;
+        int largo = Titulo.size();
+        for (const QString& o : Opc) {
+            textos << o.mid(1);
+            marcas << o.startsWith(QLatin1Char('1'));
+            largo = std::max<int>(largo, o.size());
+        }
+        f.CargaTextos(Titulo, textos, true, marcas);
+        f.AnchoPorTexto(largo);
+        dlg::MostrarModal(f);
+        Valores = f.Valores;
+        rt::Ignorar([&] { f.Form_Unload(); });
+    });
+    return QString();
+}
+
+QString Lib_ClsCons3::MenuOpciones(const QString& Titulo, const QStringList& Opc) {
+    QString r;
+    conDialogo(dialogo_, Titulo, [&](Lib_FrmCons3& f) {
+        int largo = Titulo.size();
+        for (const QString& o : Opc) largo = std::max<int>(largo, o.size());
+        f.CargaTextos(Titulo, Opc, false);
+        f.AnchoPorTexto(largo);
+        dlg::MostrarModal(f);
+        r = f.ValorDevuelto;
+        rt::Ignorar([&] { f.Form_Unload(); });
+    });
+    return r;
+}
