@@ -1,3 +1,5 @@
+#include "core/inicio.h"
+#include "lookup/lib_clscons3.h"
 #include "report/rp_tolvanes.h"
 
 #include <QApplication>
@@ -9,6 +11,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Repartos Pendientes"));
     const QIcon icono(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quillar.ico")));
     if (!icono.availableSizes().isEmpty()) QApplication::setWindowIcon(icono);
+    // Start-up hands the lookup object its connection and definition file.
+    GanchosDeInicio().preparaConsultas = PreparaConsultas;
     // The start-up form: its load starts the program.
     RP_Tolvanes forma;
     forma.show();

@@ -1,5 +1,6 @@
 #include "core/skin.h"
 
+#include "core/inicio.h"
 #include "platform/inhouse/lectorini.h"
 #include "platform/inhouse/sistema.h"
 #include "platform/runtime.h"
@@ -12,12 +13,6 @@
 #include <QWidget>
 #include <cmath>
 
-namespace {
-
-// Start-up value read here until start-up provides it.
-QString flatToolbars() { return QString(); }
-
-}  // namespace
 
 int NumeroSkin(const QString& valorIni) {
     const double v = rt::Val(valorIni);
@@ -65,7 +60,7 @@ void IconoFormulario(QWidget& forma) {
     });
     if (QString::fromLatin1(forma.metaObject()->className()).compare(QLatin1String("FRMMDI"), Qt::CaseInsensitive) == 0)
         return;
-    const int estilo = NumeroSkin(flatToolbars());
+    const int estilo = NumeroSkin(gFlatToolbars.toString());
     for (const char* nombre : {"Korvel1", "TBarRep1", "Util0011"}) {
         rt::Ignorar([&] {
             if (QObject* o = forma.findChild<QObject*>(QString::fromLatin1(nombre))) o->setProperty("StyleBar", estilo);

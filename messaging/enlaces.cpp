@@ -3,6 +3,7 @@
 #include "core/errores.h"
 #include "core/globales.h"
 #include "data/db_dll.h"
+#include "lookup/lib_clscons3.h"
 #include "platform/report_engine/motor_reportes.h"
 #include "platform/inhouse/sistema.h"
 #include "platform/runtime.h"
@@ -19,6 +20,13 @@ Enlaces porDefecto() {
     };
     e.Cfg = [](const QString& clave) { return LeeConfiguracion(clave); };
     e.UsuarioBase = [] { return gBaseDatos().gUsuario; };
+    e.ConsultaMultiple = [](const QString& sql, const QString& campo) {
+        Lib_ClsCons3& c = gConsulta();
+        c.Checks = true;
+        c.CampoDevuelto = campo;
+        c.ConsultaSearch(sql);
+        return c.Valores;
+    };
     e.AbrirConPrograma = [](const QString& ruta, bool mostrar) {
         gSistema().AbrirConPrograma(0, QString(), ruta, QString(), QString(), mostrar ? 6 : 0);
     };

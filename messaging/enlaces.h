@@ -4,6 +4,8 @@
 // database user.
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 #include <functional>
 
 namespace mensajeria {
@@ -18,6 +20,9 @@ struct Enlaces {
     std::function<QString(const QString& clave)> Cfg;
     // User name of the database connection.
     std::function<QString()> UsuarioBase;
+    // A multiple-choice lookup over a statement returning the column `campo`;
+    // nothing when the operator chose nothing or cancelled.
+    std::function<std::optional<QStringList>(const QString& sql, const QString& campo)> ConsultaMultiple;
     // Opens a file with the program the desktop associates with it.
     std::function<void(const QString& ruta, bool mostrarVentana)> AbrirConPrograma;
 };

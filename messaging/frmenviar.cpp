@@ -1,5 +1,6 @@
 #include "messaging/frmenviar.h"
 
+#include "core/errores.h"
 #include "messaging/emailaux.h"
 #include "messaging/enlaces.h"
 #include "platform/dialogs.h"
@@ -405,9 +406,25 @@ void FrmEnviar::cmdEnviarWhatsapp_Click() {
                 dlg::vbInformation, kAviso);
 }
 
+// Recipients from the mail list, several at once.
 void FrmEnviar::CmdConsultar_Click() {
-    dlg::MsgBox(QStringLiteral("La consulta de destinatarios todavía no está disponible en esta versión."),
-                dlg::vbInformation, kAviso);
+    if (!forma_) return;
+    std::optional<QStringList> valores;
+    try {
+        valores = mensajeria::enlaces().ConsultaMultiple(QStringLiteral("Select * from vt_e_mail order by razonsocial"),
+                                                         QStringLiteral("email"));
+    } catch (...) {
+        // The form stays open; the operator learns why the list did not come up.
+        GTratamientoErrores(rt::ComoError(std::current_exception()), 18, QStringLiteral("CmdConsultar_Click"));
+        return;
+    }
+    QWidget* para = Controles::Campo(forma_->txtfields, 1);
+    if (valores && !valores->isEmpty()) {
+        gDestinatarios = QStringList{QString()} + *valores;
+        Controles::FijaTexto(para, valores->size() == 1 ? valores->first() : QStringLiteral("Seleccion Multiple"));
+    } else {
+        Controles::FijaTexto(para, QString());
+    }
 }
 
 void FrmEnviar::cmdConsultarContacto_Click() {

@@ -1,6 +1,7 @@
 // End to end on the demo database: the real report engine over the program's
 // connection, the preview, and the hand-over of the PDF to the sending form.
 
+#include "core/inicio.h"
 #include "data/db_dll.h"
 #include "messaging/emailaux.h"
 #include "messaging/enlaces.h"
@@ -35,30 +36,21 @@ protected:
         ASSERT_TRUE(dir.isValid());
         base = dir.filePath(QStringLiteral("demo.db"));
         if (prueba::GenerarBaseDemo(base, 300).isEmpty()) GTEST_SKIP() << "no se pudo generar la base de demostración";
+        // A program folder of its own with the report templates; a temporary folder inside it.
+        programa = dir.filePath(QStringLiteral("programa"));
+        QDir().mkpath(programa + QStringLiteral("/reports"));
+        QDir plantillas(QStringLiteral(REPARTOS_SOURCE_DIR "/demo/reports"));
+        for (const QString& f : plantillas.entryList({QStringLiteral("*.rpt")}, QDir::Files))
+            QFile::copy(plantillas.filePath(f), programa + QStringLiteral("/reports/") + f);
         QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
+        qputenv("REPARTOS_CARPETA_PROGRAMA", programa.toLocal8Bit());
         qputenv("TEMP", "1");
         qputenv("TMP", dir.filePath(QStringLiteral("tmp")).toLocal8Bit());
-        gMotorReportes().CarpetaPrograma = QStringLiteral(REPARTOS_SOURCE_DIR "/demo");
+        // Started as the suite starts it: server "sqlite", database = the demo file.
+        FijarLineaComandoProceso(QStringLiteral("@server=sqlite;@dbname=") + base + QStringLiteral(";@usuario=oper1;@Caja=1"));
+        SalidaPrograma() = [this](int codigo) { salidas << codigo; };
         gMotorReportes().VistaPreviaModal = false;
         reporte::enlaces().FinPrograma = [] {};
-        // Start-up: connect the database object to the demo file as the operator.
-        reporte::enlaces().InicioSistema = [this](bool, const QString&, const QString&, int) {
-            DB_Dll& o = gBaseDatos();
-            o.gCnn = std::make_shared<db::Connection>();
-            o.gProveedor.clear();
-            o.gServidor = QStringLiteral("sqlite");
-            o.gDBName = base;
-            o.gUsuario = QStringLiteral("oper1");
-            o.gUserPassWord.clear();
-            o.OpenServerADODB(false, 3, QString(), true, true);
-            reporte::RegistraFuenteReportes();
-        };
-        reporte::enlaces().CadenaDSN = [this] { return QStringLiteral("DSN=") + base + QStringLiteral("; UID=oper1; PWD="); };
-        reporte::enlaces().Cfg = [](const QString& clave) {
-            const QVariant v = gBaseDatos().DatosTabla(QStringLiteral("TA_CONFIGURACION"), clave, QStringLiteral("Valor"),
-                                                       QStringLiteral("Clave"));
-            return v.toString().isEmpty() ? QStringLiteral(" ") : v.toString();
-        };
     }
     void TearDown() override {
         if (rpt::VistaPrevia* v = gMotorReportes().UltimaVistaPrevia()) v->close();
@@ -67,8 +59,11 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         FrmEnviar::Instancia().archAdjunto.clear();
         reporte::Restablece();
+        FijarLineaComandoProceso(QString());
+        SalidaPrograma() = nullptr;
         gBaseDatos().gCnn = std::make_shared<db::Connection>();
         gBaseDatos().gOpenFlag = false;
+        qunsetenv("REPARTOS_CARPETA_PROGRAMA");
         qunsetenv("TEMP");
         qunsetenv("TMP");
     }
@@ -109,6 +104,8 @@ protected:
     }
     QTemporaryDir dir;
     QString base;
+    QString programa;
+    QList<int> salidas;
     std::unique_ptr<RP_Tolvanes> forma;
 };
 
@@ -117,6 +114,8 @@ protected:
 TEST_F(Extremo, ScreenShowsThePendingVouchersOfTheRange) {
     RP_Tolvanes& f = Forma();
     ASSERT_TRUE(gBaseDatos().gOpenFlag);
+    EXPECT_TRUE(salidas.isEmpty());
+    EXPECT_EQ(gBaseDatos().gUsuario, QStringLiteral("oper1"));
     // A range of about a month inside the demo data.
     const QDate hasta = QDate(2026, 12, 16).addDays(-10);
     const QDate desde = hasta.addDays(-45);
