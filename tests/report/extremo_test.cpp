@@ -42,6 +42,13 @@ protected:
         QDir plantillas(QStringLiteral(REPARTOS_SOURCE_DIR "/demo/reports"));
         for (const QString& f : plantillas.entryList({QStringLiteral("*.rpt")}, QDir::Files))
             QFile::copy(plantillas.filePath(f), programa + QStringLiteral("/reports/") + f);
+        // The skins and the icon of the built program.
+        QDir().mkpath(programa + QStringLiteral("/Styles/iTunes"));
+        const QString bin = QStringLiteral(REPARTOS_SOURCE_DIR "/app/");
+        for (const QString& f : {QStringLiteral("Styles/Vista.qss"), QStringLiteral("Styles/WinXP.Luna.qss"),
+                                 QStringLiteral("Styles/WinXP.Royale.qss"), QStringLiteral("Styles/Office2007.qss"),
+                                 QStringLiteral("Styles/iTunes/Normalitunes.qss"), QStringLiteral("quillar.ico")})
+            QFile::copy(bin + f, programa + QLatin1Char('/') + f);
         QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
         qputenv("REPARTOS_CARPETA_PROGRAMA", programa.toLocal8Bit());
         qputenv("TEMP", "1");
@@ -144,6 +151,10 @@ TEST_F(Extremo, ScreenShowsThePendingVouchersOfTheRange) {
     const QString capturas = qEnvironmentVariable("REPARTOS_CAPTURAS");
     if (!capturas.isEmpty()) {
         QDir().mkpath(capturas);
+        f.activateWindow();
+        f.CampoPorNombre(QStringLiteral("fecha_hasta"))->setFocus();
+        QTest::qWait(300);
+        f.grab().save(QDir(capturas).filePath(QStringLiteral("formulario.png")));
         v->resize(900, 760);
         QTest::qWait(300);
         v->grab().save(QDir(capturas).filePath(QStringLiteral("vista_previa.png")));
@@ -165,6 +176,12 @@ TEST_F(Extremo, MessageSendsThePdfToTheSendingForm) {
         adjunto = e.txtAttach()->text();
         QFile pdf(adjunto);
         if (pdf.open(QIODevice::ReadOnly)) cabecera = pdf.read(5);
+        const QString capturas = qEnvironmentVariable("REPARTOS_CAPTURAS");
+        if (!capturas.isEmpty()) {
+            d.show();
+            QTest::qWait(300);
+            d.grab().save(QDir(capturas).filePath(QStringLiteral("envio.png")));
+        }
         d.reject();
         return int(QDialog::Rejected);
     });
