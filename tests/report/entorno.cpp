@@ -1,5 +1,6 @@
 #include "entorno.h"
 
+#include "core/inicio.h"
 #include "messaging/frmenviar.h"
 #include "platform/runtime.h"
 
@@ -7,6 +8,7 @@
 #include <QTest>
 
 Entorno::Entorno() {
+    gFlatToolbars = QVariant();  // a program not started yet
     rt::FijarReloj(QDateTime(QDate(2024, 5, 17), QTime(9, 5, 7)));
     reporte::FijaMotor(&motor);
     reporte::Enlaces& e = reporte::enlaces();

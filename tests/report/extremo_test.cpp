@@ -68,6 +68,7 @@ protected:
         reporte::Restablece();
         FijarLineaComandoProceso(QString());
         SalidaPrograma() = nullptr;
+        gFlatToolbars = QVariant();
         gBaseDatos().gCnn = std::make_shared<db::Connection>();
         gBaseDatos().gOpenFlag = false;
         qunsetenv("REPARTOS_CARPETA_PROGRAMA");
@@ -154,10 +155,10 @@ TEST_F(Extremo, ScreenShowsThePendingVouchersOfTheRange) {
         f.activateWindow();
         f.CampoPorNombre(QStringLiteral("fecha_hasta"))->setFocus();
         QTest::qWait(300);
-        f.grab().save(QDir(capturas).filePath(QStringLiteral("formulario.png")));
+        f.grab().save(QDir(capturas).filePath(QStringLiteral("repartos_formulario.png")));
         v->resize(900, 760);
         QTest::qWait(300);
-        v->grab().save(QDir(capturas).filePath(QStringLiteral("vista_previa.png")));
+        v->grab().save(QDir(capturas).filePath(QStringLiteral("repartos_vista_previa.png")));
     }
 }
 
@@ -180,7 +181,7 @@ TEST_F(Extremo, MessageSendsThePdfToTheSendingForm) {
         if (!capturas.isEmpty()) {
             d.show();
             QTest::qWait(300);
-            d.grab().save(QDir(capturas).filePath(QStringLiteral("envio.png")));
+            d.grab().save(QDir(capturas).filePath(QStringLiteral("repartos_envio.png")));
         }
         d.reject();
         return int(QDialog::Rejected);

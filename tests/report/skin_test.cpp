@@ -1,5 +1,6 @@
 // The operator's skin and the form's icon and toolbar style.
 
+#include "core/inicio.h"
 #include "core/skin.h"
 #include "platform/inhouse/sistema.h"
 #include "platform/report_toolbar.h"
@@ -80,7 +81,12 @@ TEST(Skin, IconAndToolbarStyle) {
     QWidget f;
     auto* barra = new TBarRep(&f);
     barra->setStyleBar(1);
+    gFlatToolbars = QVariant();  // before start-up: the style's zero value
     IconoFormulario(f);
     EXPECT_FALSE(f.windowIcon().availableSizes().isEmpty());
-    EXPECT_EQ(barra->StyleBar(), 0);  // before start-up the style is still zero
+    EXPECT_EQ(barra->StyleBar(), 0);
+    gFlatToolbars = QVariant(1.0);  // as start-up reads "FlatToolbars"
+    IconoFormulario(f);
+    EXPECT_EQ(barra->StyleBar(), 1);
+    gFlatToolbars = QVariant();
 }
