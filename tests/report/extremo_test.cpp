@@ -3,6 +3,8 @@
 
 #include "core/inicio.h"
 #include "data/db_dll.h"
+#include "lookup/lib_clscons3.h"
+#include "lookup/lib_frmcons3.h"
 #include "messaging/emailaux.h"
 #include "messaging/enlaces.h"
 #include "messaging/frmenviar.h"
@@ -18,6 +20,7 @@
 #include "report/rp_tolvanes.h"
 #include "support/demo_database.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -56,6 +59,7 @@ protected:
         // Started as the suite starts it: server "sqlite", database = the demo file.
         FijarLineaComandoProceso(QStringLiteral("@server=sqlite;@dbname=") + base + QStringLiteral(";@usuario=oper1;@Caja=1"));
         SalidaPrograma() = [this](int codigo) { salidas << codigo; };
+        GanchosDeInicio().preparaConsultas = PreparaConsultas;  // as main() does
         gMotorReportes().VistaPreviaModal = false;
         reporte::enlaces().FinPrograma = [] {};
     }
@@ -68,6 +72,7 @@ protected:
         reporte::Restablece();
         FijarLineaComandoProceso(QString());
         SalidaPrograma() = nullptr;
+        GanchosDeInicio().preparaConsultas = nullptr;
         gFlatToolbars = QVariant();
         gBaseDatos().gCnn = std::make_shared<db::Connection>();
         gBaseDatos().gOpenFlag = false;
@@ -197,4 +202,36 @@ TEST_F(Extremo, MessageSendsThePdfToTheSendingForm) {
     EXPECT_EQ(cabecera, QByteArray("%PDF-"));
     EXPECT_TRUE(QFileInfo(gArchivoReporteTemporal).size() > 0);
     EXPECT_TRUE(gArchivoReporteTemporal.endsWith(QStringLiteral(".RPT")));
+}
+
+TEST_F(Extremo, DriverLookupFillsTheFieldAndTheDriverValidates) {
+    RP_Tolvanes& f = Forma();
+    QWidget* chofer = f.CampoPorNombre(QStringLiteral("Chofer_Desde"));
+    chofer->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    dlg::Respondedor r;
+    int filas = 0;
+    r.AtiendeModal([&](QDialog& d) {
+        d.show();
+        auto* grilla = d.findChild<QAbstractItemView*>();
+        filas = grilla ? grilla->model()->rowCount() : 0;
+        static_cast<Lib_FrmCons3&>(d).SeleccionaFila(2);
+        if (grilla) QTest::keyClick(grilla, Qt::Key_Return);
+        return d.result();
+    });
+    QTest::mouseClick(chofer, Qt::RightButton);
+    ASSERT_EQ(r.CajasDe(QStringLiteral("Modal")).size(), 1u);
+    EXPECT_GT(filas, 2);
+    const QString codigo = Controles::Texto(chofer);
+    EXPECT_FALSE(codigo.isEmpty());
+    EXPECT_EQ(codigo, codigo.trimmed());
+    EXPECT_EQ(f.focusWidget(), chofer);  // a lookup does not move on
+    // The chosen driver exists; one that does not is refused.
+    f.CampoValida(chofer);
+    EXPECT_FALSE(f.CampoInvalido);
+    Controles::FijaTexto(chofer, QStringLiteral("99"));
+    f.CampoValida(chofer);
+    EXPECT_TRUE(f.CampoInvalido);
+    ASSERT_EQ(r.CajasDe(QStringLiteral("MsgBox")).size(), 1u);
+    EXPECT_EQ(r.CajasDe(QStringLiteral("MsgBox"))[0].texto, QStringLiteral("El Chofer Informado no Existe"));
 }
