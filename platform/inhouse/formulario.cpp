@@ -28,9 +28,3 @@ bool PideFecha(QString& variable, QWidget* padre) {
     gFechaElegida = variable;
     return true;
 }
-
-int DialogoError(const rt::ErrorEjecucion& e) {
-    QString texto = QStringLiteral("Se ha producido el error %1:\n%2").arg(e.Number).arg(e.Description);
-    if (!e.Source.isEmpty()) texto += QStringLiteral("\n\nOrigen: ") + e.Source;
-    return dlg::MsgBox(texto, dlg::vbAbortRetryIgnore | dlg::vbCritical, QStringLiteral("Aviso al operador"));
-}

@@ -1,6 +1,6 @@
 #pragma once
-// Visual services of the in-house library: form set-up, the date picker and
-// the error dialog with the retry / go-on / leave answers.
+// Visual services of the in-house library: form set-up and the date picker
+// (the error dialog is in dialogoerror.h).
 
 #include "platform/runtime.h"
 
@@ -19,7 +19,3 @@ void PreparaFormulario(QWidget& forma, bool soloLectura);
 // none). On a choice, `variable` and gFechaElegida receive the date and the
 // result is true; on cancel nothing changes and the result is false.
 bool PideFecha(QString& variable, QWidget* padre = nullptr);
-
-// The library's error dialog: the error with Abort, Retry and Ignore.
-// Returns the answer: 4 retry, 5 go on, anything else leave.
-int DialogoError(const rt::ErrorEjecucion& error);
