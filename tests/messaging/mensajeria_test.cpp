@@ -166,3 +166,28 @@ TEST_F(Mensajeria, SendButtonsSaySendingIsNotAvailableAndEscCloses) {
     EXPECT_FALSE(f.EnvioManual);
     EXPECT_EQ(f.archAdjunto, QStringLiteral("/tmp/x.pdf"));  // variables outlive the unload
 }
+
+TEST_F(Mensajeria, RecipientLookup) {
+    std::vector<std::optional<QStringList>> respuestas{QStringList{QStringLiteral("a@x.com"), QStringLiteral("b@x.com")},
+                                                       QStringList{QStringLiteral("c@x.com")}, std::nullopt};
+    QStringList pedidos;
+    mensajeria::enlaces().ConsultaMultiple = [&](const QString& sql, const QString& campo) {
+        pedidos << sql + QLatin1Char('|') + campo;
+        auto r = respuestas.front();
+        respuestas.erase(respuestas.begin());
+        return r;
+    };
+    FrmEnviar& f = FrmEnviar::Instancia();
+    f.archAdjunto = QStringLiteral("/tmp/x.pdf");
+    f.Ventana();
+    f.Form_KeyDown(116, 0);  // F5 in the e-mail layout
+    EXPECT_EQ(Campo(QStringLiteral("Para")), QStringLiteral("Seleccion Multiple"));
+    EXPECT_EQ(gDestinatarios, (QStringList{QString(), QStringLiteral("a@x.com"), QStringLiteral("b@x.com")}));
+    EXPECT_TRUE(f.Cargado());
+    f.CmdConsultar_Click();
+    EXPECT_EQ(Campo(QStringLiteral("Para")), QStringLiteral("c@x.com"));
+    f.CmdConsultar_Click();  // cancelled: "Para" emptied, the list kept
+    EXPECT_EQ(Campo(QStringLiteral("Para")), QString());
+    EXPECT_EQ(gDestinatarios.size(), 2);
+    EXPECT_EQ(pedidos.first(), QStringLiteral("Select * from vt_e_mail order by razonsocial|email"));
+}
