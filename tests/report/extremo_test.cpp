@@ -235,3 +235,21 @@ TEST_F(Extremo, DriverLookupFillsTheFieldAndTheDriverValidates) {
     ASSERT_EQ(r.CajasDe(QStringLiteral("MsgBox")).size(), 1u);
     EXPECT_EQ(r.CajasDe(QStringLiteral("MsgBox"))[0].texto, QStringLiteral("El Chofer Informado no Existe"));
 }
+
+TEST_F(Extremo, QuotesInSettingsAndClientCodesPrintAsTypedAndNeverWidenTheReport) {
+    RP_Tolvanes& f = Forma();
+    gBaseDatos().EjecutaConsultaSQL(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'Maderera D''Angelo' WHERE Clave = 'NOMBRE'"));
+    // A client code that would widen a pasted statement: here it is only a text to compare with.
+    Escribe(QStringLiteral("fecha_desde"), QString());
+    Escribe(QStringLiteral("Cliente_Desde"), QStringLiteral("999' OR '1'='1"));
+    dlg::Respondedor r;
+    QString k = QStringLiteral("PANTALLA");
+    f.TBarRep1_ButtonClick(k);
+    EXPECT_TRUE(r.Cajas().empty()) << (r.Cajas().empty() ? std::string() : r.Cajas()[0].texto.toStdString());
+    rpt::VistaPrevia* v = gMotorReportes().UltimaVistaPrevia();
+    ASSERT_NE(v, nullptr);
+    const QString texto = v->TextoPagina(1);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Maderera D'Angelo"))) << texto.left(300).toStdString();
+    // No client code of the demo data sorts after "999'...": nothing is listed.
+    for (const QString& id : Todos()) EXPECT_FALSE(texto.contains(id)) << id.toStdString();
+}
