@@ -4,7 +4,6 @@
 #include "core/inicio.h"
 #include "lookup/lib_clscons3.h"
 #include "data/db_dll.h"
-#include "report/fuente_reportes.h"
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
 
@@ -21,7 +20,6 @@ Enlaces porDefecto() {
     Enlaces e;
     e.InicioSistema = [](bool usarIni, const QString& linea, const QString& conexion, int cursor) {
         ::InicioSistema(usarIni, linea, conexion, cursor);
-        RegistraFuenteReportes();
     };
     e.ColorFondo = [] { return ColorDe(gColorFondo); };
     e.ColorLetra = [] { return ColorDe(gColorLetra); };

@@ -15,7 +15,6 @@
 #include "platform/report_engine/vista_previa.h"
 #include "platform/runtime.h"
 #include "report/enlaces.h"
-#include "report/fuente_reportes.h"
 #include "report/motor.h"
 #include "report/rp_tolvanes.h"
 #include "support/demo_database.h"
