@@ -4,6 +4,7 @@
 #include "lookup/def_qconsulta.h"
 #include "platform/inhouse/windows1252.h"
 #include "lookup/lib_frmcons3.h"
+#include "lookup/lib_frmcons3tree.h"
 #include "lookup/sentencia_consulta.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
@@ -110,7 +111,7 @@ void Lib_ClsCons3::ConsultaSearch(QString SQL, std::optional<QStringList>& CmpsD
         Valores.reset();
         lookup::ResultadoArbol r;
         rt::Ignorar([&] {
-            if (lookup::arbol()) r = lookup::arbol()(pedido);
+            r = lookup::arbol() ? lookup::arbol()(pedido) : lookup::MuestraDialogoArbol(pedido);
         });
         ValorDevuelto = r.ValorDevuelto;
         Valores = r.Valores;

@@ -24,8 +24,8 @@ struct ResultadoArbol {
     std::optional<QStringList> Valores;
 };
 using MostradorArbol = std::function<ResultadoArbol(const PedidoArbol&)>;
-// Installs the tree dialog (shown modally by the function). Without one, a tree
-// lookup returns nothing.
+// Puts another tree dialog in place of Lib_FrmCons3Tree (shown modally by the
+// function); an empty function goes back to Lib_FrmCons3Tree.
 void FijarDialogoArbol(MostradorArbol mostrador);
 }  // namespace lookup
 
