@@ -167,6 +167,7 @@ void Lib_FrmCons3Tree::arma(bool familias) {
     if (familias) SQL = lookup::SentenciaFamilias();
     std::unique_ptr<lookup::CursorConsulta> rs;
     if (!h([&] { rs = Acceso().Abrir(SQL); }) || !rs) return instala();
+    nodos.Reserva(rs->FilasEstimadas());
     while (!rs->Fin()) {
         const bool sigue = h([&] {
             const QString codigo = texto(rs->Valor(0));
@@ -177,7 +178,7 @@ void Lib_FrmCons3Tree::arma(bool familias) {
                 const QString clavePadre = rt::IsNull(relativo) ? QStringLiteral("A") : QLatin1Char('A') + texto(relativo);
                 nodos.AgregaBajo(clave, leyenda, clavePadre);
             } else {
-                nodos.Agrega(clave, leyenda, nodos.PadrePorPrefijo(clave));
+                nodos.AgregaPorPrefijo(clave, leyenda);
             }
         });
         if (!sigue) break;

@@ -4,17 +4,29 @@
 
 namespace lookup {
 
-namespace {
-quint64 arista(int nodoTrie, QChar c) { return (quint64(quint32(nodoTrie)) << 16) | c.unicode(); }
-}  // namespace
-
 NodosArbol::NodosArbol() {
     nodos_.push_back(Nodo{QStringLiteral("A"), QStringLiteral("Consulta..."), -1, 0, {}, false});
     porClave_.insert(QStringLiteral("A"), 0);
-    nodoDeTrie_.push_back(0);  // the root stands for the empty code
+    registraPrefijo(nodos_[0].clave.toCaseFolded(), 0);
 }
 
-int NodosArbol::Agrega(const QString& clave, const QString& texto, int padre) {
+void NodosArbol::Reserva(int n) {
+    if (n <= 0) return;
+    nodos_.reserve(nodos_.size() + n);
+    porClave_.reserve(porClave_.size() + n);
+    plegadas_.reserve(plegadas_.size() + n);
+    porPlegada_.reserve(porPlegada_.size() + n);
+}
+
+int NodosArbol::Agrega(const QString& clave, const QString& texto, int padre) { return agrega(clave, texto, padre, clave.toCaseFolded()); }
+
+int NodosArbol::AgregaPorPrefijo(const QString& clave, const QString& texto) {
+    QString plegada = clave.toCaseFolded();
+    const int padre = padrePorPlegada(plegada);
+    return agrega(clave, texto, padre, std::move(plegada));
+}
+
+int NodosArbol::agrega(const QString& clave, const QString& texto, int padre, QString&& plegada) {
     if (padre < 0 || padre >= nodos_.size())
         throw rt::ErrorEjecucion(35601, QStringLiteral("No se encontró el elemento"), QStringLiteral("TreeView"));
     if (porClave_.contains(clave))
@@ -28,7 +40,7 @@ int NodosArbol::Agrega(const QString& clave, const QString& texto, int padre) {
     nodos_.push_back(std::move(nodo));
     nodos_[padre].hijos.push_back(n);
     porClave_.insert(clave, n);
-    registraEnTrie(clave, n);
+    registraPrefijo(std::move(plegada), n);
     return n;
 }
 
@@ -38,30 +50,25 @@ int NodosArbol::AgregaBajo(const QString& clave, const QString& texto, const QSt
     return Agrega(clave, texto, p);
 }
 
-void NodosArbol::registraEnTrie(const QString& clave, int nodo) {
-    int t = 0;
-    for (int i = 1; i < clave.size(); ++i) {
-        const quint64 a = arista(t, clave[i].toCaseFolded());
-        auto it = aristas_.find(a);
-        if (it == aristas_.end()) {
-            const int nuevo = int(nodoDeTrie_.size());
-            nodoDeTrie_.push_back(-1);
-            it = aristas_.emplace(a, nuevo).first;
-        }
-        t = it->second;
-    }
-    if (nodoDeTrie_[t] < 0) nodoDeTrie_[t] = nodo;  // the earlier node keeps the place
+void NodosArbol::registraPrefijo(QString&& plegada, int nodo) {
+    if (porPlegada_.contains(QStringView(plegada))) return;  // the earlier node keeps the place
+    plegadas_.push_back(std::move(plegada));
+    const QStringView v(plegadas_.back());
+    porPlegada_.insert(v, nodo);
+    const int largo = int(v.size());
+    const auto it = std::lower_bound(largos_.begin(), largos_.end(), largo);
+    if (it == largos_.end() || *it != largo) largos_.insert(it, largo);
 }
 
-int NodosArbol::PadrePorPrefijo(const QString& clave) const {
-    int mejor = 0, t = 0;
-    for (int i = 1; i < clave.size(); ++i) {
-        const auto it = aristas_.find(arista(t, clave[i].toCaseFolded()));
-        if (it == aristas_.end()) break;
-        t = it->second;
-        if (nodoDeTrie_[t] >= 0) mejor = nodoDeTrie_[t];
+int NodosArbol::PadrePorPrefijo(const QString& clave) const { return padrePorPlegada(clave.toCaseFolded()); }
+
+int NodosArbol::padrePorPlegada(QStringView v) const {
+    for (auto it = largos_.rbegin(); it != largos_.rend(); ++it) {
+        if (*it > v.size()) continue;
+        const auto h = porPlegada_.constFind(v.left(*it));
+        if (h != porPlegada_.constEnd()) return h.value();
     }
-    return mejor;
+    return 0;  // the root "A" is every key's prefix
 }
 
 void NodosArbol::Marca(int nodo, bool si, std::vector<int>* tocados) {

@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QString>
 #include <QVector>
-#include <unordered_map>
 #include <vector>
 
 namespace lookup {
@@ -25,6 +24,11 @@ public:
 
     // Only the root: key "A", text "Consulta...".
     NodosArbol();
+    // Moved, never copied: the look-up table points into the object's own texts.
+    NodosArbol(NodosArbol&&) = default;
+    NodosArbol& operator=(NodosArbol&&) = default;
+    NodosArbol(const NodosArbol&) = delete;
+    NodosArbol& operator=(const NodosArbol&) = delete;
 
     int Cantidad() const { return int(nodos_.size()); }
     const Nodo& operator[](int i) const { return nodos_[i]; }
@@ -37,22 +41,30 @@ public:
     int AgregaBajo(const QString& clave, const QString& texto, const QString& clavePadre);
     // The node whose key is the longest prefix of `clave`, letter case ignored;
     // on equal length the earlier node. The root qualifies for every key.
-    // Walks a trie of the keys added so far: linear in the key's length.
+    // One hash look-up per distinct key length in the tree (a chart of accounts
+    // has four), longest first: no walk over the nodes.
     int PadrePorPrefijo(const QString& clave) const;
+    // Agrega under PadrePorPrefijo(clave), folding the key once.
+    int AgregaPorPrefijo(const QString& clave, const QString& texto);
+    // Room for `n` more nodes.
+    void Reserva(int n);
 
     // Sets the mark of a node and of its whole subtree. `tocados` receives the
     // nodes changed, each before its descendants.
     void Marca(int nodo, bool si, std::vector<int>* tocados = nullptr);
 
 private:
-    void registraEnTrie(const QString& clave, int nodo);
+    int agrega(const QString& clave, const QString& texto, int padre, QString&& plegada);
+    int padrePorPlegada(QStringView plegada) const;
+    void registraPrefijo(QString&& plegada, int nodo);
 
     QVector<Nodo> nodos_;
     QHash<QString, int> porClave_;
-    // Trie of the case-folded keys after their leading "A": edge (trie node,
-    // folded character) -> trie node; per trie node the first tree node ending there.
-    std::unordered_map<quint64, int> aristas_;
-    std::vector<int> nodoDeTrie_;
+    // Case-folded keys -> the first node with that folded key. The views point
+    // into `plegadas_`, whose texts never change once stored.
+    std::vector<QString> plegadas_;
+    QHash<QStringView, int> porPlegada_;
+    std::vector<int> largos_;  // distinct lengths of the folded keys, ascending
 };
 
 class ModeloArbol : public QAbstractItemModel {
