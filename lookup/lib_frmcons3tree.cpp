@@ -251,8 +251,8 @@ void Lib_FrmCons3Tree::BusquedaF5() {
         [&] {
             columna = cmbSearch_->property("DataField").toString();
             // The typed text reaches SQL only as a quoted literal.
-            const QString texto = cmbSearch_->currentText();
-            condicion = columna + QStringLiteral(" like ") + Acceso().Literal(QLatin1Char('%') + texto + QLatin1Char('%'));
+            const QString tecleado = cmbSearch_->currentText();
+            condicion = columna + QStringLiteral(" like ") + Acceso().Literal(QLatin1Char('%') + tecleado + QLatin1Char('%'));
         },
         [&] {
             const QString union_ = rt::InStr(SQL, QStringLiteral("where")) > 0 ? QStringLiteral("and") : QStringLiteral("where");

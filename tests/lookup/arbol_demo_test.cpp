@@ -184,3 +184,11 @@ TEST_F(ArbolDemo, PosicionesMarcadasHastaElUltimoNivel) {
     EXPECT_EQ(v.last(), QStringLiteral("02.D1.NB.P02.R2.N2.02.T"));
     EXPECT_TRUE(r.CajasDe(QStringLiteral("MsgBox")).empty());
 }
+
+TEST_F(ArbolDemo, LaBaseDemoRecibeLosFaltantesDeStock) {
+    long afectados = 0;
+    QString sql = QStringLiteral("INSERT INTO V_MV_FALTANTES (FechaHora, IdArticulo, Descripcion, Usuario) VALUES ('16/12/2026 10:00:00', 'ART0001', 'Tirante', 'ventas')");
+    gBaseDatos().EjecutaConsultaSQL(sql, &afectados);
+    EXPECT_EQ(afectados, 1);
+    EXPECT_TRUE(r.CajasDe(QStringLiteral("MsgBox")).empty());
+}
