@@ -72,21 +72,13 @@ void BM_RecordsetVista(benchmark::State& st) {
 }
 BENCHMARK(BM_RecordsetVista)->Unit(benchmark::kMillisecond);
 
-int CompararCI(void*, int n1, const void* p1, int n2, const void* p2) {
-    const QString a = QString::fromUtf8(static_cast<const char*>(p1), n1), b = QString::fromUtf8(static_cast<const char*>(p2), n2);
-    int x = a.size(), y = b.size();
-    while (x > 0 && a[x - 1] == QLatin1Char(' ')) --x;
-    while (y > 0 && b[y - 1] == QLatin1Char(' ')) --y;
-    return a.left(x).compare(b.left(y), Qt::CaseInsensitive);
-}
-
 void BM_QSqlQueryVista(benchmark::State& st) {
     {
         QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-directo"));
         base.setDatabaseName(Base());
         base.open();
         sqlite3* h = *static_cast<sqlite3* const*>(base.driver()->handle().data());
-        sqlite3_create_collation(h, "CI", SQLITE_UTF8, nullptr, CompararCI);
+        db::RegistrarFuncionesSQLite(h);   // the same collation, so both read the same way
         long filas = 0;
         for (auto _ : st) {
             QSqlQuery q(base);

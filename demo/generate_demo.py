@@ -3,7 +3,8 @@
 
     /usr/bin/python3 demo/generate_demo.py --out build/demo.db [--comprobantes 3000] [--semilla 2026] [--hoy 2026-12-16]
 
-Deterministic for a given seed and date. --comprobantes raises the size for
+Also writes ZQ_ESTADISTICAS.db (the statistics database: its settings table)
+beside the output. Deterministic for a given seed and date. --comprobantes raises the size for
 benchmarks (100000 vouchers give the 100,000-row view the benchmark reads).
 """
 import argparse
@@ -288,6 +289,26 @@ def generar(ruta, comprobantes, semilla, hoy):
     con.close()
 
 
+def estadisticas(ruta_principal):
+    """The statistics database ZQ_ESTADISTICAS, beside the main one (its settings table only)."""
+    ruta = os.path.join(os.path.dirname(os.path.abspath(ruta_principal)), "ZQ_ESTADISTICAS.db")
+    if os.path.exists(ruta):
+        os.remove(ruta)
+    con = sqlite3.connect(ruta)
+    con.create_collation("CI", ci)
+    with open(os.path.join(AQUI, "schema.sql"), encoding="utf-8") as f:
+        texto = f.read()
+    inicio = texto.index("CREATE TABLE TA_CONFIGURACION")
+    con.executescript(texto[inicio:texto.index(");", inicio) + 2])
+    con.executemany("INSERT INTO TA_CONFIGURACION VALUES (?,?,?,?,?)", [
+        ("BaseDeDatos", "TimeOut", "360", 0, ""),
+        ("DATOS", "FTP_CODIGOCTA", "000123", 0, ""),
+    ])
+    con.commit()
+    con.close()
+    return ruta
+
+
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--out", default=os.path.join(AQUI, "demo.db"))
@@ -297,6 +318,7 @@ def main():
     a = p.parse_args()
     generar(a.out, a.comprobantes, a.semilla, dt.date.fromisoformat(a.hoy))
     print(f"{a.out}: {a.comprobantes} comprobantes")
+    print(f"{estadisticas(a.out)}: base de estadísticas")
 
 
 if __name__ == "__main__":

@@ -405,6 +405,7 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
     e.backend = CrearBackend(e.cadena);
     e.nivelTransaccion = 0;
     auto* b = e.backend.get();
+    b->TiempoConexion(e.timeoutConexion);
     e.Proveedor([&] {
         b->Antes(Operacion::Abrir);
         b->Abrir(e.cadena, UsuarioDe(e.cadena, userId), ClaveDe(e.cadena, password));
@@ -541,7 +542,6 @@ std::unique_ptr<Recordset> Connection::OpenSchema(int schema, const QVariantList
             b->Antes(Operacion::Esquema);
             return b->Tablas();
         });
-        if (!archivo && !CumpleRestriccion(restricciones, 0, catalogo)) tablas.size();
         for (const auto& t : tablas) {
             if (!archivo && !CumpleRestriccion(restricciones, 0, catalogo)) continue;
             if (!CumpleRestriccion(restricciones, 2, t.Nombre) || !CumpleRestriccion(restricciones, 3, t.Tipo)) continue;
@@ -739,7 +739,7 @@ void Recordset::Open(const QString& source, Connection& activeConnection, int cu
                 if (c.ColumnaBase.isEmpty() && c.Tabla.isEmpty()) c.ColumnaBase = c.Nombre;
             }
             try {
-                const auto esquema = estado->Proveedor([&] { return b->Columnas(SinCorchetes(d.tabla)); });
+                const auto esquema = b->Columnas(SinCorchetes(d.tabla));   // a failure here is not the caller's
                 for (const auto& c : esquema) {
                     if (c.Clave) d.claves << c.Nombre;
                     if (c.AutoIncremento) d.autoinc << c.Nombre;

@@ -16,6 +16,9 @@
 // A Connection sends its work to a ConexionBackend chosen by a factory from
 // the connection string; tests install their own factory (see
 // InstalarFabricaBackend) to inject failures and record statements.
+//
+// The backends use Qt's QSQLITE and QODBC drivers: a QCoreApplication must exist
+// before the first Open. One thread (the user-interface thread).
 
 #include "platform/runtime.h"
 
@@ -273,6 +276,8 @@ public:
     virtual QString Catalogo() const = 0;
     virtual void CambiarCatalogo(const QString& nombre) = 0;
     virtual void NivelAislamiento(long nivel) { (void)nivel; }
+    // Seconds to wait for the server at Open; called before Abrir.
+    virtual void TiempoConexion(int segundos) { (void)segundos; }
     // Called before each operation; the default allows everything.
     virtual void Antes(Operacion op) { (void)op; }
 };
@@ -299,6 +304,9 @@ struct SentenciaTraducida {
 // esFecha(table, column) tells whether a column holds dates: a day-month-year
 // text written into such a column by INSERT ... VALUES or UPDATE ... SET is
 // stored as ISO text, as SQL Server would convert it. Other text is kept as is.
+// With an empty table it asks whether any table has a date column of that name:
+// a literal compared with a column that is nowhere a date keeps its text.
+// Without the function every date-like literal in a comparison is converted.
 using EsColumnaFecha = std::function<bool(const QString& tabla, const QString& columna)>;
 QVector<SentenciaTraducida> TraducirSQLite(const QString& sqlServer, const EsColumnaFecha& esFecha = {});
 // Convenience for tests and logs: the translated statements joined with ";\n".
@@ -309,6 +317,9 @@ QString TraducirSQLiteTexto(const QString& sqlServer);
 // that schemas declaring COLLATE CI can be built. For the demo builder and test
 // fixtures. Failures are thrown as the backend maps them.
 void CrearBaseSQLite(const QString& ruta, const QString& scriptSQLite);
+// Registers the CI collation and the functions on a sqlite3 handle opened
+// elsewhere (a `sqlite3*`, e.g. from QSqlDriver::handle()).
+void RegistrarFuncionesSQLite(void* manejadorSqlite3);
 
 // ---- Connection ------------------------------------------------------------------------
 

@@ -115,6 +115,7 @@ public:
         nombre_ = QStringLiteral("db-layer-odbc-%1").arg(contadorOdbc.fetchAndAddRelaxed(1));
         QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nombre_);
         base.setDatabaseName(odbc);
+        if (tiempoConexion_ > 0) base.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(tiempoConexion_));
         if (!base.open()) {
             Error e = ErrorOdbc(base.lastError(), QString());
             e.Number = err::Fallo;   // an open that fails is never a statement error
@@ -127,6 +128,7 @@ public:
 
     void Cerrar() override { Soltar(); }
     bool Abierta() const override { return !nombre_.isEmpty() && Base().isOpen(); }
+    void TiempoConexion(int segundos) override { tiempoConexion_ = segundos; }
 
     Resultado Ejecutar(const QString& sql, int) override {
         if (tipo_ != TipoBackend::SQLite) return Correr(sql, nullptr);
@@ -308,6 +310,7 @@ private:
     QString catalogo_;
     long nivel_ = 0;
     bool directo_ = false;
+    int tiempoConexion_ = 15;
 };
 
 }  // namespace

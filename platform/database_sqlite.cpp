@@ -14,6 +14,9 @@
 #include <QSqlError>
 #include <sqlite3.h>
 
+#include <cstring>
+#include <vector>
+
 namespace db {
 
 // ---- error mapping -----------------------------------------------------------------------
@@ -383,26 +386,32 @@ QVariant Leer(sqlite3_stmt* st, int i, const Declarado& d, CacheFechas* cache) {
 class FilasSQLite : public FilasDiferidas {
 public:
     struct Celda {
-        qint64 v;        // integer, double bits, or offset into the buffer
+        qint64 v;        // integer, double bits, or block << 32 | offset of the bytes
         quint32 largo;
         quint8 tipo;
     };
     explicit FilasSQLite(QVector<Declarado> d) : decl_(std::move(d)), nc_(int(decl_.size())) {}
-    int Filas() const override { return nc_ ? int(celdas_.size() / nc_) : 0; }
+    int Filas() const override { return nc_ ? int(total_ / nc_) : 0; }
     QVariant Valor(int fila, int col) const override {
-        const Celda& c = celdas_[qsizetype(fila) * nc_ + col];
+        const qsizetype i = qsizetype(fila) * nc_ + col;
+        const Celda& c = celdas_[size_t(i >> kBitsBloque)][size_t(i & (kCeldasBloque - 1))];
         const Declarado& d = decl_[col];
         switch (c.tipo) {
             case SQLITE_INTEGER: return Convertir(c.tipo, c.v, 0, nullptr, 0, d, &cache_);
             case SQLITE_FLOAT: { double x; memcpy(&x, &c.v, sizeof x); return Convertir(c.tipo, 0, x, nullptr, 0, d, &cache_); }
             case SQLITE_NULL: return rt::Null();
-            default:
-                return Convertir(c.tipo, 0, 0, reinterpret_cast<const unsigned char*>(datos_.constData()) + c.v, int(c.largo), d, &cache_);
+            default: {
+                auto p = reinterpret_cast<const unsigned char*>(datos_[size_t(c.v >> 32)].get()) + (c.v & 0xffffffff);
+                return Convertir(c.tipo, 0, 0, p, int(c.largo), d, &cache_);
+            }
         }
     }
     void Agregar(sqlite3_stmt* st) {
         for (int i = 0; i < nc_; ++i) {
-            Celda c{0, 0, quint8(sqlite3_column_type(st, i))};
+            if ((total_ & (kCeldasBloque - 1)) == 0) celdas_.emplace_back(new Celda[kCeldasBloque]);
+            Celda& c = celdas_.back()[size_t(total_ & (kCeldasBloque - 1))];
+            ++total_;
+            c = Celda{0, 0, quint8(sqlite3_column_type(st, i))};
             switch (c.tipo) {
                 case SQLITE_INTEGER: c.v = sqlite3_column_int64(st, i); break;
                 case SQLITE_FLOAT: { const double x = sqlite3_column_double(st, i); memcpy(&c.v, &x, sizeof x); break; }
@@ -410,20 +419,31 @@ public:
                 default: {
                     const char* p = c.tipo == SQLITE_BLOB ? static_cast<const char*>(sqlite3_column_blob(st, i))
                                                           : reinterpret_cast<const char*>(sqlite3_column_text(st, i));
-                    c.largo = quint32(sqlite3_column_bytes(st, i));
-                    c.v = datos_.size();
-                    datos_.append(p, c.largo);
+                    const size_t n = size_t(sqlite3_column_bytes(st, i));
+                    if (datos_.empty() || usado_ + n > capacidad_) {
+                        capacidad_ = std::max<size_t>(kBytesBloque, n);
+                        datos_.emplace_back(new char[capacidad_]);
+                        usado_ = 0;
+                    }
+                    if (n) memcpy(datos_.back().get() + usado_, p, n);
+                    c.largo = quint32(n);
+                    c.v = (qint64(datos_.size() - 1) << 32) | qint64(usado_);
+                    usado_ += n;
                 }
             }
-            celdas_.append(c);
         }
     }
-    void Ajustar(int col, Declarado d) { decl_[col] = d; }
 private:
+    // Fixed blocks: growing never copies what was already read.
+    static constexpr int kBitsBloque = 12;
+    static constexpr qsizetype kCeldasBloque = qsizetype(1) << kBitsBloque;
+    static constexpr size_t kBytesBloque = 64 * 1024;   // below malloc's mmap threshold: freed blocks get reused
     QVector<Declarado> decl_;
     int nc_;
-    QVector<Celda> celdas_;
-    QByteArray datos_;
+    std::vector<std::unique_ptr<Celda[]>> celdas_;
+    qsizetype total_ = 0;
+    std::vector<std::unique_ptr<char[]>> datos_;
+    size_t usado_ = 0, capacidad_ = 0;
     mutable CacheFechas cache_;
 };
 
@@ -523,7 +543,7 @@ public:
             }
             if (s.texto.startsWith(QLatin1String("ALTER"), Qt::CaseInsensitive) || s.texto.startsWith(QLatin1String("CREATE"), Qt::CaseInsensitive) ||
                 s.texto.startsWith(QLatin1String("DROP"), Qt::CaseInsensitive))
-                fechas_.clear();
+                fechas_.clear(), todasLasFechas_ = false;
             Resultado r = Correr(s.texto, nullptr, s.original, true);
             if (r.ConFilas) {
                 if (!total.ConFilas) {
@@ -616,6 +636,23 @@ public:
 private:
     // Declared date columns, per table (read once per connection).
     bool EsFecha(const QString& tabla, const QString& columna) {
+        if (tabla.isEmpty()) {
+            if (!todasLasFechas_) {
+                QSet<QString> todas, otras;
+                try {
+                    for (const auto& t : Tablas())
+                        for (const auto& c : Columnas(t.Nombre))
+                            (c.Tipo == adDBTimeStamp ? todas : otras).insert(c.Nombre.toCaseFolded());
+                } catch (const rt::ErrorEjecucion&) {
+                }
+                fechasEnAlguna_ = todas;
+                columnasConocidas_ = todas + otras;
+                todasLasFechas_ = true;
+            }
+            const QString c = columna.toCaseFolded();
+            // an unknown name (an alias, an expression) may hold a date
+            return fechasEnAlguna_.contains(c) || !columnasConocidas_.contains(c);
+        }
         const QString t = tabla.toCaseFolded();
         auto it = fechas_.find(t);
         if (it == fechas_.end()) {
@@ -718,11 +755,17 @@ private:
     sqlite3* h_ = nullptr;
     long nivel_ = 0;
     QHash<QString, QSet<QString>> fechas_;
+    bool todasLasFechas_ = false;
+    QSet<QString> fechasEnAlguna_, columnasConocidas_;
 };
 
 }  // namespace
 
 std::unique_ptr<ConexionBackend> CrearBackendSQLite(TipoBackend tipo) { return std::make_unique<BackendSQLite>(tipo); }
+
+void RegistrarFuncionesSQLite(void* h) {
+    if (h) Registrar(static_cast<sqlite3*>(h));
+}
 
 void CrearBaseSQLite(const QString& ruta, const QString& script) {
     sqlite3* h = nullptr;

@@ -524,22 +524,33 @@ SentenciaTraducida TraducirUna(QVector<Tok> v, const EsColumnaFecha& esFecha) {
         }
         if (t.t == TT::Cadena) {
             // a date written day-month-year in a comparison: ISO text, as dates are stored
+            auto esOperador = [](const Tok& p) {
+                return p.t == TT::Simbolo && (p.s == QLatin1String("=") || p.s == QLatin1String("<") || p.s == QLatin1String(">") ||
+                                              p.s == QLatin1String("<=") || p.s == QLatin1String(">=") || p.s == QLatin1String("<>") ||
+                                              p.s == QLatin1String("!="));
+            };
+            auto columna = [&](int k) -> QString {   // the plain column name at k, if it is one
+                if (k < 0 || (v[k].t != TT::Palabra && v[k].t != TT::Nombre)) return QString();
+                return NombreSimple(v[k]);
+            };
             const int a = Anterior(v, i);
+            const int d = Siguiente(v, i);
             bool comparacion = false;
+            QString otro;   // the column compared with the literal
             if (a >= 0) {
                 const Tok& p = v[a];
-                if (p.t == TT::Simbolo && (p.s == QLatin1String("=") || p.s == QLatin1String("<") || p.s == QLatin1String(">") ||
-                                           p.s == QLatin1String("<=") || p.s == QLatin1String(">=") || p.s == QLatin1String("<>") ||
-                                           p.s == QLatin1String("!=")))
-                    comparacion = true;
-                if (Es(p, "BETWEEN")) comparacion = true;
+                if (esOperador(p)) { comparacion = true; otro = columna(Anterior(v, a)); }
+                if (Es(p, "BETWEEN")) { comparacion = true; otro = columna(Anterior(v, a)); }
                 if (Es(p, "AND")) {
                     // the upper bound of a BETWEEN
                     const int b = Anterior(v, a);
                     const int c2 = b >= 0 ? Anterior(v, b) : -1;
-                    if (b >= 0 && c2 >= 0 && Es(v[c2], "BETWEEN")) comparacion = true;
+                    if (b >= 0 && c2 >= 0 && Es(v[c2], "BETWEEN")) { comparacion = true; otro = columna(Anterior(v, c2)); }
                 }
             }
+            if (!comparacion && d >= 0 && esOperador(v[d])) { comparacion = true; otro = columna(Siguiente(v, d)); }
+            // a column known only as text keeps its text
+            if (comparacion && esFecha && !otro.isEmpty() && !esFecha(QString(), otro)) comparacion = false;
             if (comparacion && !t.asignacion) {
                 const QString iso = FechaIso(Contenido(t.s));
                 if (!iso.isEmpty()) t.s = iso;
@@ -626,6 +637,33 @@ SentenciaTraducida TraducirUna(QVector<Tok> v, const EsColumnaFecha& esFecha) {
         }
     }
     if (esFecha && (w0 == QLatin1String("INSERT") || w0 == QLatin1String("UPDATE"))) FechasEnColumnas(v, esFecha);
+    // A text function over a column loses the column's collation in SQLite, so
+    // "LTRIM(RTRIM(CODIGO)) = 'ab'" would compare case-sensitively; on the
+    // suite's server it keeps the column's. Compared results get the collation back.
+    for (int i = 0; i < v.size(); ++i) {
+        static const QSet<QString> funcionesTexto = {QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("TRIM"),
+                                                     QStringLiteral("UPPER"), QStringLiteral("LOWER"), QStringLiteral("IFNULL"),
+                                                     QStringLiteral("COALESCE"), QStringLiteral("SUBSTR"), QStringLiteral("SUBSTRING"),
+                                                     QStringLiteral("REPLACE")};
+        if (v[i].t != TT::Palabra || !funcionesTexto.contains(v[i].s.toUpper())) continue;
+        const int k = Siguiente(v, i);
+        if (k < 0 || !EsSim(v[k], "(")) continue;
+        const int fin = Cierre(v, k);
+        if (fin < 0) continue;
+        auto comparacion = [&](int j) {
+            if (j < 0 || v[j].t != TT::Simbolo) return false;
+            static const QSet<QString> ops = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<"),
+                                              QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=")};
+            return ops.contains(v[j].s);
+        };
+        if (comparacion(Anterior(v, i)) || comparacion(Siguiente(v, fin))) {
+            v.insert(fin + 1, Tok{TT::Simbolo, QStringLiteral(" COLLATE CI)")});
+            v.insert(i, Tok{TT::Simbolo, QStringLiteral("(")});
+            i = fin + 2;
+        } else {
+            i = fin;
+        }
+    }
     // TOP, innermost (rightmost) first so each scope is already translated
     for (int i = v.size() - 1; i >= 0; --i) {
         if (!Es(v[i], "TOP")) continue;

@@ -39,6 +39,17 @@ TEST(BaseDemo, VistasDelContratoConDatosGenerados) {
     rs.Close();
     rs.Open("SELECT Valor FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'nombre'", cn);
     EXPECT_EQ(rs("Valor").Value().toString(), QString::fromUtf8("Maderera Los Álamos S.R.L."));
+    rs.Close();
+
+    // the statistics database lies beside the main one
+    const QString previa = db::Ajustes().carpetaBaseDatos;
+    db::Ajustes().carpetaBaseDatos = dir.path();
+    db::Connection zq;
+    zq.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =ZQ_ESTADISTICAS;UId=ZQ_ESTADISTICAS;Pwd=x;");
+    zq.setDefaultDatabase("ZQ_ESTADISTICAS");
+    rs.Open("SELECT VALOR, valoraux FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'TimeOut'", zq);
+    EXPECT_EQ(rs("Valor").Value().toString(), "360");
+    db::Ajustes().carpetaBaseDatos = previa;
 }
 
 TEST(BaseDemo, FechaEscritaComoTextoSeGuardaComoFecha) {

@@ -95,3 +95,23 @@ TEST_F(BaseOdbc, RecordsetActualizableYTransacciones) {
 }
 
 }  // namespace
+
+// No SQL Server is started here: a FreeTDS connection to a closed local port must
+// fail as an unusable link (the lost-connection sign), with an entry in Errors.
+TEST(OdbcFreeTDS, ServidorAusenteEsFalloConEntrada) {
+    if (!QFile::exists("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so")) GTEST_SKIP() << "Falta FreeTDS (tdsodbc)";
+    const QString previo = db::Ajustes().controladorSqlServer;
+    db::Ajustes().controladorSqlServer = "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so";
+    Connection c;
+    c.setConnectionTimeout(2);
+    try {
+        c.Open("PROVIDER=SQLOLEDB;Server=127.0.0.1,1;Database =Demo;UId=sa;Pwd=x;");
+        ADD_FAILURE() << "conectó";
+    } catch (const rt::ErrorEjecucion& e) {
+        EXPECT_EQ(e.Number, db::err::Fallo);
+        EXPECT_GE(c.errors().Count(), 1);
+    }
+    EXPECT_EQ(c.State(), db::adStateClosed);
+    EXPECT_EQ(c.Tipo(), db::TipoBackend::SqlServer);
+    db::Ajustes().controladorSqlServer = previo;
+}

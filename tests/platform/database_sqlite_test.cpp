@@ -171,6 +171,8 @@ TEST_F(BaseSQLite, ComparacionSinMayusculasNiBlancosFinales) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM MA_CHOFERES WHERE Nombre LIKE '[A-J]%'"), 1);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM ta_usuarios WHERE UPPER(nombre) = 'ÑANDÚ'"), 1);
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM ta_usuarios WHERE nombre = 'oper'"), 0);
+    // trimmed columns keep comparing like the column
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM ta_usuarios WHERE lTRIM(rTRIM(nombre)) = 'OPER1'"), 1);
 }
 
 TEST_F(BaseSQLite, RecordsetLecturaYMovimientos) {

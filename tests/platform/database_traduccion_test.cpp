@@ -39,6 +39,11 @@ INSTANTIATE_TEST_SUITE_P(
              "CAST((COUNT(*) * 50 / 100.0) AS INTEGER)) FROM (SELECT A FROM T))"},
         // functions
         Caso{"SELECT ISNULL(A, '') , LEN(B) FROM T", "SELECT IFNULL(A, '') , LENGTH(RTRIM(B)) FROM T"},
+        // compared text functions keep the column's collation
+        Caso{"SELECT Apellido FROM MA_CHOFERES WHERE lTRIM(rTRIM(CODIGO)) = '99'",
+             "SELECT Apellido FROM MA_CHOFERES WHERE (lTRIM(rTRIM(CODIGO)) COLLATE CI) = '99'"},
+        Caso{"SELECT A FROM T WHERE 'X' <> UPPER(B) AND LTRIM(C) > 'a'",
+             "SELECT A FROM T WHERE 'X' <> (UPPER(B) COLLATE CI) AND (LTRIM(C) COLLATE CI) > 'a'"},
         Caso{"UPDATE T SET F = getDate()", "UPDATE T SET F = datetime('now','localtime')"},
         Caso{"SELECT CHARINDEX('-', A) FROM T", "SELECT INSTR(A, '-') FROM T"},
         Caso{"SELECT CONVERT(NVARCHAR, Fecha, 103) FROM T", "SELECT strftime('%d/%m/%Y', Fecha) FROM T"},
@@ -103,6 +108,18 @@ TEST(TraduccionFechas, TextoDeFechaEnColumnasDeFecha) {
               "INSERT INTO Control_Acceso (Maquina,Usuario,Ingreso) VALUES ('PC1','16/12/26','2026-12-16 08:15:00')");
     EXPECT_EQ(traduce("UPDATE dbo.Control_Acceso SET Usuario = '1/2/2026', INGRESO = '1/2/2026' WHERE Maquina = 'x'"),
               "UPDATE Control_Acceso SET Usuario = '1/2/2026', INGRESO = '2026-02-01 00:00:00' WHERE Maquina = 'x'");
+    // comparisons: a column known only as text keeps the literal; the literal may stand on the left
+    const db::EsColumnaFecha conocidas = [](const QString& t, const QString& c) {
+        if (!t.isEmpty()) return false;
+        return c.compare("COLUMNA3", Qt::CaseInsensitive) != 0;   // every other name may be a date
+    };
+    auto compara = [&](const char* s) {
+        QStringList l;
+        for (const auto& x : db::TraducirSQLite(QString::fromUtf8(s), conocidas)) l << x.texto;
+        return l.join(";").toStdString();
+    };
+    EXPECT_EQ(compara("SELECT * FROM AUX WHERE COLUMNA3 = '16/12/2026' AND '01/12/2026' <= a.Fecha"),
+              "SELECT * FROM AUX WHERE COLUMNA3 = '16/12/2026' AND '2026-12-01 00:00:00' <= a.Fecha");
     // not a date: stored as written
     EXPECT_EQ(traduce("INSERT INTO Control_Acceso (Ingreso) VALUES ('mañana')"), "INSERT INTO Control_Acceso (Ingreso) VALUES ('mañana')");
 }
