@@ -590,7 +590,9 @@ SentenciaTraducida TraducirUna(QVector<Tok> v, const EsColumnaFecha& esFecha) {
             if (fin < 0) NoTraducible(QStringLiteral("Paréntesis sin cerrar"), orig);
             t.s = QStringLiteral("LENGTH");
             v.insert(fin, Tok{TT::Simbolo, QStringLiteral(")")});
-            v.insert(k + 1, Tok{TT::Palabra, QStringLiteral("RTRIM(")});
+            // separate tokens, so that later rules (TOP's scope) count this parenthesis
+            v.insert(k + 1, Tok{TT::Simbolo, QStringLiteral("(")});
+            v.insert(k + 1, Tok{TT::Palabra, QStringLiteral("RTRIM")});
             continue;
         }
         if (w == QLatin1String("CHARINDEX") && llamada) {
