@@ -657,9 +657,14 @@ SentenciaTraducida TraducirUna(QVector<Tok> v, const EsColumnaFecha& esFecha) {
             return ops.contains(v[j].s);
         };
         if (comparacion(Anterior(v, i)) || comparacion(Siguiente(v, fin))) {
-            v.insert(fin + 1, Tok{TT::Simbolo, QStringLiteral(" COLLATE CI)")});
+            // separate tokens, so that later rules still see the parenthesis
+            v.insert(fin + 1, Tok{TT::Simbolo, QStringLiteral(")")});
+            v.insert(fin + 1, Tok{TT::Palabra, QStringLiteral("CI")});
+            v.insert(fin + 1, Tok{TT::Blanco, QStringLiteral(" ")});
+            v.insert(fin + 1, Tok{TT::Palabra, QStringLiteral("COLLATE")});
+            v.insert(fin + 1, Tok{TT::Blanco, QStringLiteral(" ")});
             v.insert(i, Tok{TT::Simbolo, QStringLiteral("(")});
-            i = fin + 2;
+            i = fin + 6;
         } else {
             i = fin;
         }
