@@ -1,12 +1,20 @@
+#include "core/inicio.h"
+#include "lookup/lib_clscons3.h"
+#include "report/rp_tolvanes.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QDir>
+#include <QIcon>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Repartos Pendientes"));
-    QLabel w(QStringLiteral("Repartos Pendientes"));
-    w.setWindowTitle(QStringLiteral("Repartos Pendientes"));
-    w.resize(480, 200);
-    w.show();
+    const QIcon icono(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quillar.ico")));
+    if (!icono.availableSizes().isEmpty()) QApplication::setWindowIcon(icono);
+    // Start-up hands the lookup object its connection and definition file.
+    GanchosDeInicio().preparaConsultas = PreparaConsultas;
+    // The start-up form: its load starts the program.
+    RP_Tolvanes forma;
+    forma.show();
     return app.exec();
 }

@@ -12,6 +12,7 @@
 #include "data/db_dll.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
+#include "platform/report_engine/fuente_conexion.h"
 #include "platform/report_engine/motor_reportes.h"
 
 QString gSeccionIni;
@@ -209,6 +210,11 @@ void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& Con
                          QStringLiteral("; PWD=") + base.gUserPassWord;
         });
         paso([&] { gMotorReportes().CarpetaPrograma = carpeta; });
+        // The engine reads the data-source text's database through this connection.
+        paso([&] {
+            rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(
+                std::make_shared<rpt::FuenteConexion>([]() -> db::Connection& { return gBaseDatos().Cnn(); }));
+        });
         paso([&] { base.Cnn().setDefaultDatabase(base.gDBName); });
         paso([&] {
             if (GanchosDeInicio().preparaConsultas)

@@ -87,6 +87,100 @@ ARTICULOS = [
 ]
 
 
+FAMILIAS = [
+    ("01", "Maderas"), ("0101", "Tirantes"), ("010101", "Tirantes de pino"), ("010102", "Tirantes de eucalipto"),
+    ("0102", "Machimbres y tablas"), ("0103", "Placas: fenólico y OSB"), ("0104", "Listones, varillas y postes"),
+    ("0105", "Decks"),
+    ("02", "Materiales de construcción"), ("0201", "Cementos y cales"), ("0202", "Áridos"), ("0203", "Ladrillos y bloques"),
+    ("0204", "Hierros y mallas"), ("0205", "Pegamentos"),
+    ("03", "Techos"), ("0301", "Chapas"), ("0302", "Membranas"), ("0303", "Tejas"),
+    ("04", "Ferretería"), ("0401", "Clavos"), ("0402", "Tornillos"),
+    ("05", "Sanitarios"), ("0501", "Caños PVC"), ("0502", "Termofusión"),
+    ("06", "Terminaciones"), ("0601", "Pinturas y barnices"), ("0602", "Cerámicos"), ("0603", "Impermeabilizantes"),
+    ("07", "Aberturas"), ("0701", "Puertas"), ("0702", "Ventanas"),
+    ("08", "Construcción en seco"), ("0801", "Placas de yeso"), ("0802", "Perfiles"), ("0803", "Aislantes"),
+]
+# Chart of accounts: code, description; codes of four levels take entries.
+CUENTAS = [
+    ("1", "ACTIVO"), ("1.1", "Activo corriente"),
+    ("1.1.01", "Caja y bancos"), ("1.1.01.001", "Caja en pesos"), ("1.1.01.002", "Caja en dólares"),
+    ("1.1.01.003", "Fondo fijo"), ("1.1.01.010", "Banco Nación cta. cte."), ("1.1.01.011", "Banco Santa Fe cta. cte."),
+    ("1.1.01.012", "Banco Galicia cta. cte."), ("1.1.01.020", "Valores a depositar"),
+    ("1.1.02", "Inversiones"), ("1.1.02.001", "Plazos fijos"), ("1.1.02.002", "Fondos comunes de inversión"),
+    ("1.1.03", "Créditos por ventas"), ("1.1.03.001", "Deudores por ventas"), ("1.1.03.002", "Documentos a cobrar"),
+    ("1.1.03.003", "Cheques diferidos en cartera"), ("1.1.03.009", "Previsión para incobrables"),
+    ("1.1.04", "Otros créditos"), ("1.1.04.001", "IVA crédito fiscal"), ("1.1.04.002", "Retenciones de IVA sufridas"),
+    ("1.1.04.003", "Percepciones de IIBB sufridas"), ("1.1.04.004", "Anticipos de ganancias"), ("1.1.04.005", "Anticipos al personal"),
+    ("1.1.05", "Bienes de cambio"), ("1.1.05.001", "Mercaderías de reventa"), ("1.1.05.002", "Maderas en secado"),
+    ("1.1.05.003", "Mercaderías en tránsito"),
+    ("1.2", "Activo no corriente"),
+    ("1.2.01", "Bienes de uso"), ("1.2.01.001", "Inmuebles"), ("1.2.01.002", "Rodados"), ("1.2.01.003", "Maquinarias"),
+    ("1.2.01.004", "Muebles y útiles"), ("1.2.01.005", "Equipos de computación"), ("1.2.01.009", "Amortizaciones acumuladas"),
+    ("2", "PASIVO"), ("2.1", "Pasivo corriente"),
+    ("2.1.01", "Deudas comerciales"), ("2.1.01.001", "Proveedores"), ("2.1.01.002", "Cheques diferidos emitidos"),
+    ("2.1.02", "Deudas bancarias"), ("2.1.02.001", "Adelantos en cuenta corriente"), ("2.1.02.002", "Préstamos bancarios"),
+    ("2.1.03", "Deudas fiscales"), ("2.1.03.001", "IVA débito fiscal"), ("2.1.03.002", "IIBB a pagar"),
+    ("2.1.03.003", "Ganancias a pagar"), ("2.1.03.004", "Retenciones a depositar"),
+    ("2.1.04", "Deudas sociales"), ("2.1.04.001", "Sueldos a pagar"), ("2.1.04.002", "Cargas sociales a pagar"),
+    ("2.2", "Pasivo no corriente"), ("2.2.01", "Préstamos a largo plazo"), ("2.2.01.001", "Préstamo prendario rodados"),
+    ("3", "PATRIMONIO NETO"), ("3.1", "Capital"), ("3.1.01", "Capital social"), ("3.1.01.001", "Capital suscripto"),
+    ("3.2", "Resultados"), ("3.2.01", "Resultados acumulados"), ("3.2.01.001", "Resultados no asignados"),
+    ("3.2.01.002", "Resultado del ejercicio"),
+    ("4", "INGRESOS"), ("4.1", "Ventas"), ("4.1.01", "Ventas de mercaderías"), ("4.1.01.001", "Ventas maderas"),
+    ("4.1.01.002", "Ventas materiales"), ("4.1.01.003", "Fletes cobrados"),
+    ("4.2", "Otros ingresos"), ("4.2.01", "Ingresos financieros"), ("4.2.01.001", "Intereses ganados"),
+    ("4.2.01.002", "Descuentos obtenidos"),
+    ("5", "EGRESOS"), ("5.1", "Costo de ventas"), ("5.1.01", "Costo de mercaderías vendidas"), ("5.1.01.001", "CMV maderas"),
+    ("5.1.01.002", "CMV materiales"),
+    ("5.2", "Gastos de comercialización"), ("5.2.01", "Gastos de reparto"), ("5.2.01.001", "Combustibles"),
+    ("5.2.01.002", "Mantenimiento de rodados"), ("5.2.01.003", "Seguros de rodados"), ("5.2.01.004", "Peajes"),
+    ("5.2.02", "Comisiones"), ("5.2.02.001", "Comisiones a vendedores"),
+    ("5.3", "Gastos de administración"), ("5.3.01", "Personal"), ("5.3.01.001", "Sueldos y jornales"),
+    ("5.3.01.002", "Cargas sociales"), ("5.3.01.003", "Honorarios directores"),
+    ("5.3.02", "Servicios"), ("5.3.02.001", "Energía eléctrica"), ("5.3.02.002", "Teléfono e internet"),
+    ("5.3.02.003", "Honorarios profesionales"), ("5.3.02.004", "Alquileres"),
+    ("5.4", "Gastos financieros"), ("5.4.01", "Intereses y gastos bancarios"), ("5.4.01.001", "Intereses pagados"),
+    ("5.4.01.002", "Impuesto a los débitos y créditos"), ("5.4.01.003", "Comisiones bancarias"),
+]
+# Accounts only administrators see.
+CUENTAS_CONFIDENCIALES = {"5.3.01.003", "1.1.01.002"}
+CENTROS_COSTO = [
+    ("1", "Administración"), ("1.1", "Contaduría"), ("1.2", "Compras"), ("1.3", "Sistemas"),
+    ("2", "Comercial"), ("2.1", "Ventas mostrador"), ("2.2", "Ventas corralón Funes"), ("2.3", "Ventas a empresas"),
+    ("3", "Logística"), ("3.1", "Depósito"), ("3.1.1", "Recepción"), ("3.1.2", "Preparación de pedidos"),
+    ("3.2", "Reparto"), ("3.2.1", "Camión 1"), ("3.2.2", "Camión 2"), ("3.2.3", "Camión 3"), ("3.2.4", "Utilitario"),
+    ("4", "Aserradero"), ("4.1", "Corte"), ("4.2", "Secado"), ("4.3", "Cepillado"),
+]
+
+
+def posiciones():
+    """Storage positions of eight levels: branch, warehouse, bay, aisle, rack, level, slot, side."""
+    filas = []
+    for suc, nom_suc, depositos in (("01", "Sucursal Rosario", 2), ("02", "Sucursal Funes", 1)):
+        filas.append((suc, nom_suc))
+        for d in range(1, depositos + 1):
+            dep = f"{suc}.D{d}"
+            filas.append((dep, f"{nom_suc} - Depósito {d}"))
+            for nave in "AB"[:2 if d == 1 else 1]:
+                nv = f"{dep}.N{nave}"
+                filas.append((nv, f"Depósito {d} - Nave {nave}"))
+                for p in range(1, 3):
+                    pa = f"{nv}.P{p:02d}"
+                    filas.append((pa, f"Nave {nave} - Pasillo {p}"))
+                    for rk in range(1, 3):
+                        ra = f"{pa}.R{rk}"
+                        filas.append((ra, f"Pasillo {p} - Rack {rk}"))
+                        for n in range(1, 3):
+                            ni = f"{ra}.N{n}"
+                            filas.append((ni, f"Rack {rk} - Nivel {n}"))
+                            for pos in range(1, 3):
+                                po = f"{ni}.{pos:02d}"
+                                filas.append((po, f"Nivel {n} - Posición {pos}"))
+                                for lado, nom in (("F", "frente"), ("T", "fondo")):
+                                    filas.append((f"{po}.{lado}", f"Posición {pos} - {nom}"))
+    return filas
+
+
 def generar(ruta, comprobantes, semilla, hoy):
     r = random.Random(semilla)
     if os.path.exists(ruta):
@@ -149,6 +243,15 @@ def generar(ruta, comprobantes, semilla, hoy):
 
     for i, (desc, uni, precio) in enumerate(ARTICULOS, 1):
         cur.execute("INSERT INTO MA_ARTICULOS VALUES (?,?,?,?,?)", (f"ART{i:04d}", desc, uni, float(precio), 0))
+
+    cur.executemany("INSERT INTO TA_FAMILIAS VALUES (?,?)", FAMILIAS)
+    cur.executemany("INSERT INTO MA_CUENTAS VALUES (?,?,?,?)",
+                    [(c, d, 1 if c.count(".") == 3 else 0, 1 if c in CUENTAS_CONFIDENCIALES else 0) for c, d in CUENTAS])
+    cur.executemany("INSERT INTO TA_CCOSTO VALUES (?,?)", CENTROS_COSTO)
+    cur.executemany("INSERT INTO MA_POSICIONES VALUES (?,?)", posiciones())
+    # Written by the article lookup's stock-shortage key (F12).
+    cur.execute("CREATE TABLE V_MV_FALTANTES (FechaHora VARCHAR(30) COLLATE CI, IdArticulo VARCHAR(25) COLLATE CI, "
+                "Descripcion VARCHAR(100) COLLATE CI, Usuario VARCHAR(30) COLLATE CI)")
 
     inicio = dt.datetime.combine(hoy, dt.time(0, 0)) - dt.timedelta(days=165)
     numeros = {}

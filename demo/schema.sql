@@ -160,3 +160,41 @@ SELECT i.TC, i.IDCOMPROBANTE, i.IDCOMPLEMENTO, i.Item, i.Articulo, i.Descripcion
 FROM MV_CPTEITEMS i
 JOIN MV_CPTE c ON c.TC = i.TC AND c.IDCOMPROBANTE = i.IDCOMPROBANTE AND c.IDCOMPLEMENTO = i.IDCOMPLEMENTO
 LEFT JOIN VT_CLIENTES cl ON cl.CODIGO = c.Cuenta;
+
+-- Product families. A family's code begins with its parent's code (01 Maderas,
+-- 0101 Tirantes, 010101 Pino); the tree lookup asks the database for each
+-- family's parent.
+CREATE TABLE TA_FAMILIAS (
+    IdFamilia   VARCHAR(10)  COLLATE CI NOT NULL PRIMARY KEY,
+    Descripcion VARCHAR(100) COLLATE CI NOT NULL
+);
+CREATE VIEW V_TA_FAMILIAS AS SELECT IdFamilia, Descripcion FROM TA_FAMILIAS;
+-- What users who are not administrators read in place of V_TA_FAMILIAS.
+CREATE VIEW SS_V_TA_FAMILIAS AS SELECT IdFamilia, Descripcion FROM TA_FAMILIAS;
+
+-- Chart of accounts, dotted codes (1, 1.1, 1.1.01, 1.1.01.001).
+CREATE TABLE MA_CUENTAS (
+    CODIGO      VARCHAR(20)  COLLATE CI NOT NULL PRIMARY KEY,
+    DESCRIPCION VARCHAR(100) COLLATE CI NOT NULL,
+    IMPUTABLE   BIT NOT NULL DEFAULT 0,               -- takes entries (leaf accounts)
+    CONFIDENCIAL BIT NOT NULL DEFAULT 0
+);
+-- What users who are not administrators read in place of MA_CUENTAS.
+CREATE VIEW SS_MA_CUENTAS AS SELECT * FROM MA_CUENTAS WHERE CONFIDENCIAL = 0;
+
+-- Cost centres, dotted codes like the accounts.
+CREATE TABLE TA_CCOSTO (
+    CODIGO      VARCHAR(20)  COLLATE CI NOT NULL PRIMARY KEY,
+    DESCRIPCION VARCHAR(100) COLLATE CI NOT NULL
+);
+
+-- Storage positions: branch, warehouse, bay, aisle, rack, level, slot, side
+-- (01.D1.NA.P01.R1.N1.01.F).
+CREATE TABLE MA_POSICIONES (
+    IDPOSICION  VARCHAR(40)  COLLATE CI NOT NULL PRIMARY KEY,
+    DESCRIPCION VARCHAR(100) COLLATE CI NOT NULL
+);
+
+-- Stock shortages reported from the article lookup (F12) are written to
+-- V_MV_FALTANTES (FechaHora, IdArticulo, Descripcion, Usuario); the demo
+-- generator creates it, and test fixtures built from this schema create their own.

@@ -4,6 +4,7 @@
 #include "lookup/def_qconsulta.h"
 #include "platform/inhouse/windows1252.h"
 #include "lookup/lib_frmcons3.h"
+#include "lookup/lib_frmcons3tree.h"
 #include "lookup/sentencia_consulta.h"
 #include "platform/dialogs.h"
 #include "platform/runtime.h"
@@ -20,12 +21,14 @@ using lookup::Acceso;
 
 namespace lookup {
 namespace {
-MostradorArbol& arbol() {
-    static MostradorArbol m;
+// Unset: Lib_FrmCons3Tree. Set: the function, or no dialog at all when it is empty.
+std::optional<MostradorArbol>& arbol() {
+    static std::optional<MostradorArbol> m;
     return m;
 }
 }  // namespace
 void FijarDialogoArbol(MostradorArbol mostrador) { arbol() = std::move(mostrador); }
+void DialogoArbolPredeterminado() { arbol().reset(); }
 }  // namespace lookup
 
 Lib_ClsCons3& gConsulta() {
@@ -110,7 +113,8 @@ void Lib_ClsCons3::ConsultaSearch(QString SQL, std::optional<QStringList>& CmpsD
         Valores.reset();
         lookup::ResultadoArbol r;
         rt::Ignorar([&] {
-            if (lookup::arbol()) r = lookup::arbol()(pedido);
+            if (!lookup::arbol()) r = lookup::MuestraDialogoArbol(pedido);
+            else if (*lookup::arbol()) r = (*lookup::arbol())(pedido);
         });
         ValorDevuelto = r.ValorDevuelto;
         Valores = r.Valores;

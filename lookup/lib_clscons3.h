@@ -24,9 +24,12 @@ struct ResultadoArbol {
     std::optional<QStringList> Valores;
 };
 using MostradorArbol = std::function<ResultadoArbol(const PedidoArbol&)>;
-// Installs the tree dialog (shown modally by the function). Without one, a tree
-// lookup returns nothing.
+// Tree lookups show Lib_FrmCons3Tree. FijarDialogoArbol puts another dialog in
+// its place (shown modally by the function); an empty function shows none, and
+// a tree lookup then returns nothing. DialogoArbolPredeterminado goes back to
+// Lib_FrmCons3Tree.
 void FijarDialogoArbol(MostradorArbol mostrador);
+void DialogoArbolPredeterminado();
 }  // namespace lookup
 
 class Lib_ClsCons3 {

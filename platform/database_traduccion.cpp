@@ -590,7 +590,9 @@ SentenciaTraducida TraducirUna(QVector<Tok> v, const EsColumnaFecha& esFecha) {
             if (fin < 0) NoTraducible(QStringLiteral("Paréntesis sin cerrar"), orig);
             t.s = QStringLiteral("LENGTH");
             v.insert(fin, Tok{TT::Simbolo, QStringLiteral(")")});
-            v.insert(k + 1, Tok{TT::Palabra, QStringLiteral("RTRIM(")});
+            // separate tokens, so that later rules (TOP's scope) count this parenthesis
+            v.insert(k + 1, Tok{TT::Simbolo, QStringLiteral("(")});
+            v.insert(k + 1, Tok{TT::Palabra, QStringLiteral("RTRIM")});
             continue;
         }
         if (w == QLatin1String("CHARINDEX") && llamada) {
@@ -655,9 +657,14 @@ SentenciaTraducida TraducirUna(QVector<Tok> v, const EsColumnaFecha& esFecha) {
             return ops.contains(v[j].s);
         };
         if (comparacion(Anterior(v, i)) || comparacion(Siguiente(v, fin))) {
-            v.insert(fin + 1, Tok{TT::Simbolo, QStringLiteral(" COLLATE CI)")});
+            // separate tokens, so that later rules still see the parenthesis
+            v.insert(fin + 1, Tok{TT::Simbolo, QStringLiteral(")")});
+            v.insert(fin + 1, Tok{TT::Palabra, QStringLiteral("CI")});
+            v.insert(fin + 1, Tok{TT::Blanco, QStringLiteral(" ")});
+            v.insert(fin + 1, Tok{TT::Palabra, QStringLiteral("COLLATE")});
+            v.insert(fin + 1, Tok{TT::Blanco, QStringLiteral(" ")});
             v.insert(i, Tok{TT::Simbolo, QStringLiteral("(")});
-            i = fin + 2;
+            i = fin + 6;
         } else {
             i = fin;
         }

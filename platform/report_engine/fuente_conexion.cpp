@@ -37,8 +37,9 @@ db::ConexionBackend& backendAbierto(db::Connection& c) {
 }  // namespace
 
 std::unique_ptr<CursorDatos> FuenteConexion::Consultar(const QString& sql, const QVariantList& parametros) {
-    db::ConexionBackend& b = backendAbierto(cnn_);
-    const bool sqlite = cnn_.Tipo() == db::TipoBackend::SQLite || cnn_.Tipo() == db::TipoBackend::Access;
+    db::Connection& cnn = cnn_();
+    db::ConexionBackend& b = backendAbierto(cnn);
+    const bool sqlite = cnn.Tipo() == db::TipoBackend::SQLite || cnn.Tipo() == db::TipoBackend::Access;
     QVector<QVariant> p;
     p.reserve(parametros.size());
     for (QVariant v : parametros) {
@@ -53,9 +54,10 @@ std::unique_ptr<CursorDatos> FuenteConexion::Consultar(const QString& sql, const
 
 QStringList FuenteConexion::ColumnasDe(const QString& vista) {
     QStringList out;
-    if (cnn_.State() != db::adStateOpen || !cnn_.Backend()) return out;
+    db::Connection& cnn = cnn_();
+    if (cnn.State() != db::adStateOpen || !cnn.Backend()) return out;
     try {
-        for (const auto& c : cnn_.Backend()->Columnas(vista)) out << c.Nombre;
+        for (const auto& c : cnn.Backend()->Columnas(vista)) out << c.Nombre;
     } catch (const rt::ErrorEjecucion&) {
         out.clear();  // no such table or view
     }
@@ -63,7 +65,7 @@ QStringList FuenteConexion::ColumnasDe(const QString& vista) {
 }
 
 QString FuenteConexion::SoloFecha(const QString& expresion) const {
-    switch (cnn_.Tipo()) {
+    switch (cnn_().Tipo()) {
         case db::TipoBackend::SQLite:
         case db::TipoBackend::Access: return FuenteDatos::SoloFecha(expresion);
         case db::TipoBackend::Oracle: return QStringLiteral("TRUNC(%1)").arg(expresion);

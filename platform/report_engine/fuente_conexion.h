@@ -6,18 +6,23 @@
 #include "platform/database.h"
 #include "platform/report_engine/fuente_datos.h"
 
+#include <functional>
+
 namespace rpt {
 
 class FuenteConexion : public FuenteDatos {
 public:
-    // The connection is not owned; it must outlive the source.
-    explicit FuenteConexion(db::Connection& conexion) : cnn_(conexion) {}
+    // The connection is asked for on every use, so a connection that the
+    // program re-creates after a lost link is still the one read.
+    explicit FuenteConexion(std::function<db::Connection&()> conexion) : cnn_(std::move(conexion)) {}
+    // A connection that outlives the source.
+    explicit FuenteConexion(db::Connection& conexion) : cnn_([&conexion]() -> db::Connection& { return conexion; }) {}
     std::unique_ptr<CursorDatos> Consultar(const QString& sql, const QVariantList& parametros) override;
     QStringList ColumnasDe(const QString& vista) override;
     QString SoloFecha(const QString& expresion) const override;
 
 private:
-    db::Connection& cnn_;
+    std::function<db::Connection&()> cnn_;
 };
 
 }  // namespace rpt

@@ -1,4 +1,5 @@
 // Start-up over the demo schema, from the command line a sibling program gets.
+#include "platform/report_engine/fuente_datos.h"
 #include <QFileInfo>
 
 #include "core/lanzador.h"
@@ -60,6 +61,10 @@ TEST_F(StartupDemo, ArrancaConLaLineaDelLanzador) {
     EXPECT_EQ(gCaja, QStringLiteral("4"));
     EXPECT_EQ(gColorFondo, 255);
     EXPECT_TRUE(QFileInfo::exists(carpeta + QStringLiteral("/ZQ_ESTADISTICAS.db")));
+    // The report engine reads through the program's connection.
+    auto fuente = rpt::RegistroFuentes::Instancia().Resolver(gCadenaDSN);
+    ASSERT_TRUE(fuente);
+    EXPECT_FALSE(fuente->ColumnasDe(QStringLiteral("v_mv_cpte")).isEmpty());
     gBaseDatos().Cnn().Close();
     EXPECT_EQ(Filas(demo, QStringLiteral("SELECT Usuario, Formulario, Tarea, NombreUsuario FROM Control_Acceso")),
               QStringList{QStringLiteral("OPER1|REPARTOS|REPARTOS PENDIENTES|oper1")});

@@ -44,6 +44,8 @@ INSTANTIATE_TEST_SUITE_P(
              "SELECT Apellido FROM MA_CHOFERES WHERE (lTRIM(rTRIM(CODIGO)) COLLATE CI) = '99'"},
         Caso{"SELECT A FROM T WHERE 'X' <> UPPER(B) AND LTRIM(C) > 'a'",
              "SELECT A FROM T WHERE 'X' <> (UPPER(B) COLLATE CI) AND (LTRIM(C) COLLATE CI) > 'a'"},
+        Caso{"SELECT A FROM T WHERE B = (SELECT TOP 1 B FROM U WHERE LTRIM(C) = 'x' AND LEN(D) > 2) AND E = 1",
+             "SELECT A FROM T WHERE B = (SELECT B FROM U WHERE (LTRIM(C) COLLATE CI) = 'x' AND LENGTH(RTRIM(D)) > 2 LIMIT 1) AND E = 1"},
         Caso{"UPDATE T SET F = getDate()", "UPDATE T SET F = datetime('now','localtime')"},
         Caso{"SELECT CHARINDEX('-', A) FROM T", "SELECT INSTR(A, '-') FROM T"},
         Caso{"SELECT CONVERT(NVARCHAR, Fecha, 103) FROM T", "SELECT strftime('%d/%m/%Y', Fecha) FROM T"},

@@ -1,0 +1,27 @@
+#pragma once
+// Routines the sending form shares with its callers, and the values that pass
+// between them.
+
+#include <QString>
+#include <QStringList>
+
+// The report file the report form last asked the engine to write.
+extern QString gArchivoReporteTemporal;
+// Recipients of a multiple choice, from index 1; index 0 stays empty.
+extern QStringList gDestinatarios;
+
+// Export format codes of the report runtime.
+constexpr long kFormatoPDF = 31;
+
+// A new temporary file for a document about to be produced: the temporary
+// folder, `NombreBase` (the time of day hhmmss when empty) and `Extension`
+// ("." added to the caller's variable when missing). The name is reserved by
+// creating the file empty, owner-only and without following links; when the
+// name is taken (another file, another user, the same second) a suffix "_2",
+// "_3" ... is added. No existing file is ever deleted.
+QString ArchivoTemporal(const QString& NombreBase, QString& Extension);
+
+// Exports the saved report `ArchivoReporte` to `ArchivoDestino` in format
+// `Formato`. A missing report file and export failures are told to the
+// operator (Abort, Retry, Ignore). True when the destination holds the export.
+bool ExportarArchivo(const QString& ArchivoReporte, const QString& ArchivoDestino, long Formato);

@@ -1,0 +1,80 @@
+#pragma once
+// Test surroundings of the report form: a recording report engine, answered
+// services and a temporary folder of the test's own.
+
+#include "messaging/enlaces.h"
+#include "report/enlaces.h"
+#include "report/motor.h"
+#include "report/rp_tolvanes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <memory>
+#include <ostream>
+#include <set>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+struct LlamadaImprimir {
+    QString reporte;
+    QStringList orden;
+    QString seleccion;
+    QString origenDatos;
+    QStringList formulas;
+    QStringList subreportes;
+    reporte::Destino destino;
+    QStringList formulasAsignadas;
+    int cantidadFormulas = 0;
+    QMap<QString, QVariant> propiedades;
+};
+
+// Records every call; a print to the file destination writes the file it was told.
+class MotorGrabador : public reporte::Motor {
+public:
+    void FijaDestino(reporte::Destino d) override { destino = d; }
+    reporte::Destino DestinoImpresion() const override { return destino; }
+    void AsignaPropiedad(const QString& n, const QVariant& v) override { propiedades[n] = v; }
+    void AsignaFormulas(const QStringList& f, int c) override { formulas = f; cantidad = c; }
+    bool Imprimir(const QString& r, const QStringList& o, const QString& s, const QString& dsn, const QStringList& f,
+                  const QStringList& sub, QString& error) override {
+        llamadas.push_back({r, o, s, dsn, f, sub, destino, formulas, cantidad, propiedades});
+        if (!falla.isEmpty()) { error = falla; return false; }
+        if (destino == reporte::Destino::Archivo) {
+            QFile a(propiedades.value(QStringLiteral("PrintFileName")).toString());
+            if (a.open(QIODevice::WriteOnly)) a.write("{\"reporte\":\"guardado\"}");
+        }
+        return true;
+    }
+    reporte::Destino destino = reporte::Destino::Pantalla;
+    QMap<QString, QVariant> propiedades;
+    QStringList formulas;
+    int cantidad = 0;
+    QString falla;
+    std::vector<LlamadaImprimir> llamadas;
+};
+
+class Entorno {
+public:
+    Entorno();
+    ~Entorno();
+    // The form, shown and active, so that the focus moves as for the operator.
+    RP_Tolvanes& Forma();
+    QWidget* Campo(const QString& dataField) { return Forma().CampoPorNombre(dataField); }
+    QWidget* Foco();
+
+    MotorGrabador motor;
+    QTemporaryDir carpeta;
+    std::set<QString> choferes{QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("12")};
+    std::vector<QString> condiciones;   // conditions handed to the driver look-up
+    QMap<QString, QString> cfg;
+    std::vector<QString> consultas;     // lookup tables asked
+    QString respuestaConsulta;
+    int inicios = 0;
+    int fines = 0;
+    int exportaciones = 0;
+    bool exportacionFalla = false;
+private:
+    std::unique_ptr<RP_Tolvanes> forma_;
+};

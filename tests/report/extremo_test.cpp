@@ -1,0 +1,254 @@
+// End to end on the demo database: the real report engine over the program's
+// connection, the preview, and the hand-over of the PDF to the sending form.
+
+#include "core/inicio.h"
+#include "data/db_dll.h"
+#include "lookup/lib_clscons3.h"
+#include "lookup/lib_frmcons3.h"
+#include "messaging/emailaux.h"
+#include "messaging/enlaces.h"
+#include "messaging/frmenviar.h"
+#include "platform/database.h"
+#include "platform/dialogs.h"
+#include "platform/inhouse/controles.h"
+#include "platform/report_engine/motor_reportes.h"
+#include "platform/report_engine/vista_previa.h"
+#include "platform/runtime.h"
+#include "report/enlaces.h"
+#include "report/motor.h"
+#include "report/rp_tolvanes.h"
+#include "support/demo_database.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Extremo : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        base = dir.filePath(QStringLiteral("demo.db"));
+        if (prueba::GenerarBaseDemo(base, 300).isEmpty()) GTEST_SKIP() << "no se pudo generar la base de demostración";
+        // A program folder of its own with the report templates; a temporary folder inside it.
+        programa = dir.filePath(QStringLiteral("programa"));
+        QDir().mkpath(programa + QStringLiteral("/reports"));
+        QDir plantillas(QStringLiteral(REPARTOS_SOURCE_DIR "/demo/reports"));
+        for (const QString& f : plantillas.entryList({QStringLiteral("*.rpt")}, QDir::Files))
+            QFile::copy(plantillas.filePath(f), programa + QStringLiteral("/reports/") + f);
+        // The skins and the icon of the built program.
+        QDir().mkpath(programa + QStringLiteral("/Styles/iTunes"));
+        const QString bin = QStringLiteral(REPARTOS_SOURCE_DIR "/app/");
+        for (const QString& f : {QStringLiteral("Styles/Vista.qss"), QStringLiteral("Styles/WinXP.Luna.qss"),
+                                 QStringLiteral("Styles/WinXP.Royale.qss"), QStringLiteral("Styles/Office2007.qss"),
+                                 QStringLiteral("Styles/iTunes/Normalitunes.qss"), QStringLiteral("quillar.ico")})
+            QFile::copy(bin + f, programa + QLatin1Char('/') + f);
+        QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
+        qputenv("REPARTOS_CARPETA_PROGRAMA", programa.toLocal8Bit());
+        qputenv("TEMP", "1");
+        qputenv("TMP", dir.filePath(QStringLiteral("tmp")).toLocal8Bit());
+        // Started as the suite starts it: server "sqlite", database = the demo file.
+        FijarLineaComandoProceso(QStringLiteral("@server=sqlite;@dbname=") + base + QStringLiteral(";@usuario=oper1;@Caja=1"));
+        SalidaPrograma() = [this](int codigo) { salidas << codigo; };
+        GanchosDeInicio().preparaConsultas = PreparaConsultas;  // as main() does
+        gMotorReportes().VistaPreviaModal = false;
+        reporte::enlaces().FinPrograma = [] {};
+    }
+    void TearDown() override {
+        if (rpt::VistaPrevia* v = gMotorReportes().UltimaVistaPrevia()) v->close();
+        forma.reset();
+        FrmEnviar::Instancia().Descargar();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FrmEnviar::Instancia().archAdjunto.clear();
+        reporte::Restablece();
+        FijarLineaComandoProceso(QString());
+        SalidaPrograma() = nullptr;
+        GanchosDeInicio().preparaConsultas = nullptr;
+        gFlatToolbars = QVariant();
+        gBaseDatos().gCnn = std::make_shared<db::Connection>();
+        gBaseDatos().gOpenFlag = false;
+        qunsetenv("REPARTOS_CARPETA_PROGRAMA");
+        qunsetenv("TEMP");
+        qunsetenv("TMP");
+    }
+    RP_Tolvanes& Forma() {
+        forma = std::make_unique<RP_Tolvanes>();
+        forma->show();
+        QApplication::setActiveWindow(forma.get());
+        (void)QTest::qWaitForWindowActive(forma.get());
+        return *forma;
+    }
+    void Escribe(const QString& campo, const QString& texto) { Controles::FijaTexto(forma->CampoPorNombre(campo), texto); }
+    // Pending vouchers' ids with a committed date in the range (ISO days), by a statement of its own.
+    QStringList Pendientes(const QString& desde, const QString& hasta) {
+        db::Recordset rs;
+        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT IDCOMPROBANTE FROM v_mv_cpte WHERE EstadoReparto = 'PENDIENTE' AND "
+                                                   "FechaEstInicio >= '%1 00:00:00' AND FechaEstInicio <= '%2 00:00:00'")
+                                        .arg(desde, hasta),
+                                    rs);
+        QStringList out;
+        while (!rs.Eof()) {
+            out << rs(QStringLiteral("IDCOMPROBANTE")).Value().toString().trimmed();
+            rs.MoveNext();
+        }
+        gBaseDatos().CierraRecordset(rs);
+        return out;
+    }
+    // Ids of every voucher of the demo data.
+    QStringList Todos() {
+        db::Recordset rs;
+        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT IDCOMPROBANTE FROM v_mv_cpte"), rs);
+        QStringList out;
+        while (!rs.Eof()) {
+            out << rs(QStringLiteral("IDCOMPROBANTE")).Value().toString().trimmed();
+            rs.MoveNext();
+        }
+        gBaseDatos().CierraRecordset(rs);
+        return out;
+    }
+    QTemporaryDir dir;
+    QString base;
+    QString programa;
+    QList<int> salidas;
+    std::unique_ptr<RP_Tolvanes> forma;
+};
+
+}  // namespace
+
+TEST_F(Extremo, ScreenShowsThePendingVouchersOfTheRange) {
+    RP_Tolvanes& f = Forma();
+    ASSERT_TRUE(gBaseDatos().gOpenFlag);
+    EXPECT_TRUE(salidas.isEmpty());
+    EXPECT_EQ(gBaseDatos().gUsuario, QStringLiteral("oper1"));
+    // A range of about a month inside the demo data.
+    const QDate hasta = QDate(2026, 12, 16).addDays(-10);
+    const QDate desde = hasta.addDays(-45);
+    Escribe(QStringLiteral("fecha_desde"), desde.toString(QStringLiteral("dd/MM/yy")));
+    Escribe(QStringLiteral("fecha_hasta"), hasta.toString(QStringLiteral("dd/MM/yyyy")));
+    const QStringList esperados = Pendientes(desde.toString(Qt::ISODate), hasta.toString(Qt::ISODate));
+    ASSERT_FALSE(esperados.isEmpty());
+
+    dlg::Respondedor r;
+    QString k = QStringLiteral("PANTALLA");
+    f.TBarRep1_ButtonClick(k);
+    EXPECT_TRUE(r.Cajas().empty()) << (r.Cajas().empty() ? std::string() : r.Cajas()[0].texto.toStdString());
+    rpt::VistaPrevia* v = gMotorReportes().UltimaVistaPrevia();
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->isVisible());
+    QString texto;
+    for (int p = 1; p <= v->TotalPaginas(); ++p) texto += v->TextoPagina(p) + QLatin1Char('\n');
+    EXPECT_TRUE(texto.contains(QStringLiteral("Maderera Los Álamos S.R.L.")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Fecha: %1 - %2").arg(desde.toString(QStringLiteral("dd/MM/yyyy")),
+                                                                    hasta.toString(QStringLiteral("dd/MM/yyyy")))));
+    for (const QString& id : esperados) EXPECT_TRUE(texto.contains(id)) << id.toStdString();
+    // Nothing outside the range, and nothing delivered.
+    for (const QString& id : Todos())
+        if (!esperados.contains(id)) EXPECT_FALSE(texto.contains(id)) << id.toStdString();
+
+    const QString capturas = qEnvironmentVariable("REPARTOS_CAPTURAS");
+    if (!capturas.isEmpty()) {
+        QDir().mkpath(capturas);
+        f.activateWindow();
+        f.CampoPorNombre(QStringLiteral("fecha_hasta"))->setFocus();
+        QTest::qWait(300);
+        f.grab().save(QDir(capturas).filePath(QStringLiteral("repartos_formulario.png")));
+        v->resize(900, 760);
+        QTest::qWait(300);
+        v->grab().save(QDir(capturas).filePath(QStringLiteral("repartos_vista_previa.png")));
+    }
+}
+
+TEST_F(Extremo, MessageSendsThePdfToTheSendingForm) {
+    RP_Tolvanes& f = Forma();
+    Escribe(QStringLiteral("fecha_desde"), QStringLiteral("01/11/26"));
+    Escribe(QStringLiteral("fecha_hasta"), QStringLiteral("30/11/26"));
+    f.OptTipo[1]->setChecked(true);
+    dlg::Respondedor r;
+    QString asunto, adjunto;
+    QByteArray cabecera;
+    r.AtiendeModal([&](QDialog& d) {
+        FrmEnviar& e = FrmEnviar::Instancia();
+        const QList<QWidget*> campos = e.txtfields();
+        asunto = Controles::Texto(Controles::Campo(campos, gControles().IndiceControl(QStringLiteral("Asunto"), campos)));
+        adjunto = e.txtAttach()->text();
+        QFile pdf(adjunto);
+        if (pdf.open(QIODevice::ReadOnly)) cabecera = pdf.read(5);
+        const QString capturas = qEnvironmentVariable("REPARTOS_CAPTURAS");
+        if (!capturas.isEmpty()) {
+            d.show();
+            QTest::qWait(300);
+            d.grab().save(QDir(capturas).filePath(QStringLiteral("repartos_envio.png")));
+        }
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    QString k = QStringLiteral("MENSAJE");
+    f.TBarRep1_ButtonClick(k);
+    EXPECT_TRUE(r.CajasDe(QStringLiteral("MsgBox")).empty())
+        << (r.Cajas().empty() ? std::string() : r.Cajas()[0].texto.toStdString());
+    ASSERT_EQ(r.CajasDe(QStringLiteral("Modal")).size(), 1u);
+    EXPECT_EQ(asunto, QStringLiteral("Repartos Pendientes"));
+    EXPECT_TRUE(adjunto.endsWith(QStringLiteral(".PDF")));
+    EXPECT_EQ(QFileInfo(adjunto).absolutePath(), QFileInfo(dir.filePath(QStringLiteral("tmp"))).absoluteFilePath());
+    EXPECT_EQ(cabecera, QByteArray("%PDF-"));
+    EXPECT_TRUE(QFileInfo(gArchivoReporteTemporal).size() > 0);
+    EXPECT_TRUE(gArchivoReporteTemporal.endsWith(QStringLiteral(".RPT")));
+}
+
+TEST_F(Extremo, DriverLookupFillsTheFieldAndTheDriverValidates) {
+    RP_Tolvanes& f = Forma();
+    QWidget* chofer = f.CampoPorNombre(QStringLiteral("Chofer_Desde"));
+    chofer->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    dlg::Respondedor r;
+    int filas = 0;
+    r.AtiendeModal([&](QDialog& d) {
+        d.show();
+        auto* grilla = d.findChild<QAbstractItemView*>();
+        filas = grilla ? grilla->model()->rowCount() : 0;
+        static_cast<Lib_FrmCons3&>(d).SeleccionaFila(2);
+        if (grilla) QTest::keyClick(grilla, Qt::Key_Return);
+        return d.result();
+    });
+    QTest::mouseClick(chofer, Qt::RightButton);
+    ASSERT_EQ(r.CajasDe(QStringLiteral("Modal")).size(), 1u);
+    EXPECT_GT(filas, 2);
+    const QString codigo = Controles::Texto(chofer);
+    EXPECT_FALSE(codigo.isEmpty());
+    EXPECT_EQ(codigo, codigo.trimmed());
+    EXPECT_EQ(f.focusWidget(), chofer);  // a lookup does not move on
+    // The chosen driver exists; one that does not is refused.
+    f.CampoValida(chofer);
+    EXPECT_FALSE(f.CampoInvalido);
+    Controles::FijaTexto(chofer, QStringLiteral("99"));
+    f.CampoValida(chofer);
+    EXPECT_TRUE(f.CampoInvalido);
+    ASSERT_EQ(r.CajasDe(QStringLiteral("MsgBox")).size(), 1u);
+    EXPECT_EQ(r.CajasDe(QStringLiteral("MsgBox"))[0].texto, QStringLiteral("El Chofer Informado no Existe"));
+}
+
+TEST_F(Extremo, QuotesInSettingsAndClientCodesPrintAsTypedAndNeverWidenTheReport) {
+    RP_Tolvanes& f = Forma();
+    gBaseDatos().EjecutaConsultaSQL(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = 'Maderera D''Angelo' WHERE Clave = 'NOMBRE'"));
+    // A client code that would widen a pasted statement: here it is only a text to compare with.
+    Escribe(QStringLiteral("fecha_desde"), QString());
+    Escribe(QStringLiteral("Cliente_Desde"), QStringLiteral("999' OR '1'='1"));
+    dlg::Respondedor r;
+    QString k = QStringLiteral("PANTALLA");
+    f.TBarRep1_ButtonClick(k);
+    EXPECT_TRUE(r.Cajas().empty()) << (r.Cajas().empty() ? std::string() : r.Cajas()[0].texto.toStdString());
+    rpt::VistaPrevia* v = gMotorReportes().UltimaVistaPrevia();
+    ASSERT_NE(v, nullptr);
+    const QString texto = v->TextoPagina(1);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Maderera D'Angelo"))) << texto.left(300).toStdString();
+    // No client code of the demo data sorts after "999'...": nothing is listed.
+    for (const QString& id : Todos()) EXPECT_FALSE(texto.contains(id)) << id.toStdString();
+}
