@@ -385,11 +385,12 @@ bool DB_Dll::AbreLocal(const QString& ConnString, const QString& CadenaID, const
     QString clausula;
     bool claveGuardadaUsada = false;
     auto busca = [&]() -> bool {
-        bool cancelado = false;
-        const QString ruta = dlg::AbrirArchivo(QStringLiteral("Buscar Base de Datos"),
-                                               QStringLiteral("Base de Datos de Microsoft Access |*.MDB"), &cancelado);
-        if (cancelado) return false;
-        gDBName = ruta;
+        if (!CmdDlg) CmdDlg = std::make_shared<DialogoArchivos>();
+        CmdDlg->TituloDialogo = QStringLiteral("Buscar Base de Datos");
+        CmdDlg->Filtro = QStringLiteral("Base de Datos de Microsoft Access |*.MDB");
+        CmdDlg->MostrarAbrir();
+        if (CmdDlg->Cancelado) return false;
+        gDBName = CmdDlg->NombreArchivo;
         return true;
     };
     for (;;) {

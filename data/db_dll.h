@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "platform/database.h"
+#include "platform/inhouse/dialogoarchivos.h"
 #include "platform/runtime.h"
 
 // What the connection form exchanges with OpenServerADODB: the four boxes and
@@ -61,6 +62,7 @@ public:
     DB_Dll& operator=(const DB_Dll&) = delete;
 
     // ---- public variables ----------------------------------------------
+    std::shared_ptr<DialogoArchivos> CmdDlg;  // the file dialog OpenLocalADODB browses with; created on first use
     bool gOpenFlag = false;
     QVariant gIgnoraPassWord;
     std::shared_ptr<db::Connection> gCnn;     // created with the object; Cnn() re-creates it when reset

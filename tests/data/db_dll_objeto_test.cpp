@@ -745,7 +745,9 @@ TEST_F(DbDll, BaseLocal) {
     o.OpenLocalADODB();
     ASSERT_EQ(resp.CajasDe(S("AbrirArchivo")).size(), 1u);
     EXPECT_EQ(resp.Cajas()[0].titulo, S("Buscar Base de Datos"));
-    EXPECT_EQ(resp.Cajas()[0].texto, S("Base de Datos de Microsoft Access |*.MDB"));
+    ASSERT_TRUE(o.CmdDlg);
+    EXPECT_EQ(o.CmdDlg->Filtro, S("Base de Datos de Microsoft Access |*.MDB"));
+    EXPECT_EQ(resp.Cajas()[0].texto, DialogoArchivos::FiltroQt(o.CmdDlg->Filtro));
     EXPECT_EQ(base->registro->aperturas, 0);
     EXPECT_FALSE(o.gOpenFlag);
 
