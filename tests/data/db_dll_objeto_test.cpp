@@ -728,6 +728,15 @@ TEST_F(DbDll, OracleReescribeSegunElBackend) {
     o.EjecutaConsultaSQL(lote, &n);
     EXPECT_EQ(n, 2);
     EXPECT_TRUE(lote.isEmpty());
+
+    // A guarded statement is skipped, and the object's own log says so.
+    QString guardada = S("IF NOT EXISTS (SELECT 1 FROM T WHERE A = 3) INSERT INTO T VALUES (3)");
+    const int antes = base->registro->sentencias.size();
+    o.EjecutaConsultaSQL(guardada, &n);
+    EXPECT_EQ(base->registro->sentencias.size(), antes);
+    const QString log = Log();
+    EXPECT_TRUE(log.contains(S("no se ejecut"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(S("INSERT INTO T VALUES (3)")));
 }
 
 }  // namespace
