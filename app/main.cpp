@@ -1,4 +1,5 @@
 #include "core/inicio.h"
+#include "data/frmacceso.h"
 #include "lookup/lib_clscons3.h"
 #include "report/rp_tolvanes.h"
 
@@ -13,6 +14,8 @@ int main(int argc, char** argv) {
     if (!icono.availableSizes().isEmpty()) QApplication::setWindowIcon(icono);
     // Start-up hands the lookup object its connection and definition file.
     GanchosDeInicio().preparaConsultas = PreparaConsultas;
+    // Without connection data, start-up asks for them in the connection form.
+    InstalaFormularioAcceso();
     // The start-up form: its load starts the program.
     RP_Tolvanes forma;
     forma.show();
