@@ -284,7 +284,8 @@ MotorReportes::MotorReportes() {
 }
 
 MotorReportes::~MotorReportes() {
-    if (vista_) delete vista_.data();
+    // The program-wide engine outlives the application object: its window is gone by then.
+    if (vista_ && QCoreApplication::instance()) delete vista_.data();
 }
 
 MotorReportes& gMotorReportes() {
@@ -472,6 +473,8 @@ void MotorReportes::imprimir(const QString& reporte, const QStringList& orden, c
         return;
     }
     // Screen.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        falla(errrpt::Destino, QStringLiteral("No se puede mostrar el reporte en pantalla: el programa no tiene interfaz gráfica."));
     auto doc = std::make_shared<Documento>();
     SalidaMemoria mem(*doc);
     SalidaConProgreso sp(mem, progreso);

@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTemporaryFile>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -60,6 +61,15 @@ VistaPrevia::VistaPrevia(std::shared_ptr<Documento> doc, std::shared_ptr<QTempor
     auto* v = new QVBoxLayout(this);
     v->addLayout(barra);
     v->addWidget(area_, 1);
+    auto atajo = [this](QKeySequence k, void (VistaPrevia::*slot)()) {
+        connect(new QShortcut(k, this), &QShortcut::activated, this, slot);
+    };
+    atajo(QKeySequence(Qt::Key_Home), &VistaPrevia::Primera);
+    atajo(QKeySequence(Qt::Key_PageUp), &VistaPrevia::Anterior);
+    atajo(QKeySequence(Qt::Key_PageDown), &VistaPrevia::Siguiente);
+    atajo(QKeySequence(Qt::Key_End), &VistaPrevia::Ultima);
+    atajo(QKeySequence::Print, &VistaPrevia::Imprimir);
+    atajo(QKeySequence(Qt::Key_Escape), &VistaPrevia::CerrarVentana);
     resize(900, 1000);
     mostrar();
 }
@@ -78,6 +88,7 @@ void VistaPrevia::FijarZoom(double zoom) {
     mostrar();
 }
 
+void VistaPrevia::CerrarVentana() { close(); }
 void VistaPrevia::Primera() { IrAPagina(1); }
 void VistaPrevia::Anterior() { IrAPagina(actual_ - 1); }
 void VistaPrevia::Siguiente() { IrAPagina(actual_ + 1); }
