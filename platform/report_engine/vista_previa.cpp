@@ -85,6 +85,9 @@ void VistaPrevia::IrAPagina(int numero) {
 
 void VistaPrevia::FijarZoom(double zoom) {
     zoom_ = std::clamp(zoom, 0.25, 4.0);
+    const QString texto = QStringLiteral("%1%").arg(qRound(zoom_ * 100));
+    if (zoomCombo_->findText(texto) < 0) zoomCombo_->addItem(texto, zoom_);
+    zoomCombo_->setCurrentIndex(zoomCombo_->findText(texto));
     mostrar();
 }
 
