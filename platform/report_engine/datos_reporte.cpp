@@ -10,7 +10,7 @@ constexpr quint32 kVersion = 1;
 constexpr quint8 kFila = 1, kSub = 2, kFin = 0;
 
 QString claveSub(const QString& nombre, const QVariantList& clave) {
-    QString k = nombre.toCaseFolded();
+    QString k = ClaveSubreporte(nombre);
     for (const QVariant& v : clave) k += QChar(0x1f) + Normalizar(v).toString();
     return k;
 }
@@ -41,7 +41,7 @@ bool DatosEnVivo::Siguiente(QVariantList& fila) {
 
 Filas DatosEnVivo::Subreporte(const QString& nombre, const QVariantList& clave) {
     Filas out;
-    auto it = subs_.find(nombre.toCaseFolded());
+    auto it = subs_.find(ClaveSubreporte(nombre));
     if (it == subs_.end()) return out;
     QVariantList params = it->second.parametros;
     for (const QVariant& v : clave) params << v;

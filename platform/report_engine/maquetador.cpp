@@ -214,7 +214,7 @@ struct Maquetador::Impl {
         auto deBanda = [&](const Banda& b) {
             for (const Elemento& e : b.elementos) {
                 if (e.tipo == TipoElemento::Subreporte) {
-                    auto it = t.subplantillas.find(e.nombre.toCaseFolded());
+                    auto it = t.subplantillas.find(ClaveSubreporte(e.nombre));
                     if (it != t.subplantillas.end() && prof < 1) recolectarX(it->second, x0 + e.x, xs, prof + 1);
                 } else if (e.tipo != TipoElemento::Linea && e.tipo != TipoElemento::Caja && e.tipo != TipoElemento::Imagen) {
                     xs.insert(qRound((p.margenIzq + x0 + e.x) * 2));
@@ -291,7 +291,7 @@ struct Maquetador::Impl {
     }
 
     void subreporte(Nivel& padre, const Elemento& e, const QVariantList& f) {
-        auto it = t.subplantillas.find(e.nombre.toCaseFolded());
+        auto it = t.subplantillas.find(ClaveSubreporte(e.nombre));
         if (it == t.subplantillas.end()) return;
         QVariantList clave;
         for (const Vinculo& v : e.vinculos) clave << padre.valor(f, v.campo);

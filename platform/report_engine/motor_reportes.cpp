@@ -101,7 +101,7 @@ QStringList subreportesDe(const Plantilla& p) {
     QStringList out;
     auto deBanda = [&](const Banda& b) {
         for (const Elemento& e : b.elementos)
-            if (e.tipo == TipoElemento::Subreporte && !out.contains(e.nombre, Qt::CaseInsensitive)) out << e.nombre;
+            if (e.tipo == TipoElemento::Subreporte && !out.contains(e.nombre, Qt::CaseInsensitive)) out << e.nombre.trimmed();
     };
     for (const Banda* b : {&p.encabezadoReporte, &p.pieReporte, &p.encabezadoPagina, &p.piePagina, &p.detalle}) deBanda(*b);
     for (const Grupo& g : p.grupos) { deBanda(g.encabezado); deBanda(g.pie); }
@@ -120,7 +120,7 @@ void cargarSubplantillas(Trabajo& t, const std::vector<std::pair<QString, QByteA
         Plantilla p = LeerPlantilla(s.second, s.first);
         if (!subreportesDe(p).isEmpty())
             falla(errrpt::PlantillaInvalida, QStringLiteral("El reporte \"%1\" no es válido: un subreporte no puede tener subreportes.").arg(s.first));
-        t.subplantillas.emplace(QFileInfo(s.first).completeBaseName().toCaseFolded(), std::move(p));
+        t.subplantillas.emplace(ClaveSubreporte(s.first), std::move(p));
     }
     t.subplantillasJson = subs;
 }
@@ -284,7 +284,8 @@ MotorReportes::MotorReportes() {
 }
 
 MotorReportes::~MotorReportes() {
-    if (vista_) delete vista_.data();
+    // The program-wide engine outlives the application object: its window is gone by then.
+    if (vista_ && QCoreApplication::instance()) delete vista_.data();
 }
 
 MotorReportes& gMotorReportes() {
@@ -389,7 +390,7 @@ void MotorReportes::imprimir(const QString& reporte, const QStringList& orden, c
         QStringList subcampos;
         std::function<void(const Banda&)> deBanda = [&](const Banda& b) {
             for (const Elemento& e : b.elementos)
-                if (e.tipo == TipoElemento::Subreporte && e.nombre.toCaseFolded() == par.first && subcampos.isEmpty())
+                if (e.tipo == TipoElemento::Subreporte && ClaveSubreporte(e.nombre) == par.first && subcampos.isEmpty())
                     for (const Vinculo& v : e.vinculos) subcampos << v.subcampo;
         };
         const Plantilla& p = t.plantilla;
@@ -472,6 +473,8 @@ void MotorReportes::imprimir(const QString& reporte, const QStringList& orden, c
         return;
     }
     // Screen.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        falla(errrpt::Destino, QStringLiteral("No se puede mostrar el reporte en pantalla: el programa no tiene interfaz gráfica."));
     auto doc = std::make_shared<Documento>();
     SalidaMemoria mem(*doc);
     SalidaConProgreso sp(mem, progreso);

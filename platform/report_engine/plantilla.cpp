@@ -225,6 +225,14 @@ QString Plantilla::FormulaDeclarada(const QString& n) const {
     return QString();
 }
 
+QString ClaveSubreporte(const QString& nombre) {
+    QString n = nombre.trimmed();
+    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    n = n.section(QLatin1Char('/'), -1);
+    if (n.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive)) n.chop(4);
+    return n.toCaseFolded();
+}
+
 Plantilla LeerPlantilla(const QByteArray& json, const QString& origen) {
     Lector l{origen};
     QJsonParseError pe;

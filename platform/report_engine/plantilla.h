@@ -86,6 +86,9 @@ struct Plantilla {
     QString FormulaDeclarada(const QString& nombre) const;
 };
 
+// The key of a subreport name: file name without folder or extension, any case.
+QString ClaveSubreporte(const QString& nombre);
+
 // Parses a template. A broken one throws rt::ErrorEjecucion with a Spanish
 // message naming `origen` (the file) and the problem.
 Plantilla LeerPlantilla(const QByteArray& json, const QString& origen);

@@ -285,7 +285,6 @@ std::vector<CampoOrden> TraducirOrden(const QStringList& campos, const ResolverC
     for (const QString& c : campos) {
         const QString s = c.trimmed();
         if (s.isEmpty()) continue;
-        Traductor t(s, resolver);
         if (!(s.startsWith(QLatin1Char('+')) || s.startsWith(QLatin1Char('-'))) || !s.endsWith(QLatin1Char('}')) ||
             s.indexOf(QLatin1Char('{')) < 0)
             throw rt::ErrorEjecucion(errrpt::SeleccionInvalida,

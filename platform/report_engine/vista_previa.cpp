@@ -13,6 +13,7 @@
 #include <QPrinter>
 #include <QSaveFile>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTemporaryFile>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -60,6 +61,15 @@ VistaPrevia::VistaPrevia(std::shared_ptr<Documento> doc, std::shared_ptr<QTempor
     auto* v = new QVBoxLayout(this);
     v->addLayout(barra);
     v->addWidget(area_, 1);
+    auto atajo = [this](QKeySequence k, void (VistaPrevia::*slot)()) {
+        connect(new QShortcut(k, this), &QShortcut::activated, this, slot);
+    };
+    atajo(QKeySequence(Qt::Key_Home), &VistaPrevia::Primera);
+    atajo(QKeySequence(Qt::Key_PageUp), &VistaPrevia::Anterior);
+    atajo(QKeySequence(Qt::Key_PageDown), &VistaPrevia::Siguiente);
+    atajo(QKeySequence(Qt::Key_End), &VistaPrevia::Ultima);
+    atajo(QKeySequence::Print, &VistaPrevia::Imprimir);
+    atajo(QKeySequence(Qt::Key_Escape), &VistaPrevia::CerrarVentana);
     resize(900, 1000);
     mostrar();
 }
@@ -75,9 +85,13 @@ void VistaPrevia::IrAPagina(int numero) {
 
 void VistaPrevia::FijarZoom(double zoom) {
     zoom_ = std::clamp(zoom, 0.25, 4.0);
+    const QString texto = QStringLiteral("%1%").arg(qRound(zoom_ * 100));
+    if (zoomCombo_->findText(texto) < 0) zoomCombo_->addItem(texto, zoom_);
+    zoomCombo_->setCurrentIndex(zoomCombo_->findText(texto));
     mostrar();
 }
 
+void VistaPrevia::CerrarVentana() { close(); }
 void VistaPrevia::Primera() { IrAPagina(1); }
 void VistaPrevia::Anterior() { IrAPagina(actual_ - 1); }
 void VistaPrevia::Siguiente() { IrAPagina(actual_ + 1); }

@@ -47,6 +47,7 @@ public slots:
     void Ultima();
     void Imprimir();        // print dialog, then the printer
     void ExportarDialogo(); // save dialog, format by the chosen filter
+    void CerrarVentana();
 
 private:
     void mostrar();

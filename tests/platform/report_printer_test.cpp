@@ -1,0 +1,117 @@
+// The printer destination against a private CUPS server with a cups-pdf
+// queue: the report really goes through CUPS and comes out as a PDF.
+#include "report_fixture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QThread>
+
+using namespace prueba;
+
+namespace {
+
+class CupsPrivado : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFileInfo::exists(QStringLiteral("/usr/sbin/cupsd")) || !QFileInfo::exists(QStringLiteral("/usr/lib/cups/backend/cups-pdf")) ||
+            !QFileInfo::exists(kPpd))
+            GTEST_SKIP() << "cups or printer-driver-cups-pdf is not installed";
+        if (!QFileInfo(QStringLiteral("/etc/cups")).isWritable())
+            GTEST_SKIP() << "cups-pdf reads its queue settings from /etc/cups, which is not writable here";
+        ASSERT_TRUE(dir_.isValid());
+        d_ = dir_.path();
+        for (const char* s : {"spool", "cache", "state", "log", "salida"}) QDir(d_).mkdir(QString::fromLatin1(s));
+        QFile::setPermissions(d_ + QStringLiteral("/salida"), QFileDevice::Permissions(0x7777));
+        escribir(d_ + QStringLiteral("/cupsd.conf"),
+                 QStringLiteral("Listen %1/cups.sock\nLogLevel info\nBrowsing Off\nDefaultAuthType None\nWebInterface No\n"
+                                "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                                "<Location /admin>\n  Order allow,deny\n  Allow all\n</Location>\n").arg(d_));
+        escribir(d_ + QStringLiteral("/cups-files.conf"),
+                 QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\nErrorLog %1/log/error_log\n"
+                                "AccessLog %1/log/access_log\nPageLog %1/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
+                                "Sandboxing Relaxed\n").arg(d_));
+        cupsd_.start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), d_ + QStringLiteral("/cupsd.conf"),
+                                                         QStringLiteral("-s"), d_ + QStringLiteral("/cups-files.conf")});
+        ASSERT_TRUE(cupsd_.waitForStarted());
+        const QDeadlineTimer limite(20000);
+        while (!QFileInfo::exists(d_ + QStringLiteral("/cups.sock")) && !limite.hasExpired()) QThread::msleep(50);
+        ASSERT_TRUE(QFileInfo::exists(d_ + QStringLiteral("/cups.sock"))) << "cupsd did not start";
+        qputenv("CUPS_SERVER", (d_ + QStringLiteral("/cups.sock")).toLocal8Bit());
+        cola_ = QStringLiteral("ReportesPrueba%1").arg(QCoreApplication::applicationPid());
+        confCola_ = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(cola_);
+        escribir(confCola_, QStringLiteral("Out %1/salida\nAnonDirName %1/salida\nLog %1/log\n").arg(d_));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-h"), d_ + QStringLiteral("/cups.sock"), QStringLiteral("-p"), cola_,
+                                                               QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/") + cola_,
+                                                               QStringLiteral("-P"), kPpd}), 0);
+    }
+
+    void TearDown() override {
+        if (cupsd_.state() != QProcess::NotRunning) {
+            QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-h"), d_ + QStringLiteral("/cups.sock"), QStringLiteral("-x"), cola_});
+            cupsd_.terminate();
+            if (!cupsd_.waitForFinished(10000)) cupsd_.kill();
+        }
+        if (!confCola_.isEmpty()) QFile::remove(confCola_);
+        qunsetenv("CUPS_SERVER");
+    }
+
+    static void escribir(const QString& ruta, const QString& texto) {
+        QFile f(ruta);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << ruta.toStdString();
+        f.write(texto.toUtf8());
+    }
+
+    // The first PDF the queue writes, once complete.
+    QString EsperarSalida() {
+        const QDeadlineTimer limite(60000);
+        while (!limite.hasExpired()) {
+            const QStringList pdfs = QDir(d_ + QStringLiteral("/salida")).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+            if (!pdfs.isEmpty()) {
+                const QString ruta = d_ + QStringLiteral("/salida/") + pdfs.first();
+                if (!PaginasPdf(ruta).isEmpty()) return ruta;
+            }
+            QThread::msleep(100);
+        }
+        return QString();
+    }
+
+    const QString kPpd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
+    QTemporaryDir dir_{QStringLiteral("/tmp/cups-reportes-XXXXXX")};
+    QString d_, cola_, confCola_;
+    QProcess cupsd_;
+};
+
+}  // namespace
+
+TEST_F(CupsPrivado, PrinterDestinationPrintsOnTheNamedCupsQueue) {
+    BaseReportes base;
+    MotorReportes motor;
+    PrepararMotor(motor);
+    motor.DestinoImpresion = MotorReportes::DestinoImpresora;
+    motor.ImpresoraNombre = cola_;
+    motor.ImpresoraPuerto = QStringLiteral("LPT1:");
+    const QStringList f = FormulasEmpresa();
+    ASSERT_TRUE(motor.Imprimir(QStringLiteral("Rp_VIAJE_RESUMIDOP"), {QString()}, QString(), kDsn, f[0], f[1], f[2], f[3]));
+    const QString salida = EsperarSalida();
+    ASSERT_FALSE(salida.isEmpty()) << "the queue wrote no PDF";
+    // The queue's PostScript round trip keeps the drawing but not the text
+    // encoding: check the job's title, its page count and that the page is drawn.
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {salida});
+    info.waitForFinished(30000);
+    const QString datos = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(datos.contains(QStringLiteral("Repartos Pendientes - Resumido"))) << datos.toStdString();
+    EXPECT_TRUE(datos.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << datos.toStdString();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-q"), QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-png"),
+                                                            QStringLiteral("-singlefile"), salida, d_ + QStringLiteral("/pagina")}), 0);
+    const QImage img(d_ + QStringLiteral("/pagina.png"));
+    ASSERT_FALSE(img.isNull());
+    int tinta = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) tinta += qGray(img.pixel(x, y)) < 128;
+    EXPECT_GT(tinta, 500);
+}
