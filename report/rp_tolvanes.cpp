@@ -1,6 +1,7 @@
 #include "report/rp_tolvanes.h"
 
 #include "core/skin.h"
+#include "data/db_dll_textos.h"
 #include "messaging/emailaux.h"
 #include "messaging/frmenviar.h"
 #include "platform/dialogs.h"
@@ -239,7 +240,8 @@ void RP_Tolvanes::CampoValida(QWidget* campo) {
             }
         } else if (igual(nombre, QStringLiteral("Chofer_Desde")) || igual(nombre, QStringLiteral("Chofer_Hasta"))) {
             if (!texto.isEmpty()) {
-                const QString condicion = QStringLiteral(" WHERE lTRIM(rTRIM(CODIGO)) = '") + reporte::Comillas(texto) + QLatin1Char('\'');
+                // The driver code goes into SQL through the database layer's quoting.
+                const QString condicion = QStringLiteral(" WHERE lTRIM(rTRIM(CODIGO)) = '") + db_dll::DuplicaComillas(texto) + QLatin1Char('\'');
                 if (!reporte::enlaces().ExisteEnTabla(QStringLiteral("MA_CHOFERES"), texto, QStringLiteral("Apellido"), 8,
                                                       condicion, true))
                     mensaje = QStringLiteral("El Chofer Informado no Existe");
