@@ -106,6 +106,13 @@ RP_Tolvanes::RP_Tolvanes(QWidget* padre) : QWidget(padre) {
         lt->addWidget(OptTipo[i]);
     }
     OptTipo[0]->setChecked(true);
+    // Tab reaches the chosen listing type only, forwards and backwards; the
+    // arrow keys change it.
+    const auto tabAlElegido = [this] {
+        for (QRadioButton* o : OptTipo) o->setFocusPolicy(o->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    for (QRadioButton* o : OptTipo) connect(o, &QRadioButton::toggled, this, tabAlElegido);
+    tabAlElegido();
     lt->addStretch(1);
     cuerpo->addWidget(tipo, 1, Qt::AlignTop);
 

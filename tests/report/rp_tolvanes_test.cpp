@@ -93,6 +93,25 @@ TEST(RP_Tolvanes, TheFirstFieldIsReadyAtStartAndLeavingTheWindowRaisesNothing) {
     EXPECT_TRUE(desde->styleSheet().contains(QStringLiteral("white")));
 }
 
+TEST(RP_Tolvanes, TabReachesTheChosenListingTypeOnly) {
+    Entorno e;
+    RP_Tolvanes& f = e.Forma();
+    QWidget* desde = e.Campo(QStringLiteral("fecha_desde"));
+    // Backwards from the first field, and forwards from the last one: the chosen option.
+    QTest::keyClick(desde, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(e.Foco(), f.OptTipo[0]);
+    enfoca(e.Campo(QStringLiteral("Cliente_Hasta")));
+    QTest::keyClick(e.Foco(), Qt::Key_Tab);
+    EXPECT_EQ(e.Foco(), f.OptTipo[0]);
+    // The arrows change the choice, and Tab then comes back to the new one.
+    QTest::keyClick(e.Foco(), Qt::Key_Down);
+    EXPECT_TRUE(f.OptTipo[1]->isChecked());
+    QTest::keyClick(e.Foco(), Qt::Key_Tab);
+    EXPECT_EQ(e.Foco(), desde);
+    QTest::keyClick(desde, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(e.Foco(), f.OptTipo[1]);
+}
+
 TEST(RP_Tolvanes, DateOrderIsCheckedOnEnterAndTheFocusStays) {
     Entorno e;
     e.Forma();
