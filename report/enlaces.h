@@ -36,8 +36,8 @@ struct Enlaces {
 Enlaces& enlaces();
 void Restablece();
 
-// A text value between single quotes of an SQL text or a report selection:
-// each quote inside doubled.
+// A text value between single quotes of a report selection or formula: each
+// quote inside doubled, as the engine's formula parser reads it back.
 QString Comillas(const QString& valor);
 
 }  // namespace reporte

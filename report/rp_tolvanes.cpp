@@ -1,6 +1,7 @@
 #include "report/rp_tolvanes.h"
 
 #include "core/skin.h"
+#include "data/db_dll_textos.h"
 #include "messaging/emailaux.h"
 #include "messaging/frmenviar.h"
 #include "platform/dialogs.h"
@@ -105,6 +106,13 @@ RP_Tolvanes::RP_Tolvanes(QWidget* padre) : QWidget(padre) {
         lt->addWidget(OptTipo[i]);
     }
     OptTipo[0]->setChecked(true);
+    // Tab reaches the chosen listing type only, forwards and backwards; the
+    // arrow keys change it.
+    const auto tabAlElegido = [this] {
+        for (QRadioButton* o : OptTipo) o->setFocusPolicy(o->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+    };
+    for (QRadioButton* o : OptTipo) connect(o, &QRadioButton::toggled, this, tabAlElegido);
+    tabAlElegido();
     lt->addStretch(1);
     cuerpo->addWidget(tipo, 1, Qt::AlignTop);
 
@@ -239,7 +247,8 @@ void RP_Tolvanes::CampoValida(QWidget* campo) {
             }
         } else if (igual(nombre, QStringLiteral("Chofer_Desde")) || igual(nombre, QStringLiteral("Chofer_Hasta"))) {
             if (!texto.isEmpty()) {
-                const QString condicion = QStringLiteral(" WHERE lTRIM(rTRIM(CODIGO)) = '") + reporte::Comillas(texto) + QLatin1Char('\'');
+                // The driver code goes into SQL through the database layer's quoting.
+                const QString condicion = QStringLiteral(" WHERE lTRIM(rTRIM(CODIGO)) = '") + db_dll::DuplicaComillas(texto) + QLatin1Char('\'');
                 if (!reporte::enlaces().ExisteEnTabla(QStringLiteral("MA_CHOFERES"), texto, QStringLiteral("Apellido"), 8,
                                                       condicion, true))
                     mensaje = QStringLiteral("El Chofer Informado no Existe");

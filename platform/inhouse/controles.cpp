@@ -22,14 +22,33 @@ static bool focoDeVentana(Qt::FocusReason r) {
     return r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason;
 }
 
+// The field that had the focus when the window was left keeps it as far as
+// the handlers know; any other field that now takes the focus first lets that
+// one go, so LostFocus always comes before the next GotFocus.
+void CampoTexto::Entra() {
+    if (conFoco_) return;
+    QPointer<CampoTexto> yo(this);
+    for (CampoTexto* otro : window()->findChildren<CampoTexto*>())
+        if (otro != this && otro->conFoco_) otro->Sale();
+    if (!yo) return;
+    conFoco_ = true;
+    emit GotFocus();
+}
+
+void CampoTexto::Sale() {
+    if (!conFoco_) return;
+    conFoco_ = false;
+    emit LostFocus();
+}
+
 void CampoTexto::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
-    if (!focoDeVentana(e->reason())) emit GotFocus();
+    Entra();
 }
 
 void CampoTexto::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
-    if (!focoDeVentana(e->reason())) emit LostFocus();
+    if (!focoDeVentana(e->reason())) Sale();
 }
 
 void CampoTexto::keyPressEvent(QKeyEvent* e) {

@@ -10,7 +10,9 @@
 class QWidget;
 
 // A text field that reports the classic field events: GotFocus and LostFocus
-// (only when the focus moves inside the window, not when the window loses it),
+// (a window that loses and regains the activation raises neither, but the
+// focus a window gives on its first show, or gives to another field when it
+// comes back, raises them as a move inside the window would),
 // KeyDown with the virtual-key code and shift mask (set the code to 0 to eat
 // the key), KeyPress with the character code (0 drops it, another code
 // replaces it) and MouseDown (button 1 left, 2 right). The right button does
@@ -31,6 +33,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
+private:
+    void Entra();
+    void Sale();
+    bool conFoco_ = false;  // GotFocus raised and no LostFocus yet
 };
 
 class Controles {

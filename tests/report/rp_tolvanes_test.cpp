@@ -10,6 +10,7 @@
 #include "platform/runtime.h"
 #include "platform/report_toolbar.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -62,6 +63,53 @@ TEST(RP_Tolvanes, FocusColoursTheFieldAndOffersTheLookupByTag) {
     EXPECT_TRUE(chofer->styleSheet().contains(QStringLiteral("#ffff80")));
     enfoca(e.Campo(QStringLiteral("Cliente_Desde")));
     EXPECT_TRUE(chofer->styleSheet().contains(QStringLiteral("white")));
+}
+
+TEST(RP_Tolvanes, TheFirstFieldIsReadyAtStartAndLeavingTheWindowRaisesNothing) {
+    Entorno e;
+    RP_Tolvanes& f = e.Forma();
+    const QString enfocado = QStringLiteral("#ffff80");
+    QWidget* desde = e.Campo(QStringLiteral("fecha_desde"));
+    // The focus the window gives on its first show is a GotFocus: colour and lookup.
+    ASSERT_EQ(e.Foco(), desde);
+    EXPECT_EQ(f.IndiceCampoActual, 0);
+    EXPECT_TRUE(f.TBarRep1->HabilitaConsulta());
+    EXPECT_TRUE(desde->styleSheet().contains(enfocado));
+    // Another window comes and goes: the field keeps its focus colour.
+    QWidget otra;
+    otra.show();
+    QApplication::setActiveWindow(&otra);
+    (void)QTest::qWaitForWindowActive(&otra);
+    EXPECT_TRUE(desde->styleSheet().contains(enfocado));
+    // A field focused while the window was inactive (as after a notice) takes over on return.
+    QWidget* chofer = e.Campo(QStringLiteral("Chofer_Hasta"));
+    chofer->setFocus(Qt::OtherFocusReason);
+    otra.hide();
+    QApplication::setActiveWindow(&f);
+    (void)QTest::qWaitForWindowActive(&f);
+    ASSERT_EQ(e.Foco(), chofer);
+    EXPECT_EQ(f.IndiceCampoActual, 2);
+    EXPECT_TRUE(chofer->styleSheet().contains(enfocado));
+    EXPECT_TRUE(desde->styleSheet().contains(QStringLiteral("white")));
+}
+
+TEST(RP_Tolvanes, TabReachesTheChosenListingTypeOnly) {
+    Entorno e;
+    RP_Tolvanes& f = e.Forma();
+    QWidget* desde = e.Campo(QStringLiteral("fecha_desde"));
+    // Backwards from the first field, and forwards from the last one: the chosen option.
+    QTest::keyClick(desde, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(e.Foco(), f.OptTipo[0]);
+    enfoca(e.Campo(QStringLiteral("Cliente_Hasta")));
+    QTest::keyClick(e.Foco(), Qt::Key_Tab);
+    EXPECT_EQ(e.Foco(), f.OptTipo[0]);
+    // The arrows change the choice, and Tab then comes back to the new one.
+    QTest::keyClick(e.Foco(), Qt::Key_Down);
+    EXPECT_TRUE(f.OptTipo[1]->isChecked());
+    QTest::keyClick(e.Foco(), Qt::Key_Tab);
+    EXPECT_EQ(e.Foco(), desde);
+    QTest::keyClick(desde, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(e.Foco(), f.OptTipo[1]);
 }
 
 TEST(RP_Tolvanes, DateOrderIsCheckedOnEnterAndTheFocusStays) {
