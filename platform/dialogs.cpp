@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -94,6 +95,7 @@ bool PideFecha(QDate& fecha, QWidget* padre) {
     d.setWindowTitle(QStringLiteral("Seleccione la fecha"));
     auto* lay = new QVBoxLayout(&d);
     auto* cal = new QCalendarWidget(&d);
+    cal->setLocale(QLocale(QLocale::Spanish, QLocale::Argentina));  // the suite speaks Spanish whatever the system says
     cal->setFirstDayOfWeek(Qt::Monday);
     cal->setGridVisible(true);
     cal->setSelectedDate(fecha.isValid() ? fecha : QDate::currentDate());

@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("repartos-test"));
     QTemporaryDir tmp;
     qputenv("REPARTOS_TEST_DIR", QDir::toNativeSeparators(tmp.path()).toLocal8Bit());
+    // The error log and output files of the run stay in the run's own folder.
+    qputenv("TEMP", QDir::toNativeSeparators(tmp.path()).toLocal8Bit());
+    qputenv("TMP", QDir::toNativeSeparators(tmp.path()).toLocal8Bit());
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }
