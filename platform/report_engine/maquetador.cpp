@@ -42,10 +42,11 @@ bool fechaIso(const QVariant& v, QDateTime& dt) {
     if (v.metaType().id() != QMetaType::QString) return false;
     const QString s = v.toString();
     if (s.size() < 10 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-')) return false;
-    const QDate d(s.mid(0, 4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt());
+    const QStringView sv(s);  // views: no copy per part
+    const QDate d(sv.mid(0, 4).toInt(), sv.mid(5, 2).toInt(), sv.mid(8, 2).toInt());
     if (!d.isValid()) return false;
     QTime t(0, 0);
-    if (s.size() >= 16 && s[13] == QLatin1Char(':')) t = QTime(s.mid(11, 2).toInt(), s.mid(14, 2).toInt(), s.size() >= 19 ? s.mid(17, 2).toInt() : 0);
+    if (s.size() >= 16 && s[13] == QLatin1Char(':')) t = QTime(sv.mid(11, 2).toInt(), sv.mid(14, 2).toInt(), s.size() >= 19 ? sv.mid(17, 2).toInt() : 0);
     if (!t.isValid()) return false;
     dt = QDateTime(d, t, Qt::UTC);  // no time zone: local time would ask the system each time
     return true;
