@@ -42,10 +42,11 @@ bool fechaIso(const QVariant& v, QDateTime& dt) {
     if (v.metaType().id() != QMetaType::QString) return false;
     const QString s = v.toString();
     if (s.size() < 10 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-')) return false;
-    const QDate d(s.mid(0, 4).toInt(), s.mid(5, 2).toInt(), s.mid(8, 2).toInt());
+    const QStringView sv(s);  // views: no copy per part
+    const QDate d(sv.mid(0, 4).toInt(), sv.mid(5, 2).toInt(), sv.mid(8, 2).toInt());
     if (!d.isValid()) return false;
     QTime t(0, 0);
-    if (s.size() >= 16 && s[13] == QLatin1Char(':')) t = QTime(s.mid(11, 2).toInt(), s.mid(14, 2).toInt(), s.size() >= 19 ? s.mid(17, 2).toInt() : 0);
+    if (s.size() >= 16 && s[13] == QLatin1Char(':')) t = QTime(sv.mid(11, 2).toInt(), sv.mid(14, 2).toInt(), s.size() >= 19 ? sv.mid(17, 2).toInt() : 0);
     if (!t.isValid()) return false;
     dt = QDateTime(d, t, Qt::UTC);  // no time zone: local time would ask the system each time
     return true;
@@ -145,6 +146,14 @@ struct Nivel {
         const int i = indice(campo);
         return i >= 0 && i < f.size() ? f[i] : QVariant();
     }
+    // The column of an element's field, looked up once per element.
+    QVariant valor(const QVariantList& f, const Elemento& e) {
+        auto it = colElemento.constFind(&e);
+        if (it == colElemento.constEnd()) it = colElemento.insert(&e, indice(e.campo));
+        const int i = *it;
+        return i >= 0 && i < f.size() ? f[i] : QVariant();
+    }
+    QHash<const Elemento*, int> colElemento;
     QString clave(const QVariantList& f, size_t g) const {
         const int i = colGrupo[g];
         const QVariant v = i >= 0 && i < f.size() ? f[i] : QVariant();
@@ -180,6 +189,28 @@ struct Nivel {
 
 struct CancelarMaquetado {};
 
+// Metrics of one font with the widths already measured: most texts of a
+// report repeat (codes, names, amounts), and shaping a text is the costliest
+// step of the layout. Bounded, so that a long report does not grow it.
+class Medidas {
+public:
+    explicit Medidas(const QFont& f, QPaintDevice* dispositivo) : m_(f, dispositivo), maximo_(m_.maxWidth()) {}
+    const QFontMetricsF& Metrica() const { return m_; }
+    double AnchoMaximo() const { return maximo_; }
+    double Ancho(const QString& texto) {
+        auto it = anchos_.constFind(texto);
+        if (it != anchos_.constEnd()) return *it;
+        if (anchos_.size() >= 8192) anchos_.clear();
+        const double a = m_.horizontalAdvance(texto);
+        anchos_.insert(texto, a);
+        return a;
+    }
+private:
+    QFontMetricsF m_;
+    double maximo_;
+    QHash<QString, double> anchos_;
+};
+
 }  // namespace
 
 struct Maquetador::Impl {
@@ -197,7 +228,7 @@ struct Maquetador::Impl {
     std::vector<double> gridX;
     QHash<QString, QImage> imagenes;
     QImage dispositivo;
-    QHash<quint64, QFontMetricsF*> metricas;
+    QHash<quint64, Medidas*> metricas;
     qint64 leidas = 0;
 
     Impl(const Trabajo& tr, DatosReporte& d, SalidaPaginas* s, int tot) : t(tr), datos(d), salida(s), total(tot) {
@@ -369,7 +400,7 @@ struct Maquetador::Impl {
 
     // ---- items ------------------------------------------------------------
 
-    const QFontMetricsF& metrica(double tamano, bool negrita, bool cursiva) {
+    Medidas& metrica(double tamano, bool negrita, bool cursiva) {
         const quint64 k = (quint64(qRound(tamano * 100)) << 2) | (negrita ? 1 : 0) | (cursiva ? 2 : 0);
         auto it = metricas.find(k);
         if (it != metricas.end()) return **it;
@@ -378,7 +409,7 @@ struct Maquetador::Impl {
         f.setBold(negrita);
         f.setItalic(cursiva);
         f.setHintingPreference(QFont::PreferNoHinting);
-        auto* m = new QFontMetricsF(f, &dispositivo);
+        auto* m = new Medidas(f, &dispositivo);
         metricas.insert(k, m);
         return *m;
     }
@@ -418,7 +449,7 @@ struct Maquetador::Impl {
         return FormatearValor(v, fmt);
     }
 
-    void dibujar(const Nivel& nv, const Banda& b, const QVariantList& f, size_t nivelAcum, double yBanda) {
+    void dibujar(Nivel& nv, const Banda& b, const QVariantList& f, size_t nivelAcum, double yBanda) {
         if (!salida) return;
         const Plantilla& p = *nv.p;
         const double tamBase = t.plantilla.tamano;
@@ -441,7 +472,7 @@ struct Maquetador::Impl {
                 it.r = QRectF(x, yBanda + e.y, e.ancho, e.alto);
                 if (!e.archivo.isEmpty()) it.imagen = imagenArchivo(e.archivo);
                 else {
-                    const QVariant v = nv.valor(f, e.campo);
+                    const QVariant v = nv.valor(f, e);
                     if (v.metaType().id() == QMetaType::QByteArray) it.imagen = QImage::fromData(v.toByteArray());
                 }
                 if (!it.imagen.isNull()) pagina.items.push_back(it);
@@ -449,7 +480,7 @@ struct Maquetador::Impl {
             }
             case TipoElemento::Texto: it.texto = e.texto; break;
             case TipoElemento::Campo: {
-                const QVariant v = nv.valor(f, e.campo);
+                const QVariant v = nv.valor(f, e);
                 it.texto = e.texto + FormatearValor(v, e.formato);
                 double d;
                 const int tipo = v.metaType().id();
@@ -483,11 +514,11 @@ struct Maquetador::Impl {
             }
             it.columna = columna(x);
             if (it.variable == ItemPagina::Ninguna && e.ancho > 0 && !it.texto.isEmpty()) {
-                const QFontMetricsF& m = metrica(it.tamano, it.negrita, it.cursiva);
-                if (m.maxWidth() * it.texto.size() > e.ancho && m.horizontalAdvance(it.texto) > e.ancho)
-                    it.texto = m.elidedText(it.texto, Qt::ElideRight, e.ancho);
+                Medidas& m = metrica(it.tamano, it.negrita, it.cursiva);
+                if (m.AnchoMaximo() * it.texto.size() > e.ancho && m.Ancho(it.texto) > e.ancho)
+                    it.texto = m.Metrica().elidedText(it.texto, Qt::ElideRight, e.ancho);
             }
-            if (e.ancho <= 0) it.r.setWidth(metrica(it.tamano, it.negrita, it.cursiva).horizontalAdvance(it.variable ? it.texto + QStringLiteral("Página 9999 de 9999") : it.texto) + 1);
+            if (e.ancho <= 0) it.r.setWidth(metrica(it.tamano, it.negrita, it.cursiva).Ancho(it.variable ? it.texto + QStringLiteral("Página 9999 de 9999") : it.texto) + 1);
             pagina.items.push_back(std::move(it));
         }
     }

@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <map>
+#include <optional>
 
 namespace rpt {
 
@@ -22,12 +23,25 @@ void PrepararDispositivo(QPagedPaintDevice& dev, const InfoDocumento& info) {
     dev.setPageLayout(layout);
 }
 
-void PintarPagina(QPainter& p, const Pagina& pagina, int numero, int total, const InfoDocumento& info) {
+double AnchosPintados::Ancho(Tabla& a, const QFontMetricsF& m, const QString& texto) {
+    auto it = a.constFind(texto);
+    if (it != a.constEnd()) return *it;
+    if (a.size() >= 8192) a.clear();
+    const double ancho = m.horizontalAdvance(texto);
+    a.insert(texto, ancho);
+    return ancho;
+}
+
+void PintarPagina(QPainter& p, const Pagina& pagina, int numero, int total, const InfoDocumento& info, AnchosPintados* anchos) {
     const double dpi = p.device()->logicalDpiY();
     QFont f(info.familia);
     f.setHintingPreference(QFont::PreferNoHinting);
     double tamanoActual = -1;
     bool negActual = false, curActual = false;
+    // Metrics of the painter's current font, taken when the font changes.
+    std::optional<QFontMetricsF> m;
+    double ascent = 0, descent = 0;
+    AnchosPintados::Tabla* tabla = nullptr;
     for (const ItemPagina& it : pagina.items) {
         switch (it.tipo) {
         case ItemPagina::Linea: {
@@ -57,13 +71,16 @@ void PintarPagina(QPainter& p, const Pagina& pagina, int numero, int total, cons
                 tamanoActual = it.tamano;
                 negActual = it.negrita;
                 curActual = it.cursiva;
+                m.emplace(p.font());
+                ascent = m->ascent();
+                descent = m->descent();
+                tabla = anchos ? &anchos->De(it.tamano, it.negrita, it.cursiva) : nullptr;
             }
             // Baseline and start by hand: much cheaper than the rectangle form.
-            const QFontMetricsF m(p.font());
-            const double base = it.r.top() + (it.r.height() - m.ascent() - m.descent()) / 2 + m.ascent();
+            const double base = it.r.top() + (it.r.height() - ascent - descent) / 2 + ascent;
             double x = it.r.left();
             if (it.alineacion & (Qt::AlignRight | Qt::AlignHCenter)) {
-                const double ancho = m.horizontalAdvance(texto);
+                const double ancho = tabla ? AnchosPintados::Ancho(*tabla, *m, texto) : m->horizontalAdvance(texto);
                 x = (it.alineacion & Qt::AlignRight) ? it.r.right() - ancho : it.r.center().x() - ancho / 2;
             }
             p.setPen(Qt::black);
@@ -91,7 +108,7 @@ void SalidaDispositivo::AgregarPagina(const Pagina& pagina, int numero, int tota
     painter_.save();
     const double escala = painter_.device()->logicalDpiX() / 72.0;
     painter_.scale(escala, painter_.device()->logicalDpiY() / 72.0);
-    PintarPagina(painter_, pagina, numero, total, info_);
+    PintarPagina(painter_, pagina, numero, total, info_, &anchos_);
     painter_.restore();
 }
 

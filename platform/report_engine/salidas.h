@@ -6,8 +6,11 @@
 #include "platform/report_engine/maquetador.h"
 
 #include <QFile>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextStream>
+#include <map>
 #include <memory>
 
 class QPagedPaintDevice;
@@ -24,8 +27,21 @@ constexpr int Xls = 25;
 constexpr int Pdf = 31;
 }
 
-// Paints one page on a painter whose unit is the point.
-void PintarPagina(QPainter& p, const Pagina& pagina, int numero, int total, const InfoDocumento& info);
+// Widths of aligned texts measured on one device, by font, kept from page to
+// page: most of them repeat (amounts, quantities). Bounded in size.
+class AnchosPintados {
+public:
+    using Tabla = QHash<QString, double>;
+    Tabla& De(double tamano, bool negrita, bool cursiva) { return anchos_[{tamano, (negrita ? 1 : 0) | (cursiva ? 2 : 0)}]; }
+    static double Ancho(Tabla& tabla, const QFontMetricsF& m, const QString& texto);
+private:
+    std::map<std::pair<double, int>, Tabla> anchos_;
+};
+
+// Paints one page on a painter whose unit is the point. `anchos`, when given,
+// keeps the measured widths for the next pages on the same device.
+void PintarPagina(QPainter& p, const Pagina& pagina, int numero, int total, const InfoDocumento& info,
+                  AnchosPintados* anchos = nullptr);
 
 // Pages onto a paged device (QPdfWriter, QPrinter): a page per page.
 class SalidaDispositivo : public SalidaPaginas {
@@ -38,6 +54,7 @@ private:
     QPagedPaintDevice& dev_;
     QPainter painter_;
     InfoDocumento info_;
+    AnchosPintados anchos_;
     bool primera_ = true;
 };
 
