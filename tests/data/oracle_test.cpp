@@ -98,15 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
              "TO_DATE('05/03/2024','DD/MM/YYYY') AND LENGTH(Cuit) = 11 ORDER BY \"Codigo\") WHERE ROWNUM <= 5"}),
     [](const ::testing::TestParamInfo<Caso>& i) { return std::string(i.param.nombre); });
 
-long NumeroError(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::ErrorEjecucion& e) {
-        return e.Number;
-    }
-    return 0;
-}
-
 TEST(OracleDiccErrores, ArgumentoInvalido) {
     for (const char* s : {"SELECT * FROM T WHERE a = 'x", "SELECT TOP ", "SELECT TOP 10", "UPDATE T SET x = '",
                           "SELECT a FROM T WHERE b = (SELECT TOP 1)"})

@@ -13,15 +13,6 @@ protected:
     void TearDown() override { gCamposSQL.clear(); rt::RestablecerRegional(); }
 };
 
-long NumeroError(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const rt::ErrorEjecucion& e) {
-        return e.Number;
-    }
-    return 0;
-}
-
 TEST_F(Constructores, AgregaCampoValorLiteralesYNull) {
     struct { const char* valor; const char* tipo; const char* literal; } casos[] = {
         {"abc", "'", "'abc'"},
