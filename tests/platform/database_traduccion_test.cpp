@@ -10,6 +10,8 @@ struct Caso {
     const char* salida;   // statements joined with ";\n" (BEGIN/COMMIT/ROLLBACK for the transaction words)
 };
 
+void PrintTo(const Caso& c, std::ostream* os) { *os << '"' << c.entrada << '"'; }
+
 class Traduccion : public ::testing::TestWithParam<Caso> {};
 
 TEST_P(Traduccion, Regla) {
@@ -78,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"SELECT A\nFROM T\nWHERE A IN (\nSELECT A FROM U)", "SELECT A\nFROM T\nWHERE A IN (\nSELECT A FROM U)"},
         Caso{"SELECT 1\nSELECT 2", "SELECT 1;\nSELECT 2"},
         // text joined with + is left as written
-        Caso{"SELECT TC + IDCOMPROBANTE FROM T", "SELECT TC + IDCOMPROBANTE FROM T"}));
+        Caso{"SELECT TC + IDCOMPROBANTE FROM T", "SELECT TC + IDCOMPROBANTE FROM T"}),
+    [](const ::testing::TestParamInfo<Caso>& i) { return "Caso" + std::to_string(i.index); });
 
 TEST(TraduccionFalla, ConstruccionesSinTraduccionFallanConLaSentencia) {
     for (const char* s : {"SELECT TOP 5 WITH TIES A FROM T ORDER BY A", "IF EXISTS (SELECT 1 FROM T) DELETE T",
