@@ -27,20 +27,12 @@ protected:
         carpeta_ = CarpetaUnica(S("servicios_base"));
         entorno_.Fija("REPARTOS_CARPETA_PROGRAMA", carpeta_);
         ruta_ = carpeta_ + S("/empresa.db");
-        QFile vacio(ruta_);
-        ASSERT_TRUE(vacio.open(QIODevice::WriteOnly));
-        vacio.close();
-        db::Connection c;
-        c.Open(S("Server=sqlite;Database=") + ruta_);
-        for (const char* sql : {
-                 "CREATE TABLE v_ta_unidadNegocio (codigo varchar(4) COLLATE CI, razon_social varchar(60), cuit varchar(13))",
-                 "INSERT INTO v_ta_unidadNegocio VALUES ('1   ', 'Sucursal Norte SA', '30-11111111-1')",
-                 "INSERT INTO v_ta_unidadNegocio VALUES ('2   ', 'Sin CUIT SRL', NULL)",
-                 "INSERT INTO v_ta_unidadNegocio VALUES ('3   ', '', '30-33333333-3')",
-                 "INSERT INTO v_ta_unidadNegocio VALUES ('O''B ', 'Apostrofe SA', '30-44444444-4')",
-             })
-            c.Execute(S(sql));
-        c.Close();
+        db::CrearBaseSQLite(ruta_, S(
+            "CREATE TABLE v_ta_unidadNegocio (codigo varchar(4) COLLATE CI, razon_social varchar(60), cuit varchar(13));"
+            "INSERT INTO v_ta_unidadNegocio VALUES ('1   ', 'Sucursal Norte SA', '30-11111111-1');"
+            "INSERT INTO v_ta_unidadNegocio VALUES ('2   ', 'Sin CUIT SRL', NULL);"
+            "INSERT INTO v_ta_unidadNegocio VALUES ('3   ', '', '30-33333333-3');"
+            "INSERT INTO v_ta_unidadNegocio VALUES ('O''B ', 'Apostrofe SA', '30-44444444-4');"));
         InstalaLectorConfiguracion([this](const QString& clave) {
             const auto i = ajustes_.find(clave.toUpper());
             return i == ajustes_.end() ? S(" ") : i->second;

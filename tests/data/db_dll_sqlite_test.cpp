@@ -18,25 +18,17 @@ class DbDllSQLite : public ::testing::Test {
 protected:
     void SetUp() override {
         ruta = QDir(dir.path()).filePath(S("demo.db"));
-        QFile vacio(ruta);   // an empty file is an empty database
-        ASSERT_TRUE(vacio.open(QIODevice::WriteOnly));
-        vacio.close();
-        db::Connection c;
-        c.Open(S("Server=sqlite;Database=") + ruta);
-        for (const char* sql : {
-                 "CREATE TABLE ta_usuarios (nombre varchar(30) COLLATE CI, Administrador int, email varchar(60))",
-                 "INSERT INTO ta_usuarios VALUES ('admin', 1, 'a@x.com')",
-                 "INSERT INTO ta_usuarios VALUES ('oper', 0, 'o@x.com')",
-                 "CREATE TABLE MA_CHOFERES (Codigo varchar(4) COLLATE CI, Apellido varchar(40) COLLATE CI, Alta datetime)",
-                 "INSERT INTO MA_CHOFERES VALUES ('1   ', 'Pérez', '2024-03-07 00:00:00')",
-                 "INSERT INTO MA_CHOFERES VALUES ('O''B', 'O''Brien', '2024-03-08 00:00:00')",
-                 "CREATE TABLE MA_CUENTAS (Codigo varchar(10), Nombre varchar(40))",
-                 "CREATE TABLE SS_MA_CUENTAS (Codigo varchar(10), Nombre varchar(40))",
-                 "INSERT INTO MA_CUENTAS VALUES ('1', 'Caja')",
-                 "INSERT INTO SS_MA_CUENTAS VALUES ('1', 'Caja restringida')",
-             })
-            c.Execute(S(sql));
-        c.Close();
+        db::CrearBaseSQLite(ruta, S(
+            "CREATE TABLE ta_usuarios (nombre varchar(30) COLLATE CI, Administrador int, email varchar(60));"
+            "INSERT INTO ta_usuarios VALUES ('admin', 1, 'a@x.com');"
+            "INSERT INTO ta_usuarios VALUES ('oper', 0, 'o@x.com');"
+            "CREATE TABLE MA_CHOFERES (Codigo varchar(4) COLLATE CI, Apellido varchar(40) COLLATE CI, Alta datetime);"
+            "INSERT INTO MA_CHOFERES VALUES ('1   ', 'Pérez', '2024-03-07 00:00:00');"
+            "INSERT INTO MA_CHOFERES VALUES ('O''B', 'O''Brien', '2024-03-08 00:00:00');"
+            "CREATE TABLE MA_CUENTAS (Codigo varchar(10), Nombre varchar(40));"
+            "CREATE TABLE SS_MA_CUENTAS (Codigo varchar(10), Nombre varchar(40));"
+            "INSERT INTO MA_CUENTAS VALUES ('1', 'Caja');"
+            "INSERT INTO SS_MA_CUENTAS VALUES ('1', 'Caja restringida');"));
     }
     void TearDown() override {
         gBaseDatos().gCnn = std::make_shared<db::Connection>();

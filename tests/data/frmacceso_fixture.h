@@ -65,14 +65,8 @@ protected:
     // A SQLite database `nombre`.db beside the others, with the users table.
     QString CreaBase(const QString& nombre) {
         const QString ruta = QDir(dir.path()).filePath(nombre + S(".db"));
-        QFile vacio(ruta);
-        EXPECT_TRUE(vacio.open(QIODevice::WriteOnly));
-        vacio.close();
-        db::Connection c;
-        c.Open(S("Server=sqlite;Database=") + ruta);
-        c.Execute(S("CREATE TABLE ta_usuarios (nombre varchar(30), Administrador int)"));
-        c.Execute(S("INSERT INTO ta_usuarios VALUES ('admin', 1)"));
-        c.Close();
+        db::CrearBaseSQLite(ruta, S("CREATE TABLE ta_usuarios (nombre varchar(30), Administrador int);"
+                                     "INSERT INTO ta_usuarios VALUES ('admin', 1);"));
         return ruta;
     }
     QString RutaBases() const { return carpeta + S("/BASES.TXT"); }
