@@ -181,14 +181,42 @@ def posiciones():
     return filas
 
 
+def esquema():
+    """demo/schema.sql followed by each subsystem's demo/subsistemas/*.sql, in name order."""
+    partes = [os.path.join(AQUI, "schema.sql")]
+    carpeta = os.path.join(AQUI, "subsistemas")
+    if os.path.isdir(carpeta):
+        partes += [os.path.join(carpeta, n) for n in sorted(os.listdir(carpeta)) if n.endswith(".sql")]
+    texto = []
+    for ruta in partes:
+        with open(ruta, encoding="utf-8") as f:
+            texto.append(f.read())
+    return "\n".join(texto)
+
+
+def modulos():
+    """The data modules demo/subsistemas/*.py, in name order."""
+    import importlib.util
+    carpeta = os.path.join(AQUI, "subsistemas")
+    if not os.path.isdir(carpeta):
+        return []
+    res = []
+    for n in sorted(os.listdir(carpeta)):
+        if n.endswith(".py") and not n.startswith("_"):
+            spec = importlib.util.spec_from_file_location("demo_" + n[:-3], os.path.join(carpeta, n))
+            m = importlib.util.module_from_spec(spec)
+            spec.loader.exec_module(m)
+            res.append((n[:-3], m))
+    return res
+
+
 def generar(ruta, comprobantes, semilla, hoy):
     r = random.Random(semilla)
     if os.path.exists(ruta):
         os.remove(ruta)
     con = sqlite3.connect(ruta)
     con.create_collation("CI", ci)
-    with open(os.path.join(AQUI, "schema.sql"), encoding="utf-8") as f:
-        con.executescript(f.read())
+    con.executescript(esquema())
     cur = con.cursor()
 
     empresa = {
@@ -280,6 +308,10 @@ def generar(ruta, comprobantes, semilla, hoy):
                     (codigo(tc, 4), idc, 0, fecha.strftime("%Y-%m-%d %H:%M:%S"), compromiso.strftime("%Y-%m-%d %H:%M:%S"), entrega,
                      r.choice(clientes), r.choice(choferes[:-1]), codigo(str(pv if pv < 3 else 1), 4), estado, round(total, 2), bultos, obs))
         cur.executemany("INSERT INTO MV_CPTEITEMS VALUES (?,?,?,?,?,?,?,?,?,?)", items)
+
+    # Each subsystem adds its tables' rows in demo/subsistemas/<name>.py: generar(cur, r, hoy).
+    for nombre, modulo in modulos():
+        modulo.generar(cur, random.Random(f"{semilla}:{nombre}"), hoy)
 
     cur.execute("INSERT INTO Control_Acceso (Maquina, Usuario, Formulario, Tarea, Ingreso, NombreUsuario) VALUES (?,?,?,?,?,?)",
                 ("PC-DEPOSITO", "OPER1", "REPARTOSPENDIENTES", "REPARTOS PENDIENTES",

@@ -2,16 +2,31 @@
 
 #include "platform/database.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 
 namespace prueba {
 
+QString EsquemaDemo() {
+    QStringList partes{QStringLiteral(REPARTOS_SOURCE_DIR "/demo/schema.sql")};
+    const QDir sub(QStringLiteral(REPARTOS_SOURCE_DIR "/demo/subsistemas"));
+    for (const QString& n : sub.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name))
+        partes << sub.filePath(n);
+    QString texto;
+    for (const QString& p : partes) {
+        QFile f(p);
+        if (!f.open(QIODevice::ReadOnly)) return QString();
+        texto += QString::fromUtf8(f.readAll()) + QLatin1Char('\n');
+    }
+    return texto;
+}
+
 QString CrearBaseDemo(const QString& ruta, const QString& extra) {
-    QFile f(QStringLiteral(REPARTOS_SOURCE_DIR "/demo/schema.sql"));
-    if (!f.open(QIODevice::ReadOnly)) return QString();
+    const QString esquema = EsquemaDemo();
+    if (esquema.isEmpty()) return QString();
     QFile::remove(ruta);
-    db::CrearBaseSQLite(ruta, QString::fromUtf8(f.readAll()) + QLatin1Char('\n') + extra);
+    db::CrearBaseSQLite(ruta, esquema + extra);
     return QStringLiteral("Provider=SQLOLEDB;Server=sqlite;Database=%1;UId=oper1;Pwd=;").arg(ruta);
 }
 

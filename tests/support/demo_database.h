@@ -1,8 +1,11 @@
 #pragma once
-// Test databases built from the demo schema (demo/schema.sql).
+// Test databases built from the demo schema (demo/schema.sql plus demo/subsistemas/*.sql).
 #include <QString>
 
 namespace prueba {
+
+// demo/schema.sql and then each demo/subsistemas/*.sql, in name order.
+QString EsquemaDemo();
 
 // A new SQLite file at `ruta` with the demo schema and no rows, then `extraSQLite`
 // (native SQLite statements, e.g. fixture INSERTs) run in it. Returns the
