@@ -67,8 +67,11 @@ void BM_MotorResumidoPdf(benchmark::State& state) {
     m.AsignaPropiedad(QStringLiteral("PrintFileName"), gDir->filePath(QStringLiteral("motor.pdf")));
     m.AsignaPropiedad(QStringLiteral("PrintFileType"), 31);
     for (auto _ : state) {
-        m.Imprimir(QStringLiteral("Rp_VIAJE_RESUMIDOP"), {QString()}, QString(), QStringLiteral("DSN=Bench; UID=sa; PWD=x"),
-                   QStringLiteral("NombreEmpresa = 'Distribuidora S.A.'"));
+        if (!m.Imprimir(QStringLiteral("Rp_VIAJE_RESUMIDOP"), {QString()}, QString(), QStringLiteral("DSN=Bench; UID=sa; PWD=x"),
+                        QStringLiteral("NombreEmpresa = 'Distribuidora S.A.'"))) {
+            state.SkipWithError(m.UltimoError().Description.toStdString().c_str());
+            break;
+        }
     }
     state.counters["paginas"] = m.PaginasUltimoReporte();
 }

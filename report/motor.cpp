@@ -2,6 +2,7 @@
 
 #include "platform/report_engine/motor_reportes.h"
 #include "platform/runtime.h"
+#include "report/progreso.h"
 
 namespace reporte {
 
@@ -25,21 +26,23 @@ public:
     void AsignaPropiedad(const QString& nombre, const QVariant& valor) override { gMotorReportes().AsignaPropiedad(nombre, valor); }
     void AsignaFormulas(const QStringList& formulas, int cantidad) override { gMotorReportes().AsignaFormulas(formulas, cantidad); }
     bool Imprimir(const QString& reporte, const QStringList& orden, const QString& seleccion, const QString& origenDatos,
-                  const QStringList& f, const QStringList& s, QString& error) override {
+                  const QStringList& f, const QStringList& s, rt::ErrorEjecucion& error) override {
         MotorReportes& m = gMotorReportes();
         const bool mostrar = m.MostrarErrores;
         m.MostrarErrores = false;
+        // The run's progress, in a dialog of the form's own while it lasts.
+        const auto anterior = m.AlProgresar;
+        DialogoProgreso progreso(QStringLiteral("Repartos Pendientes"));
+        m.AlProgresar = [&](int etapa, qint64 n) {
+            return (!anterior || anterior(etapa, n)) && progreso(etapa, n, m.PaginasUltimoReporte());
+        };
         const auto de = [](const QStringList& l, int i) { return i < l.size() ? l.at(i) : QString(); };
-        try {
-            m.Imprimir(reporte, orden, seleccion, origenDatos, de(f, 0), de(f, 1), de(f, 2), de(f, 3), de(f, 4), de(s, 0),
-                       de(s, 1), de(s, 2));
-            m.MostrarErrores = mostrar;
-            return true;
-        } catch (...) {
-            m.MostrarErrores = mostrar;
-            error = rt::ComoError(std::current_exception()).Description;
-            return false;
-        }
+        const bool impreso = m.Imprimir(reporte, orden, seleccion, origenDatos, de(f, 0), de(f, 1), de(f, 2), de(f, 3), de(f, 4),
+                                        de(s, 0), de(s, 1), de(s, 2));
+        m.AlProgresar = anterior;
+        m.MostrarErrores = mostrar;
+        if (!impreso) error = m.UltimoError();
+        return impreso;
     }
 };
 

@@ -3,6 +3,8 @@
 // prints, file properties, formula assignments and one print call that says
 // whether it worked. Tests install their own engine to see the calls.
 
+#include "platform/runtime.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -20,11 +22,11 @@ public:
     virtual void AsignaPropiedad(const QString& nombre, const QVariant& valor) = 0;
     virtual void AsignaFormulas(const QStringList& formulas, int cantidad) = 0;
     // One print of `reporte` to the current destination. `formulas` holds the
-    // five company formulas, `subreportes` three names. False and `error` set
-    // when the print failed.
+    // five company formulas, `subreportes` three names. False and `error`
+    // (number and message) set when the print failed or was cancelled.
     virtual bool Imprimir(const QString& reporte, const QStringList& orden, const QString& seleccion,
                           const QString& origenDatos, const QStringList& formulas,
-                          const QStringList& subreportes, QString& error) = 0;
+                          const QStringList& subreportes, rt::ErrorEjecucion& error) = 0;
 };
 
 // The engine in force (the program's report engine unless a test set another).

@@ -8,6 +8,7 @@
 #include "platform/inhouse/controles.h"
 #include "platform/inhouse/formulario.h"
 #include "platform/inhouse/teclas.h"
+#include "platform/report_engine/plantilla.h"
 #include "platform/report_toolbar.h"
 #include "platform/runtime.h"
 #include "platform/skin.h"
@@ -386,7 +387,7 @@ void RP_Tolvanes::ImprimirListado() {
     }
     rt::Ignorar([&] { motor.AsignaFormulas(formulas, 5); });
 
-    QString error;
+    rt::ErrorEjecucion error;
     bool impreso = false;
     rt::Ignorar([&] {
         impreso = motor.Imprimir(plantilla, QStringList{QString()}, seleccion, e.CadenaDSN(),
@@ -394,8 +395,14 @@ void RP_Tolvanes::ImprimirListado() {
                                  QStringList{QString(), QString(), QString()}, error);
     });
     if (!impreso) {
-        dlg::MsgBox(QStringLiteral("No se pudo emitir el reporte \"") + windowTitle() + QStringLiteral("\".\r\n") +
-                        (error.isEmpty() ? QStringLiteral("El motor de reportes no informó la causa.") : error),
+        if (error.Number == rpt::errrpt::Cancelado) return;  // the operator asked for it
+        // The engine's message about a selection quotes the formula: the
+        // operator is told about the data instead.
+        const QString causa = error.Number == rpt::errrpt::SeleccionInvalida
+                                  ? QStringLiteral("Los datos ingresados no forman una selección válida para el reporte.")
+                              : error.Description.isEmpty() ? QStringLiteral("El motor de reportes no informó la causa.")
+                                                            : error.Description;
+        dlg::MsgBox(QStringLiteral("No se pudo emitir el reporte \"") + windowTitle() + QStringLiteral("\".\r\n") + causa,
                     dlg::vbExclamation, kAvisoOperador);
         return;
     }

@@ -13,7 +13,11 @@
 #include <QVariant>
 #include <functional>
 
+#include <memory>
+#include <vector>
+
 namespace rpt {
+class Destino;
 class VistaPrevia;
 }
 
@@ -46,9 +50,9 @@ public:
     // When set, the printer destination writes its pages to this PDF file
     // instead of a printer (machines without a printer, tests).
     QString ArchivoSalidaImpresora;
-    // Called with (stage, count): stage 1 rows read, stage 2 page written;
-    // returning false cancels the print. Tests use it; a GUI shows a
-    // progress dialog of its own.
+    // Called with (stage, count): stage 1 rows read so far, stage 2 page
+    // written (of PaginasUltimoReporte()); returning false cancels the print.
+    // The caller's user interface shows its own progress through it.
     std::function<bool(int, qint64)> AlProgresar;
 
     // "PrintFileName" (path) and "PrintFileType" (7 saved report, 15 RTF,
@@ -66,9 +70,11 @@ public:
     // skipped); `seleccion`: selection formula; `cadenaDsn`: the data-source
     // text, resolved through rpt::RegistroFuentes; f1..f5 more formula
     // assignments; s1..s3 subreport names (the template's subreports always
-    // run; named ones that it lacks are ignored). Returns true; a failure
-    // throws rt::ErrorEjecucion with a Spanish message (shown first when
-    // MostrarErrores), and leaves no file at the target path.
+    // run; named ones that it lacks are ignored). True when the report
+    // reached its destination; false on a failure or a cancel, with the error
+    // number and a Spanish message in UltimoError() (also shown when
+    // MostrarErrores, a cancel excepted). A failed print leaves no file at
+    // the target path.
     bool Imprimir(const QString& reporte, const QStringList& orden, const QString& seleccion, const QString& cadenaDsn,
                   const QString& f1 = QString(), const QString& f2 = QString(), const QString& f3 = QString(),
                   const QString& f4 = QString(), const QString& f5 = QString(),
@@ -84,14 +90,17 @@ public:
     QString CarpetaReportes() const;
     // The template file of a report name; empty when there is none.
     QString RutaPlantilla(const QString& reporte) const;
-    // The last preview window opened (null once closed).
+    // The last preview window still open (null when none is).
     rpt::VistaPrevia* UltimaVistaPrevia() const;
+    // Closes every preview window still open (the program's end).
+    void CierraVistasPrevias();
     const rt::ErrorEjecucion& UltimoError() const { return ultimoError_; }
     int PaginasUltimoReporte() const { return paginas_; }
 
 private:
     void imprimir(const QString& reporte, const QStringList& orden, const QString& seleccion, const QString& cadenaDsn,
                   const QStringList& formulas);
+    std::unique_ptr<rpt::Destino> destino();
     QStringList formulas_;
     QString archivo_;
     int tipoArchivo_ = 7;
@@ -99,7 +108,7 @@ private:
     int finTrabajo_ = 0;
     int paginas_ = 0;
     rt::ErrorEjecucion ultimoError_;
-    QPointer<rpt::VistaPrevia> vista_;
+    std::vector<QPointer<rpt::VistaPrevia>> vistas_;
 };
 
 // The program-wide engine, created on first use.

@@ -226,28 +226,40 @@ void SalidaTexto::Terminar() {
     out_.flush();
 }
 
+SalidaPdf::SalidaPdf(QIODevice& destino)
+    : escritor_(std::make_unique<QPdfWriter>(&destino)), pintor_(std::make_unique<SalidaDispositivo>(*escritor_)) {
+    escritor_->setCreator(QStringLiteral("Repartos Pendientes"));
+}
+
+SalidaPdf::~SalidaPdf() = default;
+
+void SalidaPdf::Comenzar(const InfoDocumento& info, int total) {
+    escritor_->setTitle(info.titulo);
+    pintor_->Comenzar(info, total);
+}
+
+bool FormatoDePaginas(int fmt) { return fmt == formato::Pdf || fmt == formato::Html || fmt == formato::Xls || fmt == formato::Rtf; }
+
+std::unique_ptr<SalidaPaginas> SalidaDeArchivo(QIODevice& destino, int fmt) {
+    if (fmt == formato::Pdf) return std::make_unique<SalidaPdf>(destino);
+    if (FormatoDePaginas(fmt)) return std::make_unique<SalidaTexto>(destino, fmt);
+    throw rt::ErrorEjecucion(errrpt::Exportacion, QStringLiteral("El formato de exportación %1 no se reconoce.").arg(fmt),
+                             QStringLiteral("MotorReportes"));
+}
+
 void ExportarPaginas(const Documento& doc, const QString& destino, int fmt) {
+    if (!FormatoDePaginas(fmt))
+        throw rt::ErrorEjecucion(errrpt::Exportacion, QStringLiteral("El formato de exportación %1 no se reconoce.").arg(fmt),
+                                 QStringLiteral("MotorReportes"));
     QSaveFile f(destino);
     if (!f.open(QIODevice::WriteOnly))
         throw rt::ErrorEjecucion(errrpt::Archivo, QStringLiteral("No se pudo crear el archivo \"%1\".").arg(destino), QStringLiteral("MotorReportes"));
     const int total = int(doc.paginas.size());
-    if (fmt == formato::Pdf) {
-        QPdfWriter w(&f);
-        w.setTitle(doc.info.titulo);
-        w.setCreator(QStringLiteral("Repartos Pendientes"));
-        SalidaDispositivo s(w);
-        s.Comenzar(doc.info, total);
-        for (int i = 0; i < total; ++i) s.AgregarPagina(doc.paginas[i], i + 1, total);
-        s.Terminar();
-    } else if (fmt == formato::Html || fmt == formato::Xls || fmt == formato::Rtf) {
-        SalidaTexto s(f, fmt);
-        s.Comenzar(doc.info, total);
-        for (int i = 0; i < total; ++i) s.AgregarPagina(doc.paginas[i], i + 1, total);
-        s.Terminar();
-    } else {
-        f.cancelWriting();
-        throw rt::ErrorEjecucion(errrpt::Exportacion, QStringLiteral("El formato de exportación %1 no se reconoce.").arg(fmt),
-                                 QStringLiteral("MotorReportes"));
+    {
+        const std::unique_ptr<SalidaPaginas> s = SalidaDeArchivo(f, fmt);
+        s->Comenzar(doc.info, total);
+        for (int i = 0; i < total; ++i) s->AgregarPagina(doc.paginas[i], i + 1, total);
+        s->Terminar();
     }
     if (!f.commit())
         throw rt::ErrorEjecucion(errrpt::Archivo, QStringLiteral("No se pudo escribir el archivo \"%1\".").arg(destino), QStringLiteral("MotorReportes"));

@@ -14,6 +14,7 @@
 #include <memory>
 
 class QPagedPaintDevice;
+class QPdfWriter;
 class QPrinter;
 
 namespace rpt {
@@ -57,6 +58,26 @@ private:
     AnchosPintados anchos_;
     bool primera_ = true;
 };
+
+// A PDF file: the one PDF writer of the engine (titled after the report),
+// shared by the file destination and the exports.
+class SalidaPdf : public SalidaPaginas {
+public:
+    explicit SalidaPdf(QIODevice& destino);
+    ~SalidaPdf() override;
+    void Comenzar(const InfoDocumento& info, int total) override;
+    void AgregarPagina(const Pagina& pagina, int numero, int total) override { pintor_->AgregarPagina(pagina, numero, total); }
+    void Terminar() override { pintor_->Terminar(); }
+private:
+    std::unique_ptr<QPdfWriter> escritor_;
+    std::unique_ptr<SalidaDispositivo> pintor_;
+};
+
+// The output of a file format (31 PDF, 22 HTML, 15 RTF, 25 spreadsheet) on an
+// open device. Throws a Spanish error for any other number.
+std::unique_ptr<SalidaPaginas> SalidaDeArchivo(QIODevice& destino, int formato);
+// True for the formats SalidaDeArchivo writes.
+bool FormatoDePaginas(int formato);
 
 // Keeps the pages (the preview window's document).
 struct Documento {

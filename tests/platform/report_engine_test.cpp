@@ -40,14 +40,10 @@ protected:
         return motor.Imprimir(QStringLiteral("Rp_VIAJE_RESUMIDOP"), {QString()}, seleccion, kDsn, f[0], f[1], f[2], f[3]);
     }
 
+    // A print that must fail: it says so and leaves its cause in UltimoError().
     rt::ErrorEjecucion FallaResumido(const QString& seleccion) {
-        try {
-            Resumido(seleccion);
-        } catch (const rt::ErrorEjecucion& e) {
-            return e;
-        }
-        ADD_FAILURE() << "the print did not fail";
-        return {};
+        if (Resumido(seleccion)) ADD_FAILURE() << "the print did not fail";
+        return motor.UltimoError();
     }
 
     BaseReportes base;
@@ -131,13 +127,9 @@ TEST_F(Motor, FailedRunsReportTheirCauseAndLeaveNoFile) {
     motor.AlProgresar = nullptr;
 
     // Missing template, unknown data source (the password never shows), no file name.
-    try {
-        motor.Imprimir(QStringLiteral("Rp_NO_EXISTE"), {}, QString(), kDsn);
-        ADD_FAILURE();
-    } catch (const rt::ErrorEjecucion& e2) {
-        EXPECT_EQ(e2.Number, 53);
-        EXPECT_TRUE(e2.Description.contains(QStringLiteral("Rp_NO_EXISTE")));
-    }
+    EXPECT_FALSE(motor.Imprimir(QStringLiteral("Rp_NO_EXISTE"), {}, QString(), kDsn));
+    EXPECT_EQ(motor.UltimoError().Number, 53);
+    EXPECT_TRUE(motor.UltimoError().Description.contains(QStringLiteral("Rp_NO_EXISTE")));
     rpt::RegistroFuentes::Instancia().Limpiar();
     e = FallaResumido(QString());
     EXPECT_EQ(e.Number, rpt::errrpt::SinFuenteDatos);
@@ -152,7 +144,7 @@ TEST_F(Motor, FailureIsShownToTheOperatorWhenAsked) {
     dlg::Respondedor r;
     motor.MostrarErrores = true;
     AArchivo(Ruta("salida.pdf"), 31);
-    EXPECT_THROW(Resumido(QStringLiteral("{v_mv_cpte.chofer} >= ")), rt::ErrorEjecucion);
+    EXPECT_FALSE(Resumido(QStringLiteral("{v_mv_cpte.chofer} >= ")));
     ASSERT_EQ(r.CajasDe(QStringLiteral("MsgBox")).size(), 1u);
     EXPECT_TRUE(r.Cajas()[0].texto.startsWith(QStringLiteral("La fórmula de selección")));
 }
@@ -257,13 +249,10 @@ TEST_F(Motor, BrokenTemplatesNameTheFileAndTheProblem) {
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(c.json);
         f.close();
-        try {
-            motor.Imprimir(QStringLiteral("Rp_ROTO"), {}, QString(), kDsn);
-            ADD_FAILURE() << "accepted";
-        } catch (const rt::ErrorEjecucion& e) {
-            EXPECT_TRUE(e.Description.startsWith(QStringLiteral("El reporte \"%1\" no es válido: ").arg(f.fileName()))) << e.Description.toStdString();
-            EXPECT_TRUE(e.Description.contains(QString::fromUtf8(c.problema))) << e.Description.toStdString();
-        }
+        EXPECT_FALSE(motor.Imprimir(QStringLiteral("Rp_ROTO"), {}, QString(), kDsn)) << "accepted";
+        const rt::ErrorEjecucion& e = motor.UltimoError();
+        EXPECT_TRUE(e.Description.startsWith(QStringLiteral("El reporte \"%1\" no es válido: ").arg(f.fileName()))) << e.Description.toStdString();
+        EXPECT_TRUE(e.Description.contains(QString::fromUtf8(c.problema))) << e.Description.toStdString();
         EXPECT_FALSE(QFileInfo::exists(Ruta("roto.pdf")));
     }
 }

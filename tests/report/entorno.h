@@ -38,9 +38,9 @@ public:
     void AsignaPropiedad(const QString& n, const QVariant& v) override { propiedades[n] = v; }
     void AsignaFormulas(const QStringList& f, int c) override { formulas = f; cantidad = c; }
     bool Imprimir(const QString& r, const QStringList& o, const QString& s, const QString& dsn, const QStringList& f,
-                  const QStringList& sub, QString& error) override {
+                  const QStringList& sub, rt::ErrorEjecucion& error) override {
         llamadas.push_back({r, o, s, dsn, f, sub, destino, formulas, cantidad, propiedades});
-        if (!falla.isEmpty()) { error = falla; return false; }
+        if (!falla.isEmpty()) { error = rt::ErrorEjecucion(numeroFalla, falla, QStringLiteral("MotorReportes")); return false; }
         if (destino == reporte::Destino::Archivo) {
             QFile a(propiedades.value(QStringLiteral("PrintFileName")).toString());
             if (a.open(QIODevice::WriteOnly)) a.write("{\"reporte\":\"guardado\"}");
@@ -52,6 +52,7 @@ public:
     QStringList formulas;
     int cantidad = 0;
     QString falla;
+    long numeroFalla = 53;
     std::vector<LlamadaImprimir> llamadas;
 };
 
