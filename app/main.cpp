@@ -1,6 +1,7 @@
 #include "core/inicio.h"
 #include "data/frmacceso.h"
 #include "lookup/lib_clscons3.h"
+#include "report/cierre.h"
 #include "report/rp_tolvanes.h"
 
 #include <QApplication>
@@ -16,8 +17,14 @@ int main(int argc, char** argv) {
     GanchosDeInicio().preparaConsultas = PreparaConsultas;
     // Without connection data, start-up asks for them in the connection form.
     InstalaFormularioAcceso();
-    // The start-up form: its load starts the program.
-    RP_Tolvanes forma;
-    forma.show();
-    return app.exec();
+    int codigo = 0;
+    {
+        // The start-up form: its load starts the program.
+        RP_Tolvanes forma;
+        forma.show();
+        codigo = app.exec();
+    }
+    // The program-wide objects end while the application still lives.
+    reporte::TerminaPrograma();
+    return codigo;
 }

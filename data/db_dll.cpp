@@ -145,6 +145,15 @@ void FijarCarpetaProgramaDatos(const QString& carpeta) { carpetaPrograma() = car
 DB_Dll::DB_Dll() : gCnn(std::make_shared<db::Connection>()) {}
 DB_Dll::~DB_Dll() = default;
 
+void DB_Dll::Termina() {
+    if (glrcs) rt::Ignorar([&] { if (glrcs->State() == db::adStateOpen) glrcs->Close(); });
+    glrcs.reset();
+    if (gCnn) rt::Ignorar([&] { if (gCnn->State() == db::adStateOpen) gCnn->Close(); });
+    gCnn.reset();
+    CmdDlg.reset();
+    gOpenFlag = false;
+}
+
 db::Connection& DB_Dll::Cnn() {
     if (!gCnn) gCnn = std::make_shared<db::Connection>();
     return *gCnn;

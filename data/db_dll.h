@@ -83,6 +83,11 @@ public:
 
     // The connection, created when missing (every operation goes through it).
     db::Connection& Cnn();
+    // The program's end, while Qt still runs: closes the kept recordset and the
+    // connection and lets go of them and of the file dialog, so that nothing
+    // of the database layer is left for the exit handlers. The object can
+    // connect again afterwards.
+    void Termina();
 
     // ---- maximum, minimum, last code, single value -----------------------
     // Condicion: nullptr = not given. BuscaMaximo writes the widened condition
