@@ -230,6 +230,7 @@ struct Maquetador::Impl {
     QImage dispositivo;
     QHash<quint64, Medidas*> metricas;
     qint64 leidas = 0;
+    std::set<const Elemento*> avisados;
 
     Impl(const Trabajo& tr, DatosReporte& d, SalidaPaginas* s, int tot) : t(tr), datos(d), salida(s), total(tot) {
         dispositivo = QImage(1, 1, QImage::Format_RGB32);
@@ -449,6 +450,67 @@ struct Maquetador::Impl {
         return FormatearValor(v, fmt);
     }
 
+    // Elements whose text is a figure: never elided.
+    static bool numeroOFecha(const Elemento& e, const QVariant& v) {
+        switch (e.tipo) {
+        case TipoElemento::Resumen: return true;
+        case TipoElemento::Especial: return e.especial != Especial::PaginaNdeM;
+        case TipoElemento::Campo: {
+            static const QStringList formatos = {QStringLiteral("importe"), QStringLiteral("cantidad"), QStringLiteral("entero"),
+                                                 QStringLiteral("fecha"), QStringLiteral("fechaHora"), QStringLiteral("hora")};
+            if (formatos.contains(e.formato.trimmed())) return true;
+            const int tipo = v.metaType().id();
+            double d;
+            return tipo == QMetaType::QDate || tipo == QMetaType::QDateTime || (tipo != QMetaType::QString && aNumero(v, d));
+        }
+        default: return false;
+        }
+    }
+
+    // The box of a text drawn whole: it grows away from the side it is aligned to.
+    static void ensanchar(QRectF& r, double ancho, int alineacion) {
+        if (alineacion & Qt::AlignRight) r.setLeft(r.right() - ancho);
+        else if (alineacion & Qt::AlignHCenter) r = QRectF(r.center().x() - ancho / 2, r.top(), ancho, r.height());
+        else r.setWidth(ancho);
+    }
+
+    QString nombreBanda(const Plantilla& p, const Banda& b) const {
+        if (&b == &p.encabezadoReporte) return QStringLiteral("encabezadoReporte");
+        if (&b == &p.pieReporte) return QStringLiteral("pieReporte");
+        if (&b == &p.encabezadoPagina) return QStringLiteral("encabezadoPagina");
+        if (&b == &p.piePagina) return QStringLiteral("piePagina");
+        if (&b == &p.detalle) return QStringLiteral("detalle");
+        for (size_t g = 0; g < p.grupos.size(); ++g) {
+            if (&b == &p.grupos[g].encabezado) return QStringLiteral("encabezado del grupo %1").arg(g + 1);
+            if (&b == &p.grupos[g].pie) return QStringLiteral("pie del grupo %1").arg(g + 1);
+        }
+        return QStringLiteral("banda");
+    }
+
+    // One note per element and run: the figure that did not fit and whether
+    // it ran into a neighbour of its band or only into free space.
+    void avisarDesborde(const Nivel& nv, const Banda& b, const Elemento& e, const ItemPagina& it, double ancho) {
+        if (!avisados.insert(&e).second) return;
+        const auto mm = [](double pt) { return QString::number(pt * 25.4 / 72.0, 'f', 1); };
+        const double x0 = it.r.left() - t.plantilla.margenIzq - nv.x0;
+        const double x1 = it.r.right() - t.plantilla.margenIzq - nv.x0;
+        const double alto = e.alto > 0 ? e.alto : it.tamano * 1.35;
+        QStringList vecinos;
+        for (size_t i = 0; i < b.elementos.size(); ++i) {
+            const Elemento& o = b.elementos[i];
+            if (&o == &e || o.tipo == TipoElemento::Linea || o.tipo == TipoElemento::Caja || o.tipo == TipoElemento::Subreporte) continue;
+            const double oAlto = o.alto > 0 ? o.alto : (o.tamano > 0 ? o.tamano : it.tamano) * 1.35;
+            const bool enLinea = o.y < e.y + alto && e.y < o.y + oAlto;
+            if (enLinea && o.x < x1 && x0 < o.x + o.ancho) vecinos << QString::number(i + 1);
+        }
+        const QString donde = QStringLiteral("elemento %1 de \"%2\"").arg(&e - b.elementos.data() + 1).arg(nombreBanda(*nv.p, b));
+        QString aviso = QStringLiteral("El reporte \"%1\": el valor \"%2\" del %3 no cabe en su ancho de %4 mm (necesita %5 mm); se imprime entero")
+                            .arg(nv.p->archivo.isEmpty() ? nv.p->nombre : nv.p->archivo, it.texto, donde, mm(e.ancho), mm(ancho));
+        aviso += vecinos.isEmpty() ? QStringLiteral(" en el espacio libre de al lado.")
+                                   : QStringLiteral(" y se superpone con el elemento %1.").arg(vecinos.join(QStringLiteral(", ")));
+        t.avisos << aviso;
+    }
+
     void dibujar(Nivel& nv, const Banda& b, const QVariantList& f, size_t nivelAcum, double yBanda) {
         if (!salida) return;
         const Plantilla& p = *nv.p;
@@ -515,8 +577,19 @@ struct Maquetador::Impl {
             it.columna = columna(x);
             if (it.variable == ItemPagina::Ninguna && e.ancho > 0 && !it.texto.isEmpty()) {
                 Medidas& m = metrica(it.tamano, it.negrita, it.cursiva);
-                if (m.AnchoMaximo() * it.texto.size() > e.ancho && m.Ancho(it.texto) > e.ancho)
-                    it.texto = m.Metrica().elidedText(it.texto, Qt::ElideRight, e.ancho);
+                if (m.AnchoMaximo() * it.texto.size() > e.ancho) {
+                    const double ancho = m.Ancho(it.texto);
+                    if (ancho > e.ancho) {
+                        // A number or a date cut short is a wrong figure: it is
+                        // drawn whole, and the template's author is told.
+                        if (numeroOFecha(e, nv.valor(f, e))) {
+                            ensanchar(it.r, ancho, it.alineacion);
+                            avisarDesborde(nv, b, e, it, ancho);
+                        } else {
+                            it.texto = m.Metrica().elidedText(it.texto, Qt::ElideRight, e.ancho);
+                        }
+                    }
+                }
             }
             if (e.ancho <= 0) it.r.setWidth(metrica(it.tamano, it.negrita, it.cursiva).Ancho(it.variable ? it.texto + QStringLiteral("Página 9999 de 9999") : it.texto) + 1);
             pagina.items.push_back(std::move(it));

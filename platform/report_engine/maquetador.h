@@ -65,6 +65,9 @@ struct Trabajo {
     std::map<QString, QString> formulas;                       // case-folded name -> value
     QDateTime fechaImpresion;
     QString carpetaImagenes;                                   // base of relative picture files
+    // Notes of the layout for the template's author (a figure wider than its
+    // box, drawn whole), one per element; filled by the pass with an output.
+    mutable QStringList avisos;
 
     // The declared formula values with assignments applied, for saving.
     std::vector<std::pair<QString, QString>> FormulasGuardables() const;

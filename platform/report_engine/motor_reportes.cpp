@@ -164,6 +164,7 @@ std::unique_ptr<Destino> MotorReportes::destino() {
 void MotorReportes::imprimir(const QString& reporte, const QStringList& orden, const QString& seleccion, const QString& cadenaDsn,
                              const QStringList& formulas) {
     paginas_ = 0;
+    avisos_.clear();
     const QString ruta = RutaPlantilla(reporte);
     if (ruta.isEmpty())
         falla(errrpt::PlantillaNoEncontrada,
@@ -182,4 +183,7 @@ void MotorReportes::imprimir(const QString& reporte, const QStringList& orden, c
     }
     paginas_ = PrimeraPasada(trabajo, *grabacion, AlProgresar);
     d->Entregar(trabajo.Datos(), grabadas, paginas_, AlProgresar);
+    // What the template's author should mend (figures wider than their box).
+    avisos_ = trabajo.Datos().avisos;
+    for (const QString& a : avisos_) qWarning("%s", qUtf8Printable(a));
 }

@@ -96,6 +96,9 @@ public:
     void CierraVistasPrevias();
     const rt::ErrorEjecucion& UltimoError() const { return ultimoError_; }
     int PaginasUltimoReporte() const { return paginas_; }
+    // Notes for the template's author from the last print (a number or a
+    // date wider than its box, printed whole), also written as warnings.
+    const QStringList& AvisosUltimoReporte() const { return avisos_; }
 
 private:
     void imprimir(const QString& reporte, const QStringList& orden, const QString& seleccion, const QString& cadenaDsn,
@@ -107,6 +110,7 @@ private:
     bool opcionAsiento_ = false;
     int finTrabajo_ = 0;
     int paginas_ = 0;
+    QStringList avisos_;
     rt::ErrorEjecucion ultimoError_;
     std::vector<QPointer<rpt::VistaPrevia>> vistas_;
 };

@@ -90,3 +90,54 @@ TEST(DisenoReporte, GroupPageBreaksPicturesAndRecordNumbers) {
     EXPECT_EQ(imagenes(1, qRgb(0, 0, 255)), 1);
     v->close();
 }
+
+// A figure never loses digits to a narrow box: it is drawn whole (growing
+// away from its alignment) and the template's author gets a note; a text is
+// still cut with "…".
+TEST(DisenoReporte, NumbersAndDatesAreNeverCutTextsAre) {
+    BaseReportes base;
+    QTemporaryDir dir;
+    QDir(dir.path()).mkdir(QStringLiteral("reports"));
+    QFile f(dir.filePath(QStringLiteral("reports/Rp_ANGOSTO.rpt")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({
+ "formato": "reporte", "version": 1, "titulo": "Angosto",
+ "datos": {"vistas": ["v_mv_cpte"], "filtro": "{v_mv_cpte.IDCOMPROBANTE} = '000100001235A'"},
+ "detalle": {"alto": 5, "elementos": [
+   {"tipo": "campo", "x": 0, "y": 0, "ancho": 8, "campo": "v_mv_cpte.RazonSocial"},
+   {"tipo": "campo", "x": 40, "y": 0, "ancho": 6, "campo": "v_mv_cpte.Importe", "formato": "importe", "alineacion": "derecha"},
+   {"tipo": "campo", "x": 60, "y": 0, "ancho": 5, "campo": "v_mv_cpte.FechaEstInicio", "formato": "fecha"},
+   {"tipo": "texto", "x": 66, "y": 0, "ancho": 20, "texto": "vecino"}]},
+ "pieReporte": {"alto": 5, "elementos": [
+   {"tipo": "resumen", "x": 40, "y": 0, "ancho": 4, "funcion": "suma", "campo": "v_mv_cpte.Importe", "formato": "importe", "alineacion": "derecha"}]}
+})");
+    f.close();
+    MotorReportes m;
+    PrepararMotor(m);
+    m.CarpetaPrograma = dir.path();
+    m.DestinoImpresion = MotorReportes::DestinoPantalla;
+    ASSERT_TRUE(m.Imprimir(QStringLiteral("Rp_ANGOSTO"), {}, QString(), kDsn));
+    rpt::VistaPrevia* v = m.UltimaVistaPrevia();
+    ASSERT_NE(v, nullptr);
+    QStringList textos;
+    for (const rpt::ItemPagina& it : v->Doc().paginas[0].items) textos << it.texto;
+    EXPECT_TRUE(textos.contains(QStringLiteral("2.000,00"))) << textos.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(textos.contains(QStringLiteral("31/05/2024"))) << textos.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(textos.count(QStringLiteral("2.000,00")), 2);  // the detail and the report's sum
+    EXPECT_TRUE(std::any_of(textos.begin(), textos.end(), [](const QString& t) { return t.startsWith(QStringLiteral("D")) && t.endsWith(QChar(0x2026)); }))
+        << textos.join(QLatin1Char('|')).toStdString();
+    // The amount's box grew to the left (right-aligned); the date's to the right.
+    for (const rpt::ItemPagina& it : v->Doc().paginas[0].items) {
+        if (it.texto == QLatin1String("2.000,00")) EXPECT_NEAR(it.r.right(), (10 + 40 + (it.r.top() < 40 ? 6 : 4)) * 72 / 25.4, 0.5);
+        if (it.texto == QLatin1String("31/05/2024")) EXPECT_NEAR(it.r.left(), (10 + 60) * 72 / 25.4, 0.5);
+    }
+    const QStringList avisos = m.AvisosUltimoReporte();
+    ASSERT_EQ(avisos.size(), 3) << avisos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(avisos[0].contains(QStringLiteral("el valor \"2.000,00\" del elemento 2 de \"detalle\" no cabe en su ancho de 6.0 mm")))
+        << avisos[0].toStdString();
+    EXPECT_TRUE(avisos[0].endsWith(QStringLiteral("en el espacio libre de al lado."))) << avisos[0].toStdString();
+    EXPECT_TRUE(avisos[1].contains(QStringLiteral("\"31/05/2024\" del elemento 3 de \"detalle\"")));
+    EXPECT_TRUE(avisos[1].endsWith(QStringLiteral("se superpone con el elemento 4."))) << avisos[1].toStdString();
+    EXPECT_TRUE(avisos[2].contains(QStringLiteral("del elemento 1 de \"pieReporte\"")));
+    v->close();
+}

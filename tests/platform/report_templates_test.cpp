@@ -130,3 +130,35 @@ TEST_F(PlantillasReparto, LongReportNumbersEveryPageAndRepeatsGroupHeaders) {
     EXPECT_TRUE(Simple(paginas[1]).contains(QStringLiteral("Entrega comprometida: 30/05/2024")));
     EXPECT_TRUE(Simple(paginas[n - 1]).contains(QStringLiteral("Total general Comprobantes: 154")));
 }
+
+// The largest amount the columns hold, in every total of each template: read
+// back whole from the PDF, and with room of its own (no figure runs into a
+// neighbour).
+TEST_F(PlantillasReparto, WidestTotalsPrintWholeInEveryTemplate) {
+    Ejecutar(base.Db(), QStringLiteral("DELETE FROM mv_cpte WHERE IDCOMPROBANTE <> '000100001234A'"));
+    Ejecutar(base.Db(), QStringLiteral("DELETE FROM mv_cpteitems WHERE IDCOMPROBANTE <> '000100001234A' OR Item <> 1"));
+    Ejecutar(base.Db(), QStringLiteral("UPDATE mv_cpte SET Importe = 999999999999.99, Bultos = 9999999"));
+    Ejecutar(base.Db(), QStringLiteral("UPDATE mv_cpteitems SET Cantidad = 999999999999.99, PrecioUnitario = 1, Importe = 999999999999.99"));
+    const QString maximo = QStringLiteral("999.999.999.999,99");
+    struct Caso {
+        const char* plantilla;
+        const char* totalGeneral;  // the report footer's line, blanks collapsed
+        int veces;                 // lines that show the amount
+    } casos[] = {
+        // detail, day, driver, report
+        {"Rp_VIAJE_RESUMIDOP", "Total general Comprobantes: 1 9.999.999 999.999.999.999,99", 4},
+        // detail, the item's quantity and amount in the subreport, driver, report
+        {"Rp_VIAJE_DETALLADOP", "Total general Comprobantes: 1 999.999.999.999,99", 5},
+        // the article's quantity, the only total of the listing
+        {"Rp_VIAJE_CONSOLIDADOP", "ART-001 Harina 000 x 25 kg BOL 999.999.999.999,99", 1},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.plantilla);
+        const QStringList paginas = Correr(QString::fromLatin1(c.plantilla));
+        ASSERT_EQ(paginas.size(), 1);
+        const QString t = Simple(paginas[0]);
+        EXPECT_TRUE(t.contains(QString::fromUtf8(c.totalGeneral))) << t.toStdString();
+        EXPECT_EQ(t.count(maximo), c.veces) << t.toStdString();
+        for (const QString& a : motor.AvisosUltimoReporte()) EXPECT_FALSE(a.contains(QStringLiteral("se superpone"))) << a.toStdString();
+    }
+}
