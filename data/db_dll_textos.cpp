@@ -71,6 +71,17 @@ QString DuplicaComillas(const QString& texto) {
 
 QString Comillas(const QString& texto) { return QLatin1Char('\'') + DuplicaComillas(texto) + QLatin1Char('\''); }
 
+QDate FechaMinimaBase() { return QDate(1753, 1, 1); }
+QDate FechaMaximaBase() { return QDate(9999, 12, 31); }
+bool FechaAdmitida(const QDate& fecha) { return fecha.isValid() && fecha >= FechaMinimaBase() && fecha <= FechaMaximaBase(); }
+
+bool TextoFechaAdmitida(const QString& texto) {
+    if (!rt::IsDate(texto)) return false;
+    QDate d;
+    rt::Ignorar([&] { d = rt::CDate(texto).date(); });
+    return FechaAdmitida(d);
+}
+
 QString TextoNumero(double v) {
     if (v == 0) return QStringLiteral("0");
     return QString::number(v, 'g', 15);

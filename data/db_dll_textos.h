@@ -37,6 +37,15 @@ QString TextoNumero(double v);
 // a number as that number; error 13 for any other text.
 double CodigoTipo(const QVariant& Qtype);
 
+// ---- dates --------------------------------------------------------------------
+// The dates every database of the suite stores (SQL Server's datetime: 1
+// January 1753 to 31 December 9999); the forms accept no other.
+QDate FechaMinimaBase();
+QDate FechaMaximaBase();
+bool FechaAdmitida(const QDate& fecha);
+// A text that reads as a date (rt::IsDate) within those dates.
+bool TextoFechaAdmitida(const QString& texto);
+
 // ---- look-up and aggregate statements ----------------------------------------
 // st: ExisteEnTablaST's form, otherwise ExisteEnTabla's.
 QString SentenciaExisteEnTabla(bool st, const QString& Tabla, const QString& ValorBuscado,

@@ -35,6 +35,9 @@ const QString kFechaIncorrecta = QStringLiteral("La fecha ingresada no es correc
 
 bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
+// A date the program can handle: one the suite's databases store.
+bool esFecha(const QString& texto) { return db_dll::TextoFechaAdmitida(texto); }
+
 }  // namespace
 
 RP_Tolvanes::RP_Tolvanes(QWidget* padre) : QWidget(padre) {
@@ -232,13 +235,13 @@ void RP_Tolvanes::CampoValida(QWidget* campo) {
         const QString texto = Controles::Texto(campo).trimmed();
         const QString nombre = Controles::DataField(campo).trimmed();
         if (igual(nombre, QStringLiteral("fecha_desde"))) {
-            if (!texto.isEmpty() && !rt::IsDate(texto)) mensaje = kFechaIncorrecta;
+            if (!texto.isEmpty() && !esFecha(texto)) mensaje = kFechaIncorrecta;
         } else if (igual(nombre, QStringLiteral("fecha_hasta"))) {
             if (!texto.isEmpty()) {
                 const QString textoDesde = Controles::Texto(CampoPorNombre(QStringLiteral("fecha_desde"))).trimmed();
-                if (!rt::IsDate(texto)) {
+                if (!esFecha(texto)) {
                     mensaje = kFechaIncorrecta;
-                } else if (!textoDesde.isEmpty() && !rt::IsDate(textoDesde)) {
+                } else if (!textoDesde.isEmpty() && !esFecha(textoDesde)) {
                     // Comparing with a from-date that is no date would fail; say which one is wrong.
                     mensaje = QStringLiteral("La fecha desde no es correcta!!");
                 } else {
@@ -334,7 +337,7 @@ void RP_Tolvanes::ImprimirListado() {
     // validate first).
     for (const QString& nombre : {QStringLiteral("fecha_desde"), QStringLiteral("fecha_hasta")}) {
         const QString f = valor(nombre);
-        if (!f.isEmpty() && !rt::IsDate(f)) {
+        if (!f.isEmpty() && !esFecha(f)) {
             Avisa(kFechaIncorrecta, CampoPorNombre(nombre));
             return;
         }
@@ -376,7 +379,7 @@ void RP_Tolvanes::ImprimirListado() {
     });
 
     QStringList formulas(5);
-    if (!fechaDesde.isEmpty() && !fechaHasta.isEmpty() && rt::IsDate(fechaDesde) && rt::IsDate(fechaHasta)) {
+    if (!fechaDesde.isEmpty() && !fechaHasta.isEmpty() && esFecha(fechaDesde) && esFecha(fechaHasta)) {
         rt::Ignorar([&] {
             formulas[0] = asignacion(QStringLiteral("parametros= 'Fecha: "),
                                      rt::Format(rt::CDate(fechaDesde), QStringLiteral("Short Date")) + QStringLiteral(" - ") +

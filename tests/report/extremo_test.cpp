@@ -252,3 +252,18 @@ TEST_F(Extremo, QuotesInSettingsAndClientCodesPrintAsTypedAndNeverWidenTheReport
     // No client code of the demo data sorts after "999'...": nothing is listed.
     for (const QString& id : Todos()) EXPECT_FALSE(texto.contains(id)) << id.toStdString();
 }
+
+TEST_F(Extremo, YearOneIsRefusedByTheFormAndNoFormulaReachesABox) {
+    RP_Tolvanes& f = Forma();
+    Escribe(QStringLiteral("fecha_desde"), QStringLiteral("01/01/0001"));
+    for (const QString& clave : {QStringLiteral("PANTALLA"), QStringLiteral("IMPRESORA"), QStringLiteral("MENSAJE")}) {
+        SCOPED_TRACE(clave.toStdString());
+        dlg::Respondedor r;
+        QString k = clave;
+        f.TBarRep1_ButtonClick(k);
+        ASSERT_EQ(r.CajasDe(QStringLiteral("MsgBox")).size(), 1u);
+        EXPECT_EQ(r.Cajas()[0].texto, QStringLiteral("La fecha ingresada no es correcta!!"));
+        for (const auto& c : r.Cajas()) EXPECT_FALSE(c.texto.contains(QLatin1Char('{'))) << c.texto.toStdString();
+        EXPECT_EQ(gMotorReportes().UltimaVistaPrevia(), nullptr);
+    }
+}

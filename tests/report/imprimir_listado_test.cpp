@@ -126,6 +126,34 @@ TEST(ImprimirListado, ADateThatIsNoDateStopsThePrinterAndFileRuns) {
     }
 }
 
+TEST(ImprimirListado, AYearTheDatabasesCannotStoreStopsEveryAction) {
+    for (const QString& clave : {QStringLiteral("PANTALLA"), QStringLiteral("IMPRESORA"), QStringLiteral("MENSAJE")}) {
+        SCOPED_TRACE(clave.toStdString());
+        Entorno e;
+        e.Forma();
+        llena(e, {QStringLiteral("01/01/0001"), QStringLiteral("31/05/24")});
+        dlg::Respondedor r;
+        imprime(e, clave);
+        ASSERT_EQ(r.Cajas().size(), 1u);
+        EXPECT_EQ(r.Cajas()[0].texto, QStringLiteral("La fecha ingresada no es correcta!!"));
+        EXPECT_TRUE(e.motor.llamadas.empty());
+        EXPECT_EQ(e.Foco(), e.Campo(QStringLiteral("fecha_desde")));
+    }
+}
+
+TEST(ImprimirListado, ASelectionTheEngineRefusesIsNeverQuotedToTheOperator) {
+    Entorno e;
+    e.Forma();
+    llena(e, {QString(), QString(), QStringLiteral("5")});
+    e.motor.numeroFalla = 20515;
+    e.motor.falla = QStringLiteral("La fórmula de selección \" {v_mv_cpte.chofer} >= '5   '\" no es válida: ...");
+    dlg::Respondedor r;
+    imprime(e);
+    ASSERT_EQ(r.Cajas().size(), 1u);
+    EXPECT_FALSE(r.Cajas()[0].texto.contains(QStringLiteral("{v_mv_cpte"))) << r.Cajas()[0].texto.toStdString();
+    EXPECT_TRUE(r.Cajas()[0].texto.contains(QStringLiteral("Los datos ingresados no forman una selección válida")));
+}
+
 TEST(ImprimirListado, AFailedRunStopsWithAMessageAndNeverShowsTheSendingForm) {
     Entorno e;
     e.Forma();

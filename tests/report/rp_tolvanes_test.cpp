@@ -146,6 +146,12 @@ TEST(RP_Tolvanes, DateFieldMessages) {
         // A from-date that is no date gives a real message, not an empty box.
         {QStringLiteral("99/99/99"), QStringLiteral("01/01/24"), QStringLiteral("fecha_hasta"), QStringLiteral("La fecha desde no es correcta!!")},
         {QStringLiteral("01/01/24"), QStringLiteral("01/01/24"), QStringLiteral("fecha_hasta"), QString()},
+        // Only the dates the databases store: none before 1753 (the engine would refuse year 1).
+        {QStringLiteral("01/01/0001"), QString(), QStringLiteral("fecha_desde"), QStringLiteral("La fecha ingresada no es correcta!!")},
+        {QStringLiteral("31/12/1752"), QString(), QStringLiteral("fecha_desde"), QStringLiteral("La fecha ingresada no es correcta!!")},
+        {QStringLiteral("01/01/24"), QStringLiteral("01/01/0001"), QStringLiteral("fecha_hasta"), QStringLiteral("La fecha ingresada no es correcta!!")},
+        {QStringLiteral("01/01/0001"), QStringLiteral("01/01/24"), QStringLiteral("fecha_hasta"), QStringLiteral("La fecha desde no es correcta!!")},
+        {QStringLiteral("01/01/1753"), QStringLiteral("31/12/9999"), QStringLiteral("fecha_hasta"), QString()},
     };
     for (const Caso& c : casos) {
         Entorno e;
