@@ -1,6 +1,7 @@
 #include "core/inicio.h"
 #include "data/frmacceso.h"
 #include "lookup/lib_clscons3.h"
+#include "platform/idioma.h"
 #include "report/cierre.h"
 #include "report/rp_tolvanes.h"
 
@@ -11,6 +12,8 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Repartos Pendientes"));
+    // Qt's own dialogs and buttons in Spanish.
+    CargaTraduccionesQt(app);
     const QIcon icono(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quillar.ico")));
     if (!icono.availableSizes().isEmpty()) QApplication::setWindowIcon(icono);
     // Start-up hands the lookup object its connection and definition file.

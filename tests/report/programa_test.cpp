@@ -127,3 +127,19 @@ TEST_F(Programa, EndsWithStatusZeroAfterAReportToTheScreen) {
     Tecla(forma, QStringLiteral("Escape"));
     EsperarFinNormal();
 }
+
+TEST_F(Programa, QtsOwnDialogsSpeakSpanish) {
+    Iniciar();
+    const QString forma = Ventana(QStringLiteral("Repartos Pendientes"));
+    ASSERT_FALSE(forma.isEmpty()) << "the form did not show";
+    Tecla(forma, QStringLiteral("F2"));
+    const QString vista = Ventana(QStringLiteral("Repartos Pendientes - Resumido"));
+    ASSERT_FALSE(vista.isEmpty()) << "the preview did not show";
+    // The preview's print dialog is Qt's own: its caption comes from Qt's translation.
+    Tecla(vista, QStringLiteral("ctrl+p"));
+    const QString imprimir = Ventana(QStringLiteral("Imprimir"));
+    ASSERT_FALSE(imprimir.isEmpty()) << "no print dialog captioned \"Imprimir\"";
+    Tecla(imprimir, QStringLiteral("Escape"));
+    Tecla(forma, QStringLiteral("Escape"));
+    EsperarFinNormal();
+}
