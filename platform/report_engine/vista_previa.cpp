@@ -4,6 +4,10 @@
 #include "platform/runtime.h"
 
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QScrollBar>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -70,8 +74,55 @@ VistaPrevia::VistaPrevia(std::shared_ptr<Documento> doc, std::shared_ptr<QTempor
     atajo(QKeySequence(Qt::Key_End), &VistaPrevia::Ultima);
     atajo(QKeySequence::Print, &VistaPrevia::Imprimir);
     atajo(QKeySequence(Qt::Key_Escape), &VistaPrevia::CerrarVentana);
-    resize(900, 1000);
+    ubicar();
     mostrar();
+}
+
+namespace {
+// The size the operator left the last preview window at (this run of the program).
+QSize& ultimoTamano() {
+    static QSize s;
+    return s;
+}
+}  // namespace
+
+QRect VistaPrevia::AreaDisponible() const {
+    QScreen* pantalla = QGuiApplication::screenAt(QCursor::pos());
+    if (!pantalla) pantalla = QGuiApplication::primaryScreen();
+    return pantalla ? pantalla->availableGeometry() : QRect(0, 0, 900, 1000);
+}
+
+// Within the screen's free area, frame included, at the last size the
+// operator chose (else a tall page-like window), centred.
+void VistaPrevia::ubicar() {
+    const QRect area = AreaDisponible();
+    // Room for the window frame, which is not known before the window shows.
+    const QSize maximo = (area.size() - QSize(kMarcoAncho, kMarcoAlto)).expandedTo(QSize(320, 240));
+    const QSize deseado = ultimoTamano().isValid() ? ultimoTamano() : QSize(900, 1000);
+    resize(deseado.boundedTo(maximo));
+    move(area.left() + std::max(0, (area.width() - width() - kMarcoAncho) / 2),
+         area.top() + std::max(0, (area.height() - height() - kMarcoAlto) / 2));
+}
+
+double VistaPrevia::ZoomAncho() const {
+    // The viewport less the room of a vertical scroll bar, so that none is needed across.
+    const double libre = area_->viewport()->width() - area_->verticalScrollBar()->sizeHint().width() - 2;
+    const double pagina = doc_->info.pagina.width() * 96.0 / 72.0;
+    return pagina > 0 ? std::clamp(libre / pagina, 0.25, 4.0) : 1.0;
+}
+
+void VistaPrevia::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (ajustado_) return;
+    ajustado_ = true;
+    // The page fits the width at first.
+    layout()->activate();
+    FijarZoom(ZoomAncho());
+}
+
+void VistaPrevia::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    if (isVisible()) ultimoTamano() = size();
 }
 
 VistaPrevia::~VistaPrevia() = default;

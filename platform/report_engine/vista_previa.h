@@ -39,6 +39,12 @@ public:
     void Exportar(const QString& ruta, int formato) const;
     // Prints every page on a printer (copies and range from the dialog).
     void ImprimirEn(class QPrinter& impresora) const;
+    // The zoom at which a page fills the window's width.
+    double ZoomAncho() const;
+    // The free area of the screen the window opens on.
+    QRect AreaDisponible() const;
+    // Room kept for the window's frame when it is placed (pixels).
+    static constexpr int kMarcoAncho = 16, kMarcoAlto = 48;
 
 public slots:
     void Primera();
@@ -49,8 +55,14 @@ public slots:
     void ExportarDialogo(); // save dialog, format by the chosen filter
     void CerrarVentana();
 
+protected:
+    void showEvent(QShowEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     void mostrar();
+    void ubicar();
+    bool ajustado_ = false;
     std::shared_ptr<Documento> doc_;
     std::shared_ptr<QTemporaryFile> guardado_;
     int actual_ = 1;
