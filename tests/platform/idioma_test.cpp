@@ -2,6 +2,7 @@
 #include "platform/dialogs.h"
 #include "platform/idioma.h"
 #include "platform/report_engine/vista_previa.h"
+#include "report_fixture.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -24,14 +25,6 @@ struct Traducido {
     QTranslator* t;
 };
 
-std::shared_ptr<rpt::Documento> UnaPagina() {
-    auto doc = std::make_shared<rpt::Documento>();
-    doc->info.titulo = QStringLiteral("Prueba");
-    doc->info.pagina = QSizeF(595, 842);
-    doc->paginas.emplace_back();
-    return doc;
-}
-
 // Captions of the standard buttons, without their shortcut marks.
 QStringList Botones(QDialogButtonBox& caja) {
     QStringList out;
@@ -49,7 +42,7 @@ QStringList Botones(QDialog& d) {
 TEST(IdiomaQt, PrintAndExportDialogsOfThePreviewAreInSpanish) {
     Traducido tr;
     ASSERT_NE(tr.t, nullptr) << "Qt's Spanish translation is not installed (qt6-translations-l10n)";
-    rpt::VistaPrevia vista(UnaPagina(), nullptr);
+    rpt::VistaPrevia vista(prueba::PaginaA4(), nullptr);
     dlg::Respondedor r;
     QString tituloImprimir, tituloExportar;
     QStringList botonesImprimir, botonesExportar;

@@ -4,6 +4,7 @@
 
 #include "platform/report_engine/fuente_datos.h"
 #include "platform/report_engine/motor_reportes.h"
+#include "platform/report_engine/salidas.h"
 
 #include <QDir>
 #include <QProcess>
@@ -118,6 +119,15 @@ inline void PrepararMotor(MotorReportes& m) {
     m.CarpetaPrograma = QStringLiteral(REPARTOS_SOURCE_DIR "/demo");
     m.MostrarErrores = false;
     m.AsignaFormulas({});
+}
+
+// A document of one empty A4 page (preview windows without a print).
+inline std::shared_ptr<rpt::Documento> PaginaA4() {
+    auto doc = std::make_shared<rpt::Documento>();
+    doc->info.titulo = QStringLiteral("Prueba");
+    doc->info.pagina = QSizeF(595.3, 841.9);
+    doc->paginas.emplace_back();
+    return doc;
 }
 
 inline QStringList FormulasEmpresa() {

@@ -3,6 +3,7 @@
 // operator gave the last one. The screen's geometry is set through the
 // offscreen platform's configuration, in a run of this test program of its own.
 #include "platform/report_engine/vista_previa.h"
+#include "report_fixture.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -18,14 +19,6 @@
 namespace {
 
 const char* kVariable = "REPARTOS_PANTALLA_CHICA";
-
-std::shared_ptr<rpt::Documento> PaginaA4() {
-    auto doc = std::make_shared<rpt::Documento>();
-    doc->info.titulo = QStringLiteral("Prueba");
-    doc->info.pagina = QSizeF(595.3, 841.9);
-    doc->paginas.emplace_back();
-    return doc;
-}
 
 // Runs `prueba` of this program again on an offscreen screen of `ancho` x `alto`.
 void EnPantallaDe(int ancho, int alto, const char* prueba) {
@@ -60,7 +53,7 @@ TEST(VistaPreviaPantalla, OpensWithinALaptopScreenWithThePageFittingItsWidth) {
     const QRect pantalla = QGuiApplication::primaryScreen()->availableGeometry();
     ASSERT_EQ(QStringLiteral("%1x%2").arg(pantalla.width()).arg(pantalla.height()), qEnvironmentVariable(kVariable));
 
-    QPointer<rpt::VistaPrevia> v = new rpt::VistaPrevia(PaginaA4(), nullptr);
+    QPointer<rpt::VistaPrevia> v = new rpt::VistaPrevia(prueba::PaginaA4(), nullptr);
     v->show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(pantalla.contains(v->frameGeometry())) << "window " << v->frameGeometry().width() << "x"
@@ -79,7 +72,7 @@ TEST(VistaPreviaPantalla, OpensWithinALaptopScreenWithThePageFittingItsWidth) {
     v->resize(700, 500);
     v->close();
     delete v.data();
-    rpt::VistaPrevia otra(PaginaA4(), nullptr);
+    rpt::VistaPrevia otra(prueba::PaginaA4(), nullptr);
     otra.show();
     QCoreApplication::processEvents();
     EXPECT_EQ(otra.size(), QSize(700, 500));
@@ -92,7 +85,7 @@ TEST(VistaPreviaPantalla, NeverOpensLargerThanASmallScreen) {
         return;
     }
     const QRect pantalla = QGuiApplication::primaryScreen()->availableGeometry();
-    rpt::VistaPrevia v(PaginaA4(), nullptr);
+    rpt::VistaPrevia v(prueba::PaginaA4(), nullptr);
     v.show();
     QCoreApplication::processEvents();
     EXPECT_TRUE(pantalla.contains(v.frameGeometry())) << v.frameGeometry().width() << "x" << v.frameGeometry().height();

@@ -110,34 +110,29 @@ TEST(ImprimirListado, ListingTypeChoosesTheTemplate) {
     }
 }
 
-TEST(ImprimirListado, ADateThatIsNoDateStopsThePrinterAndFileRuns) {
-    for (const QString& clave : {QStringLiteral("IMPRESORA"), QStringLiteral("MENSAJE")}) {
-        Entorno e;
-        e.Forma();
-        llena(e, {QStringLiteral("1/5/24"), QStringLiteral("31/02/24")});
-        dlg::Respondedor r;
-        imprime(e, clave);
-        ASSERT_EQ(r.Cajas().size(), 1u);
-        EXPECT_EQ(r.Cajas()[0].texto, QStringLiteral("La fecha ingresada no es correcta!!"));
-        EXPECT_TRUE(e.motor.llamadas.empty());
-        EXPECT_EQ(e.Foco(), e.Campo(QStringLiteral("fecha_hasta")));
-        // Nothing is left in the temporary folder by the stopped file run.
-        EXPECT_TRUE(QDir(e.carpeta.path()).entryList(QDir::Files).isEmpty());
-    }
-}
-
-TEST(ImprimirListado, AYearTheDatabasesCannotStoreStopsEveryAction) {
-    for (const QString& clave : {QStringLiteral("PANTALLA"), QStringLiteral("IMPRESORA"), QStringLiteral("MENSAJE")}) {
-        SCOPED_TRACE(clave.toStdString());
-        Entorno e;
-        e.Forma();
-        llena(e, {QStringLiteral("01/01/0001"), QStringLiteral("31/05/24")});
-        dlg::Respondedor r;
-        imprime(e, clave);
-        ASSERT_EQ(r.Cajas().size(), 1u);
-        EXPECT_EQ(r.Cajas()[0].texto, QStringLiteral("La fecha ingresada no es correcta!!"));
-        EXPECT_TRUE(e.motor.llamadas.empty());
-        EXPECT_EQ(e.Foco(), e.Campo(QStringLiteral("fecha_desde")));
+// A date that is no date, or one the databases cannot store, stops every run
+// with the form's notice: the printer and file actions check the dates too.
+TEST(ImprimirListado, ADateThatIsNoneOrOutOfRangeStopsTheRun) {
+    struct Caso { QString desde, hasta, campo; };
+    const Caso casos[] = {
+        {QStringLiteral("1/5/24"), QStringLiteral("31/02/24"), QStringLiteral("fecha_hasta")},
+        {QStringLiteral("01/01/0001"), QStringLiteral("31/05/24"), QStringLiteral("fecha_desde")},  // the engine refuses year 1
+    };
+    for (const Caso& c : casos) {
+        for (const QString& clave : {QStringLiteral("PANTALLA"), QStringLiteral("IMPRESORA"), QStringLiteral("MENSAJE")}) {
+            SCOPED_TRACE((c.desde + QLatin1Char(' ') + clave).toStdString());
+            Entorno e;
+            e.Forma();
+            llena(e, {c.desde, c.hasta});
+            dlg::Respondedor r;
+            imprime(e, clave);
+            ASSERT_EQ(r.Cajas().size(), 1u);
+            EXPECT_EQ(r.Cajas()[0].texto, QStringLiteral("La fecha ingresada no es correcta!!"));
+            EXPECT_TRUE(e.motor.llamadas.empty());
+            EXPECT_EQ(e.Foco(), e.Campo(c.campo));
+            // Nothing is left in the temporary folder by the stopped file run.
+            EXPECT_TRUE(QDir(e.carpeta.path()).entryList(QDir::Files).isEmpty());
+        }
     }
 }
 

@@ -59,11 +59,13 @@ protected:
         }
     }
 
-    void Iniciar() {
+    // Starts the program as the suite does; the form's window id.
+    QString Iniciar() {
         programa_.setProcessEnvironment(entorno_);
         programa_.setProcessChannelMode(QProcess::MergedChannels);
         programa_.start(kPrograma, {QStringLiteral("@server=sqlite;@dbname=") + base_ + QStringLiteral(";@usuario=oper1;@Caja=1")});
-        ASSERT_TRUE(programa_.waitForStarted(10000));
+        if (!programa_.waitForStarted(10000)) return QString();
+        return Ventana(QStringLiteral("Repartos Pendientes"));
     }
 
     // xdotool on the private display; its output.
@@ -110,16 +112,14 @@ protected:
 }  // namespace
 
 TEST_F(Programa, EscClosesTheFormAndTheProgramEndsWithStatusZero) {
-    Iniciar();
-    const QString forma = Ventana(QStringLiteral("Repartos Pendientes"));
+    const QString forma = Iniciar();
     ASSERT_FALSE(forma.isEmpty()) << "the form did not show";
     Tecla(forma, QStringLiteral("Escape"));
     EsperarFinNormal();
 }
 
 TEST_F(Programa, EndsWithStatusZeroAfterAReportToTheScreen) {
-    Iniciar();
-    const QString forma = Ventana(QStringLiteral("Repartos Pendientes"));
+    const QString forma = Iniciar();
     ASSERT_FALSE(forma.isEmpty()) << "the form did not show";
     Tecla(forma, QStringLiteral("F2"));
     // The preview stays open while the operator closes the form.
@@ -129,8 +129,7 @@ TEST_F(Programa, EndsWithStatusZeroAfterAReportToTheScreen) {
 }
 
 TEST_F(Programa, QtsOwnDialogsSpeakSpanish) {
-    Iniciar();
-    const QString forma = Ventana(QStringLiteral("Repartos Pendientes"));
+    const QString forma = Iniciar();
     ASSERT_FALSE(forma.isEmpty()) << "the form did not show";
     Tecla(forma, QStringLiteral("F2"));
     const QString vista = Ventana(QStringLiteral("Repartos Pendientes - Resumido"));
