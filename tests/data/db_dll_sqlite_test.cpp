@@ -1,6 +1,7 @@
 // The database object on the embedded SQLite database: connect from
 // parameters, read the administrator flag, read and write.
 #include <QDir>
+#include "platform/database_backend.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

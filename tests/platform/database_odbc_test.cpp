@@ -1,5 +1,6 @@
 // The ODBC backend through unixODBC with the SQLite ODBC driver.
 #include "platform/database.h"
+#include "platform/database_backend.h"
 
 #include <QFile>
 #include <QTemporaryDir>

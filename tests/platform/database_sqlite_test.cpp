@@ -1,5 +1,6 @@
 // The database layer against real SQLite files.
 #include "platform/database.h"
+#include "platform/database_backend.h"
 
 #include <QDir>
 #include <QFile>
@@ -346,9 +347,18 @@ TEST(Dialectos, FragmentosPorBackend) {
     EXPECT_EQ(sl->Concatenar({"TC", "IDCOMPROBANTE"}), "(TC || IDCOMPROBANTE)");
     EXPECT_EQ(ss->CitarNombre("Mi Tabla"), "[Mi Tabla]");
     EXPECT_EQ(ora->CitarNombre("Mi Tabla"), "\"Mi Tabla\"");
-    EXPECT_EQ(sl->CitarTexto("O'Neil"), "'O''Neil'");
-    EXPECT_EQ(ss->SugerenciaTabla("NOLOCK"), " WITH (NOLOCK)");
-    EXPECT_EQ(sl->SugerenciaTabla("NOLOCK"), "");
+    EXPECT_EQ(db::CitarTexto("O'Neil"), "'O''Neil'");
+    EXPECT_EQ(ss->SoloFecha("F"), "CAST(F AS DATE)");
+    EXPECT_EQ(ora->SoloFecha("F"), "TRUNC(F)");
+    EXPECT_EQ(sl->SoloFecha("F"), "substr(F,1,10)");
+    EXPECT_EQ(sl->ValorParametro(QDate(2026, 12, 16)).toString(), "2026-12-16");
+    EXPECT_EQ(ss->ValorParametro(QDate(2026, 12, 16)).toDate(), QDate(2026, 12, 16));
+    EXPECT_EQ(sl->Intercalacion(), "CI");
+    EXPECT_EQ(db::CrearDialecto(db::TipoBackend::SQLite, false)->Intercalacion(), "NOCASE");
+    EXPECT_TRUE(sl->BaseEnArchivo());
+    EXPECT_FALSE(ss->BaseEnArchivo());
+    EXPECT_TRUE(ora->ReescrituraOracle());
+    EXPECT_FALSE(ss->ReescrituraOracle());
     EXPECT_EQ(ss->UltimaIdentidad(), "@@IDENTITY");
     EXPECT_EQ(sl->UltimaIdentidad(), "last_insert_rowid()");
 }

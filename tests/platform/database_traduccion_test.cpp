@@ -1,9 +1,29 @@
 // SQL Server text -> SQLite: one row per rule, statement in and statements out.
 #include "platform/database.h"
+#include "platform/database_backend.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+const db::Dialecto& SQLite() {
+    static const auto d = db::CrearDialecto(db::TipoBackend::SQLite);
+    return *d;
+}
+
+// The translated statements joined with ";\n" (BEGIN/COMMIT/ROLLBACK for the transaction kinds).
+QString TraducirSQLiteTexto(const QString& sqlServer, const db::Dialecto& d = SQLite()) {
+    QStringList l;
+    for (const auto& s : db::TraducirSQLite(sqlServer, d)) {
+        switch (s.clase) {
+            case db::SentenciaTraducida::Iniciar: l << QStringLiteral("BEGIN"); break;
+            case db::SentenciaTraducida::Confirmar: l << QStringLiteral("COMMIT"); break;
+            case db::SentenciaTraducida::Deshacer: l << QStringLiteral("ROLLBACK"); break;
+            default: l << s.texto;
+        }
+    }
+    return l.join(QStringLiteral(";\n"));
+}
 
 struct Caso {
     const char* entrada;
@@ -16,7 +36,7 @@ class Traduccion : public ::testing::TestWithParam<Caso> {};
 
 TEST_P(Traduccion, Regla) {
     const Caso& c = GetParam();
-    EXPECT_EQ(db::TraducirSQLiteTexto(QString::fromUtf8(c.entrada)).toStdString(), std::string(c.salida)) << c.entrada;
+    EXPECT_EQ(TraducirSQLiteTexto(QString::fromUtf8(c.entrada)).toStdString(), std::string(c.salida)) << c.entrada;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,7 +109,7 @@ TEST(TraduccionFalla, ConstruccionesSinTraduccionFallanConLaSentencia) {
                           "DECLARE @x INT", "SET @x = 1", "DELETE T FROM T JOIN U ON T.A = U.A",
                           "SELECT * FROM T WHERE TC + '-' + IDCOMPROBANTE = 'FC-0001'"}) {
         try {
-            db::TraducirSQLite(QString::fromUtf8(s));
+            db::TraducirSQLite(QString::fromUtf8(s), SQLite());
             ADD_FAILURE() << s;
         } catch (const rt::ErrorEjecucion& e) {
             EXPECT_EQ(e.Number, db::err::ErrorSintaxis) << s;
@@ -106,7 +126,7 @@ TEST(TraduccionFechas, TextoDeFechaEnColumnasDeFecha) {
     };
     auto traduce = [&](const char* s) {
         QStringList l;
-        for (const auto& x : db::TraducirSQLite(QString::fromUtf8(s), esFecha)) l << x.texto;
+        for (const auto& x : db::TraducirSQLite(QString::fromUtf8(s), SQLite(), esFecha)) l << x.texto;
         return l.join(";").toStdString();
     };
     EXPECT_EQ(traduce("INSERT INTO Control_Acceso (Maquina,Usuario,Ingreso) VALUES ('PC1','16/12/26','16/12/26 08:15')"),
@@ -120,7 +140,7 @@ TEST(TraduccionFechas, TextoDeFechaEnColumnasDeFecha) {
     };
     auto compara = [&](const char* s) {
         QStringList l;
-        for (const auto& x : db::TraducirSQLite(QString::fromUtf8(s), conocidas)) l << x.texto;
+        for (const auto& x : db::TraducirSQLite(QString::fromUtf8(s), SQLite(), conocidas)) l << x.texto;
         return l.join(";").toStdString();
     };
     EXPECT_EQ(compara("SELECT * FROM AUX WHERE COLUMNA3 = '16/12/2026' AND '01/12/2026' <= a.Fecha"),
