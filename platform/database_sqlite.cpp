@@ -704,7 +704,7 @@ private:
             const int rc = sqlite3_prepare_v2(h_, p, int(finTexto - p), &st, &resto);
             if (rc != SQLITE_OK) LanzaSQLite(h_, rc, original);
             if (!st) break;   // only blanks or comments left
-            if (params && HaySentencia(resto, finTexto)) {
+            if (params && !params->isEmpty() && HaySentencia(resto, finTexto)) {
                 sqlite3_finalize(st);
                 throw ErrorDe(ErrorSQLite(SQLITE_ERROR, QStringLiteral("un texto con parámetros lleva una sola sentencia"), original));
             }

@@ -364,3 +364,46 @@ TEST(Dialectos, FragmentosPorBackend) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whatever SQLite finds after the first statement of a text runs too, never
+// dropped in silence; a text with parameters holds one statement only.
+TEST_F(BaseSQLite, TextoConVariasSentenciasNoPierdeNinguna) {
+    auto* b = cn_.Backend();
+    ASSERT_NE(b, nullptr);
+    const db::Resultado r = b->EjecutarParametros(
+        "INSERT INTO MA_CHOFERES VALUES ('CH3', 'a'); INSERT INTO MA_CHOFERES VALUES ('CH4', 'b') -- fin", {});
+    EXPECT_EQ(r.RegistrosAfectados, 2);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM MA_CHOFERES"), 4);
+    const auto e = Falla([&] {
+        b->EjecutarParametros("INSERT INTO MA_CHOFERES VALUES (?, 'c'); DELETE FROM MA_CHOFERES", {QVariant("CH5")});
+    });
+    EXPECT_EQ(e.Number, db::err::ErrorSintaxis);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM MA_CHOFERES"), 4);
+}
+
+// The provider's error list starts anew with each Open and Execute.
+TEST_F(BaseSQLite, ErroresSeVacianAlEjecutarYAlAbrir) {
+    Falla([&] { cn_.Execute("SELECT * FROM NO_EXISTE"); });
+    ASSERT_EQ(cn_.errors().Count(), 1);
+    cn_.Execute("SELECT 1");
+    EXPECT_EQ(cn_.errors().Count(), 0);
+    Falla([&] { cn_.Execute("SELEC 1"); });
+    ASSERT_EQ(cn_.errors().Count(), 1);
+    cn_.Close();
+    cn_.Open(cadena_);
+    EXPECT_EQ(cn_.errors().Count(), 0);
+}
+
+// SQLite is serialisable; reading uncommitted rows is the one level it can lower to.
+TEST_F(BaseSQLite, NivelDeAislamientoSeAplica) {
+    auto lectura = [&] { return cn_.Execute("PRAGMA read_uncommitted")->Fields().Item(0).Value().toInt(); };
+    EXPECT_EQ(lectura(), 0);
+    cn_.setIsolationLevel(db::adXactReadUncommitted);
+    EXPECT_EQ(lectura(), 1);
+    cn_.setIsolationLevel(db::adXactReadCommitted);
+    EXPECT_EQ(lectura(), 0);
+}
+
+}  // namespace

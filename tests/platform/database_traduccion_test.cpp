@@ -100,11 +100,22 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"SELECT A\nFROM T\nWHERE A IN (\nSELECT A FROM U)", "SELECT A\nFROM T\nWHERE A IN (\nSELECT A FROM U)"},
         Caso{"SELECT 1\nSELECT 2", "SELECT 1;\nSELECT 2"},
         // text joined with + is left as written
-        Caso{"SELECT TC + IDCOMPROBANTE FROM T", "SELECT TC + IDCOMPROBANTE FROM T"}),
+        Caso{"SELECT TC + IDCOMPROBANTE FROM T", "SELECT TC + IDCOMPROBANTE FROM T"},
+        // text columns the program defines get the collation of SQL Server's comparison
+        Caso{"CREATE TABLE dbo.T (Codigo VARCHAR(10) NOT NULL PRIMARY KEY, N INT, Nom nvarchar (20), Obs TEXT, "
+             "CONSTRAINT FK FOREIGN KEY (Codigo) REFERENCES U (Codigo))",
+             "CREATE TABLE T (Codigo VARCHAR(10) COLLATE CI NOT NULL PRIMARY KEY, N INT, Nom nvarchar (20) COLLATE CI, "
+             "Obs TEXT COLLATE CI, CONSTRAINT FK FOREIGN KEY (Codigo) REFERENCES U (Codigo))"},
+        Caso{"ALTER TABLE dbo.T ADD Campo varchar(5) Null CONSTRAINT DF_T_Campo DEFAULT ('x')",
+             "ALTER TABLE T ADD Campo varchar(5) COLLATE CI Null CONSTRAINT DF_T_Campo DEFAULT ('x')"},
+        Caso{"CREATE TABLE T (A CHAR(2) COLLATE CI, B INT)", "CREATE TABLE T (A CHAR(2) COLLATE CI, B INT)"},
+        Caso{"ALTER TABLE T ADD B INT", "ALTER TABLE T ADD B INT"}),
     [](const ::testing::TestParamInfo<Caso>& i) { return "Caso" + std::to_string(i.index); });
 
 TEST(TraduccionFalla, ConstruccionesSinTraduccionFallanConLaSentencia) {
-    for (const char* s : {"SELECT TOP 5 WITH TIES A FROM T ORDER BY A", "IF EXISTS (SELECT 1 FROM T) DELETE T",
+    for (const char* s : {"SELECT GETDATE(", "SELECT SCOPE_IDENTITY(", "SELECT LEN(A FROM T", "SELECT CONVERT(INT, A",
+                          "SELECT CHARINDEX('-', A FROM T", "SELECT A FROM T WHERE (B = 1", "SELECT A) FROM T",
+                          "SELECT * FROM T WITH (NOLOCK", "SELECT TOP (5 A FROM T","SELECT TOP 5 WITH TIES A FROM T ORDER BY A", "IF EXISTS (SELECT 1 FROM T) DELETE T",
                           "SELECT DATEADD(d, 1, F) FROM T", "SELECT TOP 1 A FROM T UNION SELECT B FROM U",
                           "DECLARE @x INT", "SET @x = 1", "DELETE T FROM T JOIN U ON T.A = U.A",
                           "SELECT * FROM T WHERE TC + '-' + IDCOMPROBANTE = 'FC-0001'"}) {
@@ -116,6 +127,14 @@ TEST(TraduccionFalla, ConstruccionesSinTraduccionFallanConLaSentencia) {
             EXPECT_TRUE(e.Description.contains(QString::fromUtf8(s))) << e.Description.toStdString();
         }
     }
+}
+
+// A connection without the layer's collation is never handed SQL that names it.
+TEST(TraduccionDialecto, SinIntercalacionPropiaUsaLaDelMotor) {
+    const auto odbc = db::CrearDialecto(db::TipoBackend::SQLite, false);
+    EXPECT_EQ(TraducirSQLiteTexto("SELECT A FROM T WHERE LTRIM(RTRIM(C)) = 'x'", *odbc).toStdString(),
+              "SELECT A FROM T WHERE (LTRIM(RTRIM(C)) COLLATE NOCASE) = 'x'");
+    EXPECT_EQ(TraducirSQLiteTexto("CREATE TABLE T (C VARCHAR(4))", *odbc).toStdString(), "CREATE TABLE T (C VARCHAR(4) COLLATE NOCASE)");
 }
 
 }  // namespace
