@@ -265,6 +265,9 @@ public:
         return QStringLiteral("CHARINDEX(%1, %2)").arg(buscado, texto);
     }
     QString ConsultaCatalogo() const override { return QStringLiteral("SELECT DB_NAME()"); }
+    QString CadenaOdbc(const CadenaConexion& c, const QString& usuario, const QString& clave) const override {
+        return CadenaOdbcSqlServer(c, usuario, clave);
+    }
     QString CambioCatalogo(const QString& nombre) const override { return QStringLiteral("USE ") + CitarNombre(nombre); }
 };
 
@@ -294,6 +297,9 @@ public:
         return QStringLiteral("INSTR(%1, %2)").arg(texto, buscado);
     }
     bool ReescrituraOracle() const override { return true; }
+    QString CadenaOdbc(const CadenaConexion& c, const QString& usuario, const QString& clave) const override {
+        return CadenaOdbcOracle(c, usuario, clave);
+    }
 };
 
 class DialectoSQLite : public DialectoComillas {

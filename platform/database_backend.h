@@ -54,6 +54,11 @@ public:
     virtual QString ConsultaCatalogo() const { return QString(); }
     // Statement that changes the catalogue; empty when the backend has none to change.
     virtual QString CambioCatalogo(const QString& nombre) const { (void)nombre; return QString(); }
+    // The ODBC connection string of a server of this kind (empty: not reached by ODBC).
+    virtual QString CadenaOdbc(const CadenaConexion& c, const QString& usuario, const QString& clave) const {
+        (void)c, (void)usuario, (void)clave;
+        return QString();
+    }
 };
 // funcionesPropias: the connection has this layer's collation and functions
 // registered (the native SQLite connection); a SQLite file reached through

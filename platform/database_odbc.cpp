@@ -299,11 +299,8 @@ public:
 
     void Abrir(const CadenaConexion& c, const QString& usuario, const QString& clave) override {
         Soltar();
-        QString odbc;
         const bool directo = c.Tiene("Driver") || c.Tiene("DSN");
-        if (directo) odbc = CadenaOdbcDirecta(c, usuario, clave);
-        else if (tipo_ == TipoBackend::Oracle) odbc = CadenaOdbcOracle(c, usuario, clave);
-        else odbc = CadenaOdbcSqlServer(c, usuario, clave);
+        const QString odbc = directo ? CadenaOdbcDirecta(c, usuario, clave) : dialecto_->CadenaOdbc(c, usuario, clave);
         catalogo_ = c.Valor({"Database", "Initial Catalog", "DBQ", "Data Source"}).trimmed();
         // A SQLite file reached through ODBC speaks SQLite, without this layer's
         // collation and functions; another driver named directly gets the text as written.
