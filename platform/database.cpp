@@ -264,6 +264,7 @@ public:
     QString Posicion(const QString& texto, const QString& buscado) const override {
         return QStringLiteral("CHARINDEX(%1, %2)").arg(buscado, texto);
     }
+    QString FechaDeTexto(const QString& t) const override { return QStringLiteral("CONVERT(DATETIME, %1, 103)").arg(t); }
     QString ConsultaCatalogo() const override { return QStringLiteral("SELECT DB_NAME()"); }
     QString CadenaOdbc(const CadenaConexion& c, const QString& usuario, const QString& clave) const override {
         return CadenaOdbcSqlServer(c, usuario, clave);
@@ -292,6 +293,7 @@ public:
     QString SoloFecha(const QString& e) const override { return QStringLiteral("TRUNC(%1)").arg(e); }
     QString UltimaIdentidad() const override { return QString(); }  // sequences; no per-connection identity
     QString SiNulo() const override { return QStringLiteral("NVL"); }
+    QString FechaDeTexto(const QString& t) const override { return QStringLiteral("TO_DATE(%1, 'DD/MM/YYYY')").arg(t); }
     QString Ahora() const override { return QStringLiteral("SYSDATE"); }
     QString Posicion(const QString& texto, const QString& buscado) const override {
         return QStringLiteral("INSTR(%1, %2)").arg(texto, buscado);
@@ -320,6 +322,9 @@ public:
     QString UltimaIdentidad() const override { return QStringLiteral("last_insert_rowid()"); }
     QString SiNulo() const override { return QStringLiteral("IFNULL"); }
     QString Ahora() const override { return QStringLiteral("datetime('now','localtime')"); }
+    // Day-month-year text needs the layer's FN_FECHA; without it there is no
+    // sound form (SQLite's datetime() reads ISO text only).
+    QString FechaDeTexto(const QString& t) const override { return propias_ ? QStringLiteral("FN_FECHA(%1)").arg(t) : QString(); }
     QString Posicion(const QString& texto, const QString& buscado) const override {
         return QStringLiteral("INSTR(%1, %2)").arg(texto, buscado);
     }

@@ -35,11 +35,13 @@ public:
     virtual QString UltimaIdentidad() const = 0;
     // A table or column name quoted for this backend.
     virtual QString CitarNombre(const QString& nombre) const = 0;
-    // What SQL Server's LEN, ISNULL, GETDATE() and CHARINDEX(buscado, texto) become.
+    // What SQL Server's LEN, ISNULL, GETDATE(), CHARINDEX(buscado, texto) and
+    // CONVERT(DATETIME, texto, 103) become.
     virtual QString Longitud() const = 0;
     virtual QString SiNulo() const = 0;
     virtual QString Ahora() const = 0;
     virtual QString Posicion(const QString& texto, const QString& buscado) const = 0;
+    virtual QString FechaDeTexto(const QString& texto) const = 0;   // empty: no sound form
     // The collation of SQL Server's default comparison (case and trailing blanks
     // ignored) that translated text may name; empty when the backend compares
     // so by itself.
@@ -62,7 +64,7 @@ public:
 };
 // funcionesPropias: the connection has this layer's collation and functions
 // registered (the native SQLite connection); a SQLite file reached through
-// another driver has not, and its dialect never names them.
+// another driver has not, and the translation for it never emits them.
 std::unique_ptr<Dialecto> CrearDialecto(TipoBackend tipo, bool funcionesPropias = true);
 
 // ---- backend interface -------------------------------------------------------------

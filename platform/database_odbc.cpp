@@ -526,9 +526,8 @@ private:
                         afectados += long(n);
                     }
                 }
-            } else if (!total.ConFilas) {
-                // a searched UPDATE or DELETE that touched no row
-                hayAfectados = true;
+            } else {
+                hayAfectados = true;   // a searched UPDATE or DELETE that touched no row
             }
             rc = SQLMoreResults(st.h);
             if (rc == SQL_NO_DATA) break;

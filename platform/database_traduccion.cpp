@@ -684,7 +684,7 @@ bool ReglaCharindex(Contexto& c, int& i) {
     return true;
 }
 
-// CONVERT(type, x[, style]) -> CAST, strftime or FN_FECHA; other styles fail.
+// CONVERT(type, x[, style]) -> CAST, strftime or the dialect's date from text; other styles fail.
 bool ReglaConvert(Contexto& c, int& i) {
     int k;
     if (!Es(c.v[i], "CONVERT") || !EsLlamada(c.v, i, &k)) return false;
@@ -700,8 +700,8 @@ bool ReglaConvert(Contexto& c, int& i) {
     else if (texto && estilo == QLatin1String("103")) txt = QStringLiteral("strftime('%d/%m/%Y', %1)").arg(expr);
     else if (texto && estilo == QLatin1String("108")) txt = QStringLiteral("strftime('%H:%M:%S', %1)").arg(expr);
     else if (texto && estilo == QLatin1String("112")) txt = QStringLiteral("strftime('%Y%m%d', %1)").arg(expr);
-    else if (fecha && (args.size() == 2 || estilo == QLatin1String("103"))) txt = QStringLiteral("FN_FECHA(%1)").arg(expr);
-    else NoTraducible(QStringLiteral("CONVERT no se puede traducir"), c.orig);
+    else if (fecha && (args.size() == 2 || estilo == QLatin1String("103"))) txt = c.d.FechaDeTexto(expr);
+    if (txt.isEmpty()) NoTraducible(QStringLiteral("CONVERT no se puede traducir"), c.orig);
     Reemplazar(c.v, i, fin, txt);
     return true;
 }

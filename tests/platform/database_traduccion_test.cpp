@@ -135,6 +135,14 @@ TEST(TraduccionDialecto, SinIntercalacionPropiaUsaLaDelMotor) {
     EXPECT_EQ(TraducirSQLiteTexto("SELECT A FROM T WHERE LTRIM(RTRIM(C)) = 'x'", *odbc).toStdString(),
               "SELECT A FROM T WHERE (LTRIM(RTRIM(C)) COLLATE NOCASE) = 'x'");
     EXPECT_EQ(TraducirSQLiteTexto("CREATE TABLE T (C VARCHAR(4))", *odbc).toStdString(), "CREATE TABLE T (C VARCHAR(4) COLLATE NOCASE)");
+    // a day-month-year text read as a date needs the layer's own function: refused, not guessed
+    EXPECT_EQ(TraducirSQLiteTexto("SELECT CONVERT(DATETIME, F, 103) FROM T").toStdString(), "SELECT FN_FECHA(F) FROM T");
+    try {
+        db::TraducirSQLite("SELECT CONVERT(DATETIME, F, 103) FROM T", *odbc);
+        ADD_FAILURE();
+    } catch (const rt::ErrorEjecucion& e) {
+        EXPECT_EQ(e.Number, db::err::ErrorSintaxis);
+    }
 }
 
 }  // namespace
