@@ -73,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"SELECT CONVERT(NVARCHAR, Fecha, 103) FROM T", "SELECT strftime('%d/%m/%Y', Fecha) FROM T"},
         // identity
         Caso{"SELECT @@IDENTITY AS ID FROM AUX_MV_CPTE", "SELECT last_insert_rowid() AS ID FROM AUX_MV_CPTE"},
+        Caso{"SELECT SCOPE_IDENTITY ( ) AS ID", "SELECT last_insert_rowid() AS ID"},
         // dates: #...# always, quoted d/m/y only where compared
         Caso{"SELECT * FROM T with(nolock)  WHERE F = #16/12/2026# ", "SELECT * FROM T  WHERE F = '2026-12-16 00:00:00'"},
         Caso{"SELECT * FROM T WHERE F >= '01/02/2020' AND F <= '1/2/2020 23:59:59'",
