@@ -1,6 +1,7 @@
 // Reading the voucher view through Recordset against QSqlQuery directly, and
 // the cost of translating one SQL Server statement for SQLite.
 #include "platform/database.h"
+#include "platform/database_backend.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -102,7 +103,8 @@ void BM_TraduccionSentencia(benchmark::State& st) {
         "SELECT TOP 10 TC, IDCOMPROBANTE, ISNULL(RazonSocial, '') AS Razon, LEN(Domicilio) AS L FROM dbo.v_mv_cpte with(nolock) "
         " WHERE chofer >= '1   ' AND chofer <= '12  ' AND FechaEstInicio >= '01/12/2026' AND FechaEstInicio <= #31/12/2026# "
         " AND Cuenta IN (SELECT TOP 5 CODIGO FROM VT_CLIENTES WITH (NOLOCK) WHERE Dada_De_Baja = 0) ORDER BY FechaEstInicio");
-    for (auto _ : st) benchmark::DoNotOptimize(db::TraducirSQLite(sql));
+    const auto dialecto = db::CrearDialecto(db::TipoBackend::SQLite);
+    for (auto _ : st) benchmark::DoNotOptimize(db::TraducirSQLite(sql, *dialecto));
 }
 BENCHMARK(BM_TraduccionSentencia)->Unit(benchmark::kMicrosecond);
 

@@ -1,4 +1,5 @@
 #include "core/acceso.h"
+#include "platform/database_backend.h"
 
 #include "core/inicio.h"
 #include "core/inicio_enlaces.h"

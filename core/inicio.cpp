@@ -1,4 +1,5 @@
 #include "core/inicio.h"
+#include "platform/database_backend.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,7 +38,7 @@ void TerminaPrograma(int codigo) {
 // On the embedded backend the statistics database is a file beside the main one,
 // created with its settings table when missing (the backend never creates one).
 void PreparaArchivoEstadisticas() {
-    if (gBaseDatos().Cnn().Tipo() != db::TipoBackend::SQLite) return;
+    if (!gBaseDatos().Cnn().Dialect().BaseEnArchivo()) return;
     const QString ruta = db::RutaSQLite(db::CadenaConexion(QStringLiteral("Server=sqlite;Database=") + kEstadisticas));
     if (ruta.isEmpty()) return;
     db::CrearBaseSQLite(ruta, QStringLiteral(

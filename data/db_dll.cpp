@@ -1,4 +1,5 @@
 #include "data/db_dll.h"
+#include "platform/database_backend.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -161,7 +162,7 @@ db::Connection& DB_Dll::Cnn() {
 
 QString DB_Dll::OcultaClave(const QString& cadena) { return db_dll::OcultaClave(cadena); }
 
-bool DB_Dll::EsOracle() { return Cnn().Tipo() == db::TipoBackend::Oracle; }
+bool DB_Dll::EsOracle() { return Cnn().Dialect().ReescrituraOracle(); }
 
 // ---- maximum, minimum, last code --------------------------------------------------
 
@@ -286,9 +287,8 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
             case 8:
                 return rt::Trim(gDBName).isEmpty();
             case 9:
-                // A file database has one catalogue: the file itself.
-                if (Cnn().Tipo() != db::TipoBackend::SQLite && Cnn().Tipo() != db::TipoBackend::Access)
-                    Cnn().setDefaultDatabase(gDBName);
+                // A file database has one catalogue, the file itself: its backend changes nothing.
+                Cnn().setDefaultDatabase(gDBName);
                 return false;
             case 10:
                 return !gBaseDatos().ExisteTablaDB(QStringLiteral("TA_USUARIOS"));
@@ -428,13 +428,13 @@ bool DB_Dll::AbreLocal(const QString& ConnString, const QString& CadenaID, const
                 // A stored password is tried once; after that the operator is asked.
                 if (EsVerdadero(gIgnoraPassWord) && !claveGuardadaUsada) {
                     claveGuardadaUsada = true;
-                    clausula = QStringLiteral("Jet OLEDB:Database Password=") + gUserPassWord + QStringLiteral(";");
+                    clausula = QStringLiteral("Jet OLEDB:Database Password=") + db::ValorCadena(gUserPassWord) + QStringLiteral(";");
                 } else {
                     bool cancelado = false;
                     const QString clave = dlg::InputBox(QStringLiteral("ingrese el password:"),
                                                         QStringLiteral("Password Access"), QString(), true, &cancelado);
                     if (cancelado) return false;
-                    clausula = QStringLiteral(" Jet OLEDB:Database Password=") + clave + QStringLiteral(";");
+                    clausula = QStringLiteral(" Jet OLEDB:Database Password=") + db::ValorCadena(clave) + QStringLiteral(";");
                 }
                 continue;
             }
@@ -504,7 +504,7 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
     bool sinConexion = false;
     auto literalFecha = [this](const QString& v) -> QString {
         // The backend's own date literal; a text that is no date stays a quoted text.
-        if (!rt::IsDate(v)) return db_dll::Comillas(v);
+        if (!rt::IsDate(v)) return db::CitarTexto(v);
         const QDateTime f = rt::CDate(v);
         return Cnn().Dialect().LiteralFecha(f, f.time() != QTime(0, 0));
     };
@@ -668,7 +668,7 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, db::Recordset& Lrcs, db::Conn
                 SentenciaSQL = SS_TSinonimos(SentenciaSQL);
                 return false;
             case 4:
-                if (ConvOracle && conexion().Tipo() == db::TipoBackend::Oracle)
+                if (ConvOracle && conexion().Dialect().ReescrituraOracle())
                     Lrcs.Open(::ORACLE_Dicc(SentenciaSQL), conexion(), int(CursorType), int(LockType), Options);
                 else
                     Lrcs.Open(SentenciaSQL, conexion(), int(CursorType), int(LockType), Options);
@@ -762,8 +762,7 @@ QString DB_Dll::StripFileName(const QString& rsFileName) const {
 // ---- Oracle ---------------------------------------------------------------------------------
 
 QString DB_Dll::ORACLE_Dicc(const QString& Valor) {
-    // The dialect follows the connection's backend, never letters in its text.
-    return EsOracle() ? ::ORACLE_Dicc(Valor) : Valor;
+    return ::ORACLE_Dicc(Valor, Cnn());
 }
 
 QString DB_Dll::LimpiaSentenciaOracle(QString& Sentencia) { return ::LimpiaSentenciaOracle(Sentencia); }
@@ -809,8 +808,7 @@ bool DB_Dll::ExisteTablaDB(const QString& Tabla) {
 }
 
 bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo) {
-    if (Contiene(gBaseDatos().gProveedor, QStringLiteral("ORACLE")) ||
-        gBaseDatos().Cnn().Tipo() == db::TipoBackend::Oracle)
+    if (Contiene(gBaseDatos().gProveedor, QStringLiteral("ORACLE")) || gBaseDatos().Cnn().Dialect().ReescrituraOracle())
         return true;
     bool resultado = false;
     rt::Manejador h([](const ErrorEjecucion& e) {

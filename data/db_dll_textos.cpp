@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "platform/database.h"
 #include "platform/runtime.h"
 
 namespace db_dll {
@@ -17,17 +18,17 @@ bool Contiene(const QString& s, const QString& b) { return s.contains(b, Qt::Cas
 // ---- connection strings -----------------------------------------------------
 
 QString CadenaOracle(const QString& DBName, const QString& Usuario, const QString& Clave) {
-    return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + DBName + QStringLiteral(";User Id=") +
-           Usuario + QStringLiteral(";Password=") + Clave + QStringLiteral(";");
+    return QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=") + db::ValorCadena(DBName) + QStringLiteral(";User Id=") +
+           db::ValorCadena(Usuario) + QStringLiteral(";Password=") + db::ValorCadena(Clave) + QStringLiteral(";");
 }
 
 QString CadenaSQLServer(const QString& Servidor, const QString& DBName, const QString& Usuario,
                         const QString& Clave, const QString& Extended) {
     QString s = QStringLiteral("PROVIDER=") + QStringLiteral("SQLOLEDB") + QStringLiteral(";");
-    s += QStringLiteral("Server=") + Servidor + QStringLiteral(";");
-    s += QStringLiteral("Database =") + DBName + QStringLiteral(";");
-    s += QStringLiteral("UId=") + Usuario + QStringLiteral(";");
-    s += QStringLiteral("Pwd=") + Clave + QStringLiteral(";");
+    s += QStringLiteral("Server=") + db::ValorCadena(Servidor) + QStringLiteral(";");
+    s += QStringLiteral("Database =") + db::ValorCadena(DBName) + QStringLiteral(";");
+    s += QStringLiteral("UId=") + db::ValorCadena(Usuario) + QStringLiteral(";");
+    s += QStringLiteral("Pwd=") + db::ValorCadena(Clave) + QStringLiteral(";");
     s += Extended;
     return s;
 }
@@ -35,16 +36,16 @@ QString CadenaSQLServer(const QString& Servidor, const QString& DBName, const QS
 QString CadenaAccess(const QString& Proveedor, const QString& DBName, const QString& CadenaID,
                      const QString& Usuario, const QString& CadenaPWD, const QString& Clave,
                      const QString& Extended) {
-    return QStringLiteral("PROVIDER=") + Proveedor + QStringLiteral(";") + QStringLiteral("Data Source =") +
-           DBName + QStringLiteral(";") + CadenaID + QStringLiteral("=") + Usuario + QStringLiteral(";") +
-           CadenaPWD + QStringLiteral("=") + Clave + QStringLiteral(";") + Extended;
+    return QStringLiteral("PROVIDER=") + db::ValorCadena(Proveedor) + QStringLiteral(";") + QStringLiteral("Data Source =") +
+           db::ValorCadena(DBName) + QStringLiteral(";") + CadenaID + QStringLiteral("=") + db::ValorCadena(Usuario) +
+           QStringLiteral(";") + CadenaPWD + QStringLiteral("=") + db::ValorCadena(Clave) + QStringLiteral(";") + Extended;
 }
 
 QString OcultaClave(const QString& cadena) {
     // Any key naming a password ("Pwd", "Password", "Jet OLEDB:Database Password",
-    // "PWD" of ODBC): its value up to the next ";" (or a {…} value whole).
+    // "PWD" of ODBC): its value up to the next ";" (or a {…} or quoted value whole).
     static const QRegularExpression re(
-        QStringLiteral("((?:^|;)\\s*[^;=]*(?:pwd|password|clave)[^;=]*=)\\s*(\\{[^}]*\\}?|[^;]*)"),
+        QStringLiteral("((?:^|;)\\s*[^;=]*(?:pwd|password|clave)[^;=]*=)\\s*(\\{[^}]*\\}?|\"(?:[^\"]|\"\")*\"?|'(?:[^']|'')*'?|[^;]*)"),
         QRegularExpression::CaseInsensitiveOption);
     QString r = cadena;
     r.replace(re, QStringLiteral("\\1****"));
@@ -52,24 +53,10 @@ QString OcultaClave(const QString& cadena) {
 }
 
 QString ValorClave(const QString& cadena, const QString& clave) {
-    const auto partes = cadena.split(QLatin1Char(';'));
-    for (const QString& p : partes) {
-        const int igual = p.indexOf(QLatin1Char('='));
-        if (igual < 0) continue;
-        if (p.left(igual).trimmed().compare(clave, Qt::CaseInsensitive) == 0) return p.mid(igual + 1).trimmed();
-    }
-    return {};
+    return db::CadenaConexion(cadena).Valor(clave).trimmed();
 }
 
 // ---- literals ---------------------------------------------------------------
-
-QString DuplicaComillas(const QString& texto) {
-    QString r = texto;
-    r.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return r;
-}
-
-QString Comillas(const QString& texto) { return QLatin1Char('\'') + DuplicaComillas(texto) + QLatin1Char('\''); }
 
 QDate FechaMinimaBase() { return QDate(1753, 1, 1); }
 QDate FechaMaximaBase() { return QDate(9999, 12, 31); }
@@ -132,9 +119,9 @@ QString SentenciaExisteEnTabla(bool st, const QString& Tabla, const QString& Val
     const QString cabeza = st ? QStringLiteral("SELECT * FROM ") + Tabla + kHint + QStringLiteral("   WHERE ")
                               : QStringLiteral("SELECT TOP 1 * FROM ") + Tabla + kHint + QStringLiteral("  WHERE ");
     if (t == 8) {
-        if (st) return cabeza + Campo + QStringLiteral(" =") + Comillas(ValorBuscado);
+        if (st) return cabeza + Campo + QStringLiteral(" =") + db::CitarTexto(ValorBuscado);
         return QStringLiteral("SELECT TOP 1  * FROM ") + Tabla + kHint + QStringLiteral("  WHERE LTRIM(RTRIM(") +
-               Campo + QStringLiteral(")) =") + Comillas(rt::Trim(ValorBuscado));
+               Campo + QStringLiteral(")) =") + db::CitarTexto(rt::Trim(ValorBuscado));
     }
     if (t == 7) return cabeza + Campo + QStringLiteral(" = ") + rt::Trim(ValorBuscado) + QStringLiteral(" ");
     if (EsNumerico(t)) return cabeza + Campo + QStringLiteral(" = ") + Numero(ValorBuscado);
@@ -149,9 +136,9 @@ QString SentenciaDatosTabla(const QString& Tabla, const QString& ValorBuscado, c
     QString clave;
     if (t == 8 && UsaTrim)
         clave = w + QStringLiteral("LTRIM(RTRIM(") + Campo + QStringLiteral(")) =") +
-                Comillas(rt::Trim(ValorBuscado)) + QStringLiteral(" ");
+                db::CitarTexto(rt::Trim(ValorBuscado)) + QStringLiteral(" ");
     else if (t == 8)
-        clave = w + Campo + QStringLiteral(" =") + Comillas(ValorBuscado) + QStringLiteral(" ");
+        clave = w + Campo + QStringLiteral(" =") + db::CitarTexto(ValorBuscado) + QStringLiteral(" ");
     else if (t == 7)
         clave = w + Campo + QStringLiteral(" = ") + literalFecha(rt::Trim(ValorBuscado)) + QStringLiteral(" ");
     else if (EsNumerico(t))

@@ -25,10 +25,6 @@ QString OcultaClave(const QString& cadena);
 QString ValorClave(const QString& cadena, const QString& clave);
 
 // ---- literals ---------------------------------------------------------------
-// A text between single quotes with every single quote inside doubled.
-QString Comillas(const QString& texto);
-// Every single quote doubled (no surrounding quotes).
-QString DuplicaComillas(const QString& texto);
 // The number read from the start of the text, back as text with a decimal point.
 QString Numero(const QString& texto);
 // A number as text with a point as decimal mark and no thousands marks.

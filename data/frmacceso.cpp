@@ -42,18 +42,6 @@ bool ErrorIgnoradoRegistro(long n) {
            n == 20480;
 }
 
-// A value of the ADO-style connection string, quoted when it would otherwise
-// split the string or read as a quoted value.
-QString ValorCadena(const QString& v) {
-    const QString t = v.trimmed();
-    if (!v.contains(QLatin1Char(';')) && !t.startsWith(QLatin1Char('"')) && !t.startsWith(QLatin1Char('\'')) &&
-        t == v)
-        return v;
-    QString r = v;
-    r.replace(QLatin1String("\""), QLatin1String("\"\""));
-    return QLatin1Char('"') + r + QLatin1Char('"');
-}
-
 bool EsSQLite(const QString& servidor) {
     return servidor.trimmed().compare(QStringLiteral("sqlite"), Qt::CaseInsensitive) == 0;
 }
@@ -297,11 +285,11 @@ bool frmAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname
     paso([&] {
         if (g.gOpenFlag && g.Cnn().State() == db::adStateOpen) g.Cnn().Close();
     });
-    const QString cadena = QStringLiteral("PROVIDER=") + ValorCadena(Proveedor) + QStringLiteral(";") +
-                           QStringLiteral("Server=") + ValorCadena(Servidor) + QStringLiteral(";") +
-                           QStringLiteral("Database =") + ValorCadena(Dbname) + QStringLiteral(";") +
-                           QStringLiteral("UId=") + ValorCadena(Usuario) + QStringLiteral(";") +
-                           QStringLiteral("Pwd=") + ValorCadena(Password) + QStringLiteral(";");
+    const QString cadena = QStringLiteral("PROVIDER=") + db::ValorCadena(Proveedor) + QStringLiteral(";") +
+                           QStringLiteral("Server=") + db::ValorCadena(Servidor) + QStringLiteral(";") +
+                           QStringLiteral("Database =") + db::ValorCadena(Dbname) + QStringLiteral(";") +
+                           QStringLiteral("UId=") + db::ValorCadena(Usuario) + QStringLiteral(";") +
+                           QStringLiteral("Pwd=") + db::ValorCadena(Password) + QStringLiteral(";");
     paso([&] { g.Cnn().Open(cadena, QString(), QString(), -1); });
     if (respuesta) paso([&] { g.Cnn().Close(); });
     return respuesta;

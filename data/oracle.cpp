@@ -1,5 +1,7 @@
 #include "data/oracle.h"
 
+#include "platform/database_backend.h"
+
 #include "data/sql_texto.h"
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
@@ -180,10 +182,8 @@ QString FechaATodate(const QString& literal) {
 
 }  // namespace
 
-bool EsConexionOracle(const QString& connString) { return rt::InStr(connString, QStringLiteral("ORACLE")) > 0; }
-
-QString ORACLE_Dicc(const QString& Valor, const QString& connString) {
-    if (!EsConexionOracle(connString)) return Valor;
+QString ORACLE_Dicc(const QString& Valor, const db::Connection& conexion) {
+    if (!conexion.Dialect().ReescrituraOracle()) return Valor;
     return ORACLE_Dicc(Valor);
 }
 
@@ -205,8 +205,8 @@ QString ORACLE_Dicc(const QString& Valor) {
     return sqltexto::Restaura(w, m.literales, &FechaATodate);
 }
 
-QString ConvierteSQLOracle(const QString& Sentencia, const QString& connString) {
-    if (!EsConexionOracle(connString)) return Sentencia;
+QString ConvierteSQLOracle(const QString& Sentencia, const db::Connection& conexion) {
+    if (!conexion.Dialect().ReescrituraOracle()) return Sentencia;
     if (CantidadPalabras(Sentencia) <= 1) return EsPalabraLen(Sentencia) ? QStringLiteral("LENGTH") : Sentencia;
     const sqltexto::Enmascarado m = sqltexto::Enmascara(Sentencia, false);
     const int i = PosicionTop(m.texto);

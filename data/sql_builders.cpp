@@ -1,6 +1,7 @@
 #include "data/sql_builders.h"
 
 #include "platform/inhouse/utilgeneral.h"
+#include "platform/database.h"
 #include "platform/runtime.h"
 
 QList<ParCampoValor> gCamposSQL;
@@ -43,7 +44,7 @@ QString LiteralSQL(const QVariant& Valor, const QString& Tipo) {
     if (rt::IsNull(Valor)) return QStringLiteral("NULL");
     const QString texto = rt::CStr(Valor);
     if (Tipo == QLatin1String("'"))
-        return QLatin1Char('\'') + QString(texto).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+        return db::CitarTexto(texto);
     return texto;
 }
 

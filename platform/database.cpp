@@ -1,6 +1,6 @@
 // Connection, Recordset, Errors, connection strings, dialects and the backend factory.
 #include "platform/database.h"
-#include "platform/database_backends.h"
+#include "platform/database_backend.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,16 +23,6 @@ QString Clave(const QString& s) { return s.trimmed().toCaseFolded(); }
 bool EsVacio(const QVariant& v) { return rt::IsEmpty(v) || rt::IsNull(v) || (v.typeId() == QMetaType::QString && v.toString().isEmpty()); }
 
 }  // namespace
-
-QString NombreTipo(TipoBackend t) {
-    switch (t) {
-        case TipoBackend::SqlServer: return QStringLiteral("SqlServer");
-        case TipoBackend::Oracle: return QStringLiteral("Oracle");
-        case TipoBackend::SQLite: return QStringLiteral("SQLite");
-        case TipoBackend::Access: return QStringLiteral("Access");
-    }
-    return QString();
-}
 
 AjustesBD& Ajustes() {
     static AjustesBD a;
@@ -224,12 +214,31 @@ QString CadenaOdbcDirecta(const CadenaConexion& c, const QString& usuario, const
     return partes.join(QLatin1Char(';'));
 }
 
-// ---- dialects ---------------------------------------------------------------------------
+// ---- quoting ----------------------------------------------------------------------------
 
-QString Dialecto::CitarTexto(const QString& texto) const {
+QString ValorCadena(const QString& v) {
+    const QString t = v.trimmed();
+    if (!v.contains(QLatin1Char(';')) && !t.startsWith(QLatin1Char('"')) && !t.startsWith(QLatin1Char('\'')) && t == v)
+        return v;
+    QString r = v;
+    r.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + r + QLatin1Char('"');
+}
+
+QString CitarTexto(const QString& texto) {
     QString t = texto;
     t.replace(QLatin1String("'"), QLatin1String("''"));
     return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+// ---- dialects ---------------------------------------------------------------------------
+
+QVector<SentenciaTraducida> Dialecto::Preparar(const QString& sql, const EsColumnaFecha&) const {
+    // The server speaks the program's dialect: the text goes as written.
+    SentenciaTraducida s;
+    s.texto = sql;
+    s.original = sql;
+    return {s};
 }
 
 namespace {
@@ -241,6 +250,7 @@ public:
         return conHora ? QLatin1Char('\'') + f.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('\'')
                        : QLatin1Char('\'') + f.toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('\'');
     }
+    QString SoloFecha(const QString& e) const override { return QStringLiteral("CAST(%1 AS DATE)").arg(e); }
     QString Concatenar(const QStringList& e) const override { return QLatin1Char('(') + e.join(QLatin1String(" + ")) + QLatin1Char(')'); }
     QString UltimaIdentidad() const override { return QStringLiteral("@@IDENTITY"); }
     QString CitarNombre(const QString& n) const override {
@@ -248,15 +258,18 @@ public:
         t.replace(QLatin1String("]"), QLatin1String("]]"));
         return QLatin1Char('[') + t + QLatin1Char(']');
     }
-    QString SugerenciaTabla(const QString& s) const override {
-        return s.trimmed().isEmpty() ? QString() : QStringLiteral(" WITH (") + s.trimmed() + QLatin1Char(')');
-    }
     QString Longitud() const override { return QStringLiteral("LEN"); }
-};
-
-class DialectoAcceso : public DialectoSqlServer {
-public:
-    TipoBackend Tipo() const override { return TipoBackend::Access; }
+    QString SiNulo() const override { return QStringLiteral("ISNULL"); }
+    QString Ahora() const override { return QStringLiteral("GETDATE()"); }
+    QString Posicion(const QString& texto, const QString& buscado) const override {
+        return QStringLiteral("CHARINDEX(%1, %2)").arg(buscado, texto);
+    }
+    QString FechaDeTexto(const QString& t) const override { return QStringLiteral("CONVERT(DATETIME, %1, 103)").arg(t); }
+    QString ConsultaCatalogo() const override { return QStringLiteral("SELECT DB_NAME()"); }
+    QString CadenaOdbc(const CadenaConexion& c, const QString& usuario, const QString& clave) const override {
+        return CadenaOdbcSqlServer(c, usuario, clave);
+    }
+    QString CambioCatalogo(const QString& nombre) const override { return QStringLiteral("USE ") + CitarNombre(nombre); }
 };
 
 class DialectoComillas : public Dialecto {
@@ -267,7 +280,6 @@ public:
         t.replace(QLatin1String("\""), QLatin1String("\"\""));
         return QLatin1Char('"') + t + QLatin1Char('"');
     }
-    QString SugerenciaTabla(const QString&) const override { return QString(); }
     QString Longitud() const override { return QStringLiteral("LENGTH"); }
 };
 
@@ -278,28 +290,65 @@ public:
         return conHora ? QStringLiteral("TO_DATE('%1','YYYY-MM-DD HH24:MI:SS')").arg(f.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
                        : QStringLiteral("TO_DATE('%1','YYYY-MM-DD')").arg(f.toString(QStringLiteral("yyyy-MM-dd")));
     }
+    QString SoloFecha(const QString& e) const override { return QStringLiteral("TRUNC(%1)").arg(e); }
     QString UltimaIdentidad() const override { return QString(); }  // sequences; no per-connection identity
+    QString SiNulo() const override { return QStringLiteral("NVL"); }
+    QString FechaDeTexto(const QString& t) const override { return QStringLiteral("TO_DATE(%1, 'DD/MM/YYYY')").arg(t); }
+    QString Ahora() const override { return QStringLiteral("SYSDATE"); }
+    QString Posicion(const QString& texto, const QString& buscado) const override {
+        return QStringLiteral("INSTR(%1, %2)").arg(texto, buscado);
+    }
+    bool ReescrituraOracle() const override { return true; }
+    QString CadenaOdbc(const CadenaConexion& c, const QString& usuario, const QString& clave) const override {
+        return CadenaOdbcOracle(c, usuario, clave);
+    }
 };
 
 class DialectoSQLite : public DialectoComillas {
 public:
-    TipoBackend Tipo() const override { return TipoBackend::SQLite; }
+    DialectoSQLite(TipoBackend tipo, bool propias) : tipo_(tipo), propias_(propias) {}
+    TipoBackend Tipo() const override { return tipo_; }
     // Dates are stored as ISO text with the time, so day-only values compare well.
     QString LiteralFecha(const QDateTime& f, bool conHora) const override {
         const QDateTime v = conHora ? f : QDateTime(f.date(), QTime(0, 0));
         return QLatin1Char('\'') + v.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('\'');
     }
+    QString SoloFecha(const QString& e) const override { return QStringLiteral("substr(%1,1,10)").arg(e); }
+    QVariant ValorParametro(const QVariant& v) const override {
+        if (v.metaType().id() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+        if (v.metaType().id() == QMetaType::QDateTime) return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return v;
+    }
     QString UltimaIdentidad() const override { return QStringLiteral("last_insert_rowid()"); }
+    QString SiNulo() const override { return QStringLiteral("IFNULL"); }
+    QString Ahora() const override { return QStringLiteral("datetime('now','localtime')"); }
+    // Day-month-year text needs the layer's FN_FECHA; without it there is no
+    // sound form (SQLite's datetime() reads ISO text only).
+    QString FechaDeTexto(const QString& t) const override { return propias_ ? QStringLiteral("FN_FECHA(%1)").arg(t) : QString(); }
+    QString Posicion(const QString& texto, const QString& buscado) const override {
+        return QStringLiteral("INSTR(%1, %2)").arg(texto, buscado);
+    }
+    // Without the layer's CI collation SQLite's own NOCASE is the nearest: it
+    // folds ASCII letters only and keeps trailing blanks.
+    QString Intercalacion() const override { return propias_ ? QStringLiteral("CI") : QStringLiteral("NOCASE"); }
+    QVector<SentenciaTraducida> Preparar(const QString& sql, const EsColumnaFecha& esFecha) const override {
+        return TraducirSQLite(sql, *this, esFecha);
+    }
+    bool BaseEnArchivo() const override { return true; }
+
+private:
+    TipoBackend tipo_;
+    bool propias_;
 };
 
 }  // namespace
 
-std::unique_ptr<Dialecto> CrearDialecto(TipoBackend tipo) {
+std::unique_ptr<Dialecto> CrearDialecto(TipoBackend tipo, bool funcionesPropias) {
     switch (tipo) {
         case TipoBackend::SqlServer: return std::make_unique<DialectoSqlServer>();
         case TipoBackend::Oracle: return std::make_unique<DialectoOracle>();
-        case TipoBackend::SQLite: return std::make_unique<DialectoSQLite>();
-        case TipoBackend::Access: return std::make_unique<DialectoSQLite>();  // a SQLite file
+        case TipoBackend::SQLite:
+        case TipoBackend::Access: return std::make_unique<DialectoSQLite>(tipo, funcionesPropias);  // a SQLite file
     }
     return std::make_unique<DialectoSqlServer>();
 }
@@ -400,6 +449,7 @@ Connection::~Connection() {
 void Connection::Open(const QString& connectionString, const QString& userId, const QString& password, long) {
     auto& e = *estado_;
     if (e.abierta) Lanza(err::ObjetoAbierto, QStringLiteral("No se permite la operación cuando el objeto está abierto."));
+    e.errores.Clear();   // a new operation starts a new error list, as the provider does
     if (!connectionString.isEmpty()) e.cadenaTexto = connectionString;
     e.cadena = CadenaConexion(e.cadenaTexto);
     e.backend = CrearBackend(e.cadena);
@@ -411,7 +461,7 @@ void Connection::Open(const QString& connectionString, const QString& userId, co
         b->Abrir(e.cadena, UsuarioDe(e.cadena, userId), ClaveDe(e.cadena, password));
     });
     e.abierta = true;
-    if (e.aislamiento != adXactReadCommitted) b->NivelAislamiento(e.aislamiento);
+    if (e.aislamiento != adXactReadCommitted) e.Proveedor([&] { b->NivelAislamiento(e.aislamiento); });
 }
 
 void Connection::Close() {
@@ -443,7 +493,7 @@ void Connection::setCursorLocation(int u) { estado_->ubicacion = u; }
 long Connection::IsolationLevel() const { return estado_->aislamiento; }
 void Connection::setIsolationLevel(long n) {
     estado_->aislamiento = n;
-    if (estado_->abierta && estado_->backend) estado_->backend->NivelAislamiento(n);
+    if (estado_->abierta && estado_->backend) estado_->Proveedor([&] { estado_->backend->NivelAislamiento(n); });
 }
 
 QString Connection::DefaultDatabase() const {
@@ -466,6 +516,7 @@ std::unique_ptr<Recordset> Connection::Execute(const QString& sql, long* records
 void Connection::Execute(const QString& sql, Recordset& destino, long* recordsAffected, long) {
     auto& e = *estado_;
     e.Usable();
+    e.errores.Clear();
     auto* b = e.backend.get();
     Resultado r = e.Proveedor([&] {
         b->Antes(Operacion::Ejecutar);
@@ -530,7 +581,7 @@ std::unique_ptr<Recordset> Connection::OpenSchema(int schema, const QVariantList
     auto& e = *estado_;
     e.Usable();
     auto* b = e.backend.get();
-    const bool archivo = b->Tipo() == TipoBackend::SQLite || b->Tipo() == TipoBackend::Access;
+    const bool archivo = b->Dialect().BaseEnArchivo();
     const QString catalogo = b->Catalogo();
     const QVariant catalogoV = archivo ? rt::Null() : QVariant(catalogo);
     Resultado r;

@@ -3,11 +3,14 @@
 // SQLite (embedded default, demo, tests) and ODBC (SQL Server through FreeTDS,
 // Oracle through the site's driver).
 //
+// This header is the face the program uses. The backend interface and the
+// dialect objects are in database_backend.h, the SQL Server -> SQLite
+// translation in database_traduccion.h.
+//
 // The program's SQL is SQL Server text. Each backend has one small dialect
-// object for the fragments that differ; the SQLite backend translates the SQL
-// Server text before running it (tokenizer plus rule table, see
-// TraducirSQLite). Failures are thrown as rt::ErrorEjecucion with ADO's
-// numbers; provider failures also leave entries in Connection::Errors().
+// object for the fragments that differ. Failures are thrown as
+// rt::ErrorEjecucion with ADO's numbers; provider failures also leave entries
+// in Connection::Errors().
 //
 // Values are QVariant: rt::Empty() (never assigned) and rt::Null() (database
 // NULL) are distinct. Dates come back as QDateTime where the column's declared
@@ -84,7 +87,6 @@ constexpr long NativoSintaxis = 102;
 // ---- backend kind and deployment settings -------------------------------------
 
 enum class TipoBackend { SqlServer, Oracle, SQLite, Access };
-QString NombreTipo(TipoBackend t);
 
 // Deployment settings of the database layer. Whoever reads the installation's
 // settings file fills them; the defaults serve the demo and the tests.
@@ -130,42 +132,17 @@ TipoBackend TipoDeCadena(const CadenaConexion& c);
 // Ajustes().carpetaBaseDatos with ".db" added when it has no extension.
 QString RutaSQLite(const CadenaConexion& c);
 
-// ODBC connection strings. Every value is quoted with {} (a "}" inside is
-// doubled); a value holding CR, LF or NUL is refused (error 3001).
-QString ValorOdbc(const QString& valor);
-// SQL Server through FreeTDS: Driver, Server, Port, Database, UID, PWD,
-// ClientCharset=UTF-8. "host\instance" and "host,port" are understood.
-QString CadenaOdbcSqlServer(const CadenaConexion& c, const QString& usuario, const QString& clave);
-// Oracle through the driver of Ajustes().controladorOracle: DBQ (data source), UID, PWD.
-QString CadenaOdbcOracle(const CadenaConexion& c, const QString& usuario, const QString& clave);
-// A "Driver=..." / "DSN=..." string given as it stands (used by the tests of the
-// ODBC path): values are quoted with {} only where they hold ";", "{", "}", "="
-// or outer blanks, as some drivers (SQLite's) do not unquote; CR/LF/NUL refused.
-QString CadenaOdbcDirecta(const CadenaConexion& c, const QString& usuario, const QString& clave);
+// A value for an ADO-style connection string: as it stands when ordinary,
+// between double quotes (each one doubled) when it holds ";", quotes at its
+// start or outer blanks, so that CadenaConexion reads it back whole and no
+// value can add or change another key.
+QString ValorCadena(const QString& valor);
 
-// ---- dialect objects -------------------------------------------------------------
+// ---- SQL text ------------------------------------------------------------------------
 
-// The SQL fragments that differ between backends, one object per backend.
-class Dialecto {
-public:
-    virtual ~Dialecto() = default;
-    virtual TipoBackend Tipo() const = 0;
-    // A date (or date and time) literal, quotes included.
-    virtual QString LiteralFecha(const QDateTime& f, bool conHora) const = 0;
-    // Joins text expressions (already SQL) into one text expression.
-    virtual QString Concatenar(const QStringList& expresiones) const = 0;
-    // Expression of the last identity value of this connection.
-    virtual QString UltimaIdentidad() const = 0;
-    // A table or column name quoted for this backend.
-    virtual QString CitarNombre(const QString& nombre) const = 0;
-    // A text value between single quotes, each quote doubled.
-    virtual QString CitarTexto(const QString& texto) const;
-    // What a table hint such as "NOLOCK" becomes after a table name (may be empty).
-    virtual QString SugerenciaTabla(const QString& sugerencia) const = 0;
-    // Function that gives the text length.
-    virtual QString Longitud() const = 0;
-};
-std::unique_ptr<Dialecto> CrearDialecto(TipoBackend tipo);
+// A text value as a SQL literal: between single quotes, each quote doubled. The
+// one quoting helper for values concatenated into SQL.
+QString CitarTexto(const QString& texto);
 
 // ---- errors ----------------------------------------------------------------------
 
@@ -177,8 +154,9 @@ struct Error {
     QString Source;
 };
 
-// The connection's provider error list. Filled by a failing operation (the new
-// set replaces the old one) and by warnings; emptied only by Clear().
+// The connection's provider error list. Emptied when the connection's Open or
+// Execute starts and by Clear(); filled by a failing operation (every entry of a
+// batch, the new set replacing the old one) and by warnings.
 class Errors {
 public:
     int Count() const { return lista_.size(); }
@@ -203,123 +181,11 @@ public:
 rt::ErrorEjecucion ErrorDe(const Error& e);
 Error EntradaDe(const rt::ErrorEjecucion& e);
 
-// ---- backend interface -------------------------------------------------------------
+// ---- backend side (database_backend.h) ----------------------------------------------
 
-// Description of a result column.
-struct Columna {
-    QString Nombre;
-    int Tipo = adVarWChar;       // DataTypeEnum
-    long Tamano = 0;             // defined size (characters for text, bytes otherwise)
-    QString Tabla;               // base table, empty for an expression
-    QString ColumnaBase;         // base column name, empty for an expression
-    bool AutoIncremento = false;
-};
-
-// Rows a backend keeps in its own compact form and turns into values only when
-// they are read (large read-only results).
-class FilasDiferidas {
-public:
-    virtual ~FilasDiferidas() = default;
-    virtual int Filas() const = 0;
-    virtual QVariant Valor(int fila, int columna) const = 0;
-};
-
-// The outcome of one statement text: rows (when it returns any) and the number
-// of records affected (-1 when the statement affects none).
-struct Resultado {
-    bool ConFilas = false;
-    QVector<Columna> Columnas;
-    QVector<QVariant> Valores;   // row after row, Columnas.size() values each
-    std::shared_ptr<const FilasDiferidas> Diferidas;   // instead of Valores when set
-    long RegistrosAfectados = -1;
-    QVector<Error> Avisos;       // warnings left in Errors although it succeeded
-    int Filas() const {
-        if (Diferidas) return Diferidas->Filas();
-        return Columnas.isEmpty() ? 0 : int(Valores.size() / Columnas.size());
-    }
-    QVariant Valor(int fila, int columna) const {
-        return Diferidas ? Diferidas->Valor(fila, columna) : Valores[qsizetype(fila) * Columnas.size() + columna];
-    }
-};
-
-// The operations a Connection or Recordset is about to carry out; a backend may
-// refuse one by throwing (used by the test fake to inject failures).
-enum class Operacion {
-    Abrir, Cerrar, Ejecutar, AbrirRecordset, CerrarRecordset, Actualizar, Borrar,
-    IniciarTransaccion, ConfirmarTransaccion, DeshacerTransaccion, Esquema
-};
-
-class ConexionBackend {
-public:
-    virtual ~ConexionBackend() = default;
-    virtual TipoBackend Tipo() const = 0;
-    virtual const Dialecto& Dialect() const = 0;
-    // Opens the connection; usuario/clave already resolved (arguments over string).
-    virtual void Abrir(const CadenaConexion& cadena, const QString& usuario, const QString& clave) = 0;
-    virtual void Cerrar() = 0;
-    virtual bool Abierta() const = 0;
-    // Runs SQL Server text (a statement or a batch); the backend translates it.
-    virtual Resultado Ejecutar(const QString& sql, int tiempoSegundos) = 0;
-    // Runs one statement already in this backend's dialect with positional "?" parameters.
-    virtual Resultado EjecutarParametros(const QString& sql, const QVector<QVariant>& parametros) = 0;
-    virtual void IniciarTransaccion() = 0;
-    virtual void ConfirmarTransaccion() = 0;
-    virtual void DeshacerTransaccion() = 0;
-    // Schema rows: (TABLE_NAME, TABLE_TYPE "TABLE"/"VIEW") and (COLUMN_NAME, DATA_TYPE,
-    // CHARACTER_MAXIMUM_LENGTH, IS_NULLABLE) of one table.
-    struct Tabla { QString Nombre; QString Tipo; };
-    struct ColumnaEsquema { QString Nombre; int Tipo = adVarWChar; long Tamano = 0; bool Nulos = true; bool Clave = false; bool AutoIncremento = false; };
-    virtual QVector<Tabla> Tablas() = 0;
-    virtual QVector<ColumnaEsquema> Columnas(const QString& tabla) = 0;
-    // Last identity value of this connection (Null when none).
-    virtual QVariant UltimaIdentidad() = 0;
-    virtual QString Catalogo() const = 0;
-    virtual void CambiarCatalogo(const QString& nombre) = 0;
-    virtual void NivelAislamiento(long nivel) { (void)nivel; }
-    // Seconds to wait for the server at Open; called before Abrir.
-    virtual void TiempoConexion(int segundos) { (void)segundos; }
-    // Called before each operation; the default allows everything.
-    virtual void Antes(Operacion op) { (void)op; }
-};
-
-// Chooses the backend for a connection string. Tests install their own; an empty
-// function restores the standard one. Returns the previous factory.
-using FabricaBackend = std::function<std::unique_ptr<ConexionBackend>(const CadenaConexion&)>;
-FabricaBackend InstalarFabricaBackend(FabricaBackend fabrica);
-std::unique_ptr<ConexionBackend> CrearBackend(const CadenaConexion& cadena);
-
-// ---- SQLite translation ---------------------------------------------------------------
-
-// One statement of a translated batch. Transaction words become kinds of their
-// own so that a transaction opened by one Execute and closed by a later one is
-// one real transaction.
-struct SentenciaTraducida {
-    enum Clase { Normal, Iniciar, Confirmar, Deshacer };
-    Clase clase = Normal;
-    QString texto;       // SQLite text (empty for the transaction kinds)
-    QString original;    // the SQL Server statement it came from
-};
-// Translates SQL Server text to SQLite statements, in order. A construct it
-// cannot translate throws -2147217900 with the statement in the description.
-// esFecha(table, column) tells whether a column holds dates: a day-month-year
-// text written into such a column by INSERT ... VALUES or UPDATE ... SET is
-// stored as ISO text, as SQL Server would convert it. Other text is kept as is.
-// With an empty table it asks whether any table has a date column of that name:
-// a literal compared with a column that is nowhere a date keeps its text.
-// Without the function every date-like literal in a comparison is converted.
-using EsColumnaFecha = std::function<bool(const QString& tabla, const QString& columna)>;
-QVector<SentenciaTraducida> TraducirSQLite(const QString& sqlServer, const EsColumnaFecha& esFecha = {});
-// Convenience for tests and logs: the translated statements joined with ";\n".
-QString TraducirSQLiteTexto(const QString& sqlServer);
-
-// Creates (or extends) a SQLite database file and runs a native SQLite script in
-// it (no translation), with the CI collation and the functions registered, so
-// that schemas declaring COLLATE CI can be built. For the demo builder and test
-// fixtures. Failures are thrown as the backend maps them.
-void CrearBaseSQLite(const QString& ruta, const QString& scriptSQLite);
-// Registers the CI collation and the functions on a sqlite3 handle opened
-// elsewhere (a `sqlite3*`, e.g. from QSqlDriver::handle()).
-void RegistrarFuncionesSQLite(void* manejadorSqlite3);
+class Dialecto;
+class ConexionBackend;
+struct Resultado;
 
 // ---- Connection ------------------------------------------------------------------------
 

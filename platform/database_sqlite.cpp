@@ -1,7 +1,7 @@
 // SQLite backend: a file opened through Qt's QSQLITE driver; statements run
 // through the sqlite3 handle the driver exposes, so that errors keep their
 // extended codes and columns their declared types.
-#include "platform/database_backends.h"
+#include "platform/database_backend.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -492,8 +492,7 @@ public:
     void Abrir(const CadenaConexion& c, const QString&, const QString&) override {
         Soltar();
         const QString ruta = RutaSQLite(c);
-        catalogo_ = tipo_ == TipoBackend::Access ? c.Valor({"Data Source", "DBQ"}).trimmed()
-                                                  : c.Valor({"Database", "Initial Catalog", "DBQ"}).trimmed();
+        catalogo_ = c.Valor({"Database", "Initial Catalog", "Data Source", "DBQ"}).trimmed();
         if (ruta.isEmpty() || !QFileInfo(ruta).isFile()) {
             // Never creates a database: a wrong name must not leave an empty file behind.
             throw ErrorDe(Error{err::Fallo, QStringLiteral("No se encuentra el archivo de base de datos '%1'.").arg(ruta),
@@ -527,10 +526,17 @@ public:
     void Cerrar() override { Soltar(); }
     bool Abierta() const override { return h_ != nullptr; }
 
+    // SQLite's transactions are serialisable; reading uncommitted rows is the one
+    // level it can lower to (between connections sharing a cache).
+    void NivelAislamiento(long nivel) override {
+        Usable();
+        Directo(nivel <= adXactReadUncommitted ? "PRAGMA read_uncommitted = 1" : "PRAGMA read_uncommitted = 0");
+    }
+
     Resultado Ejecutar(const QString& sql, int tiempo) override {
         Usable();
         sqlite3_busy_timeout(h_, tiempo > 0 ? tiempo * 1000 : 0);
-        const auto sentencias = TraducirSQLite(sql, [this](const QString& t, const QString& c) { return EsFecha(t, c); });
+        const auto sentencias = dialecto_->Preparar(sql, [this](const QString& t, const QString& c) { return EsFecha(t, c); });
         Resultado total;
         bool hayAfectados = false;
         long afectados = 0;
@@ -681,14 +687,52 @@ private:
         if (rc != SQLITE_OK) LanzaSQLite(h_, rc, QString::fromLatin1(sql));
     }
 
+    // Runs every statement SQLite finds in the text, in order (a boundary the
+    // batch splitter missed never drops a statement): the first row set is kept,
+    // the counts of the others are summed. A text with parameters holds one
+    // statement only.
     Resultado Correr(const QString& sql, const QVector<QVariant>* params, const QString& original, bool diferir = false) {
-        Resultado r;
         const QByteArray texto = sql.toUtf8();
+        const char* p = texto.constData();
+        const char* const finTexto = p + texto.size();
+        Resultado total;
+        bool hayAfectados = false;
+        long afectados = 0;
+        while (p < finTexto) {
+            sqlite3_stmt* st = nullptr;
+            const char* resto = nullptr;
+            const int rc = sqlite3_prepare_v2(h_, p, int(finTexto - p), &st, &resto);
+            if (rc != SQLITE_OK) LanzaSQLite(h_, rc, original);
+            if (!st) break;   // only blanks or comments left
+            if (params && !params->isEmpty() && HaySentencia(resto, finTexto)) {
+                sqlite3_finalize(st);
+                throw ErrorDe(ErrorSQLite(SQLITE_ERROR, QStringLiteral("un texto con parámetros lleva una sola sentencia"), original));
+            }
+            Resultado r = Paso(st, params, original, diferir);
+            if (r.ConFilas) {
+                if (!total.ConFilas) total = std::move(r);
+            } else if (r.RegistrosAfectados >= 0) {
+                hayAfectados = true;
+                afectados += r.RegistrosAfectados;
+            }
+            p = resto;
+        }
+        total.RegistrosAfectados = hayAfectados ? afectados : -1;
+        return total;
+    }
+
+    // Whether the rest of a text holds one more statement (not only blanks or comments).
+    bool HaySentencia(const char* desde, const char* hasta) {
         sqlite3_stmt* st = nullptr;
-        const char* resto = nullptr;
-        int rc = sqlite3_prepare_v2(h_, texto.constData(), int(texto.size()), &st, &resto);
-        if (rc != SQLITE_OK) LanzaSQLite(h_, rc, original);
-        if (!st) return r;   // only blanks or comments
+        const int rc = sqlite3_prepare_v2(h_, desde, int(hasta - desde), &st, nullptr);
+        if (st) sqlite3_finalize(st);
+        return rc != SQLITE_OK || st != nullptr;
+    }
+
+    // Steps one prepared statement to its end and finalizes it.
+    Resultado Paso(sqlite3_stmt* st, const QVector<QVariant>* params, const QString& original, bool diferir) {
+        Resultado r;
+        int rc;
         struct Fin { sqlite3_stmt* s; ~Fin() { sqlite3_finalize(s); } } fin{st};
         if (params) {
             for (int i = 0; i < params->size(); ++i) Enlazar(st, i + 1, (*params)[i]);

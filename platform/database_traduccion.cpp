@@ -1,8 +1,9 @@
 // SQL Server text -> SQLite statements. A tokenizer that knows strings,
-// comments, brackets and #date# literals, then a fixed list of rules applied to
-// the tokens of each statement. Text inside quotes is only ever replaced whole
-// (a date literal in a comparison), never edited.
-#include "platform/database.h"
+// comments, brackets and #date# literals, then the table of rules at the end of
+// this file applied to the tokens of each statement. Text inside quotes is only
+// ever replaced whole (a date literal in a comparison), never edited.
+#include "platform/database_traduccion.h"
+#include "platform/database_backend.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -319,6 +320,7 @@ QString Rango(const QVector<Tok>& v, QPair<int, int> r) {
 }
 
 void Reemplazar(QVector<Tok>& v, int desde, int hasta, const QString& texto) {   // inclusive
+    Q_ASSERT(hasta >= desde);   // the parentheses were checked before any rule ran
     v.remove(desde, hasta - desde + 1);
     v.insert(desde, Tok{TT::Palabra, texto});
 }
@@ -372,7 +374,6 @@ void ReglaTop(QVector<Tok>& v, int i, const QString& sentencia) {
     Borrar(v, i, finCantidad);
 }
 
-// Applies the rules to one statement; returns the kind and the SQLite text.
 QString NombreSimple(const Tok& t) {
     if (t.t == TT::Nombre) return t.s.mid(1, t.s.size() - 2);
     return t.s;
@@ -437,229 +438,369 @@ void FechasEnColumnas(QVector<Tok>& v, const EsColumnaFecha& esFecha) {
     }
 }
 
-SentenciaTraducida TraducirUna(QVector<Tok> v, const EsColumnaFecha& esFecha) {
-    SentenciaTraducida r;
-    r.original = Texto(v).trimmed();
-    const QString& orig = r.original;
-    QVector<int> sig;
-    for (int i = 0; i < v.size(); ++i) if (Significativo(v[i])) sig << i;
-    if (sig.isEmpty()) return r;
-    const Tok& p0 = v[sig[0]];
-    auto palabra = [&](int k) -> QString { return k < sig.size() && v[sig[k]].t == TT::Palabra ? v[sig[k]].s.toUpper() : QString(); };
+// ---- the rule table ------------------------------------------------------------------------
 
-    // transaction words
-    const QString w0 = palabra(0), w1 = palabra(1);
-    const bool tranWord = w1 == QLatin1String("TRAN") || w1 == QLatin1String("TRANSACTION") || w1 == QLatin1String("WORK") || w1.isEmpty();
-    if (w0 == QLatin1String("BEGIN") && (w1 == QLatin1String("TRAN") || w1 == QLatin1String("TRANSACTION")) && sig.size() <= 3) {
-        r.clase = SentenciaTraducida::Iniciar;
-        return r;
+// What the rules of one statement share.
+struct Contexto {
+    QVector<Tok>& v;
+    const QString& orig;          // the SQL Server statement, for error messages
+    const Dialecto& d;
+    const EsColumnaFecha& esFecha;
+    QString w0, w1;               // its first two words, upper case
+    SentenciaTraducida& r;
+};
+
+// A statement rule runs once on the whole statement; returning true ends the
+// translation (the statement is a transaction word or runs nothing).
+using ReglaSentencia = bool (*)(Contexto&);
+// A token rule looks at the token at i; returning true means it handled the
+// token (it may have moved i) and no later token rule looks at it.
+using ReglaToken = bool (*)(Contexto&, int& i);
+
+bool EsLlamada(const QVector<Tok>& v, int i, int* abre = nullptr) {
+    const int k = Siguiente(v, i);
+    if (abre) *abre = k;
+    return k >= 0 && EsSim(v[k], "(");
+}
+
+// Unbalanced parentheses cannot be translated (nor run on the server).
+bool ReglaParentesis(Contexto& c) {
+    int prof = 0;
+    for (const Tok& t : c.v) {
+        if (EsSim(t, "(")) ++prof;
+        else if (EsSim(t, ")") && --prof < 0) break;
     }
-    if ((w0 == QLatin1String("COMMIT") || w0 == QLatin1String("ROLLBACK")) && tranWord && sig.size() <= 3) {
-        r.clase = w0 == QLatin1String("COMMIT") ? SentenciaTraducida::Confirmar : SentenciaTraducida::Deshacer;
-        return r;
+    if (prof != 0) NoTraducible(QStringLiteral("Paréntesis sin cerrar"), c.orig);
+    return false;
+}
+
+// BEGIN TRAN, COMMIT, ROLLBACK [TRAN|TRANSACTION|WORK] become kinds of their own.
+bool ReglaTransaccion(Contexto& c) {
+    int n = 0;
+    for (const Tok& t : c.v) if (Significativo(t)) ++n;
+    const bool tranWord = c.w1 == QLatin1String("TRAN") || c.w1 == QLatin1String("TRANSACTION") || c.w1 == QLatin1String("WORK") || c.w1.isEmpty();
+    if (c.w0 == QLatin1String("BEGIN") && (c.w1 == QLatin1String("TRAN") || c.w1 == QLatin1String("TRANSACTION")) && n <= 3) {
+        c.r.clase = SentenciaTraducida::Iniciar;
+        return true;
     }
-    if (w0 == QLatin1String("SET")) {
-        static const QSet<QString> opciones = {QStringLiteral("NOCOUNT"), QStringLiteral("ANSI_NULLS"), QStringLiteral("ANSI_WARNINGS"),
-                                               QStringLiteral("ANSI_PADDING"), QStringLiteral("QUOTED_IDENTIFIER"), QStringLiteral("XACT_ABORT"),
-                                               QStringLiteral("DATEFORMAT"), QStringLiteral("LANGUAGE"), QStringLiteral("ARITHABORT"),
-                                               QStringLiteral("CONCAT_NULL_YIELDS_NULL"), QStringLiteral("LOCK_TIMEOUT"), QStringLiteral("DEADLOCK_PRIORITY")};
-        if (opciones.contains(w1)) return r;   // session options: nothing to run
-        if (w1 == QLatin1String("TRANSACTION")) return r;   // isolation level: SQLite is serializable
-        NoTraducible(QStringLiteral("SET no se puede traducir"), orig);
+    if ((c.w0 == QLatin1String("COMMIT") || c.w0 == QLatin1String("ROLLBACK")) && tranWord && n <= 3) {
+        c.r.clase = c.w0 == QLatin1String("COMMIT") ? SentenciaTraducida::Confirmar : SentenciaTraducida::Deshacer;
+        return true;
     }
+    return false;
+}
+
+// SET of a session option runs nothing; any other SET has no translation.
+bool ReglaOpcionesSesion(Contexto& c) {
+    if (c.w0 != QLatin1String("SET")) return false;
+    static const QSet<QString> opciones = {QStringLiteral("NOCOUNT"), QStringLiteral("ANSI_NULLS"), QStringLiteral("ANSI_WARNINGS"),
+                                           QStringLiteral("ANSI_PADDING"), QStringLiteral("QUOTED_IDENTIFIER"), QStringLiteral("XACT_ABORT"),
+                                           QStringLiteral("DATEFORMAT"), QStringLiteral("LANGUAGE"), QStringLiteral("ARITHABORT"),
+                                           QStringLiteral("CONCAT_NULL_YIELDS_NULL"), QStringLiteral("LOCK_TIMEOUT"), QStringLiteral("DEADLOCK_PRIORITY")};
+    if (opciones.contains(c.w1)) return true;
+    if (c.w1 == QLatin1String("TRANSACTION")) return true;   // the isolation level goes through the connection
+    NoTraducible(QStringLiteral("SET no se puede traducir"), c.orig);
+}
+
+// Procedural statements have no SQLite form.
+bool ReglaSinTraduccion(Contexto& c) {
     static const QSet<QString> sinTraduccion = {QStringLiteral("IF"), QStringLiteral("WHILE"), QStringLiteral("DECLARE"),
                                                 QStringLiteral("EXEC"), QStringLiteral("EXECUTE"), QStringLiteral("PRINT"),
                                                 QStringLiteral("USE"), QStringLiteral("MERGE"), QStringLiteral("GRANT")};
-    if (p0.t == TT::Palabra && sinTraduccion.contains(w0)) NoTraducible(QStringLiteral("%1 no se puede traducir").arg(w0), orig);
+    if (sinTraduccion.contains(c.w0)) NoTraducible(QStringLiteral("%1 no se puede traducir").arg(c.w0), c.orig);
+    return false;
+}
 
-    // DELETE table WHERE -> DELETE FROM table WHERE
-    if (w0 == QLatin1String("DELETE") && sig.size() > 1 && !Es(v[sig[1]], "FROM")) {
-        // DELETE t FROM t JOIN ... has no SQLite form
-        int k = 1;
-        while (k + 1 < sig.size() && (EsSim(v[sig[k + 1]], ".") || (k >= 2 && EsSim(v[sig[k]], ".")))) ++k;
-        if (k + 1 < sig.size() && Es(v[sig[k + 1]], "FROM")) NoTraducible(QStringLiteral("DELETE con FROM adicional no se puede traducir"), orig);
-        v.insert(sig[1], Tok{TT::Palabra, QStringLiteral("FROM ")});
-    }
+// DELETE table WHERE -> DELETE FROM table WHERE; DELETE t FROM t JOIN ... has no SQLite form.
+bool ReglaDeleteSinFrom(Contexto& c) {
+    if (c.w0 != QLatin1String("DELETE")) return false;
+    QVector<int> sig;
+    for (int i = 0; i < c.v.size(); ++i) if (Significativo(c.v[i])) sig << i;
+    if (sig.size() <= 1 || Es(c.v[sig[1]], "FROM")) return false;
+    int k = 1;
+    while (k + 1 < sig.size() && (EsSim(c.v[sig[k + 1]], ".") || (k >= 2 && EsSim(c.v[sig[k]], ".")))) ++k;
+    if (k + 1 < sig.size() && Es(c.v[sig[k + 1]], "FROM")) NoTraducible(QStringLiteral("DELETE con FROM adicional no se puede traducir"), c.orig);
+    c.v.insert(sig[1], Tok{TT::Palabra, QStringLiteral("FROM ")});
+    return false;
+}
 
-    if (w0 == QLatin1String("UPDATE")) {
-        int prof = 0;
-        bool enSet = false;
-        for (int m = 0; m < sig.size(); ++m) {
-            const Tok& t = v[sig[m]];
-            if (EsSim(t, "(")) ++prof;
-            else if (EsSim(t, ")")) --prof;
-            if (prof != 0) continue;
-            if (Es(t, "SET")) enSet = true;
-            else if (Es(t, "WHERE") || Es(t, "FROM")) break;
-            else if (enSet && EsSim(t, "=") && m + 1 < sig.size()) v[sig[m + 1]].asignacion = true;
+// The values of an UPDATE's SET list are marked, so that a date-like text
+// assigned to a column is not taken for a comparison.
+bool ReglaMarcaAsignaciones(Contexto& c) {
+    if (c.w0 != QLatin1String("UPDATE")) return false;
+    QVector<int> sig;
+    for (int i = 0; i < c.v.size(); ++i) if (Significativo(c.v[i])) sig << i;
+    int prof = 0;
+    bool enSet = false;
+    for (int m = 0; m < sig.size(); ++m) {
+        const Tok& t = c.v[sig[m]];
+        if (EsSim(t, "(")) ++prof;
+        else if (EsSim(t, ")")) --prof;
+        if (prof != 0) continue;
+        if (Es(t, "SET")) enSet = true;
+        else if (Es(t, "WHERE") || Es(t, "FROM")) break;
+        else if (enSet && EsSim(t, "=") && m + 1 < sig.size()) c.v[sig[m + 1]].asignacion = true;
+    }
+    return false;
+}
+
+// The owner "dbo." is removed.
+bool ReglaPropietario(Contexto& c, int& i) {
+    const Tok& t = c.v[i];
+    if (t.t != TT::Palabra && t.t != TT::Nombre) return false;
+    if (NombreSimple(t).compare(QLatin1String("dbo"), Qt::CaseInsensitive) != 0) return false;
+    if (i + 1 >= c.v.size() || !EsSim(c.v[i + 1], ".")) return false;
+    c.v.remove(i, 2);
+    --i;
+    return true;
+}
+
+// [name] -> "name".
+bool ReglaCorchetes(Contexto& c, int& i) {
+    Tok& t = c.v[i];
+    if (t.t != TT::Nombre || !t.s.startsWith(QLatin1Char('['))) return false;
+    QString n = t.s.mid(1, t.s.size() - 2);
+    n.replace(QLatin1String("]]"), QLatin1String("]"));
+    t.s = CitarIdentificador(n);
+    return true;
+}
+
+// #date# -> ISO text.
+bool ReglaFechaNumeral(Contexto& c, int& i) {
+    Tok& t = c.v[i];
+    if (t.t != TT::FechaHash) return false;
+    const QString iso = FechaIso(t.s.mid(1, t.s.size() - 2).trimmed());
+    if (iso.isEmpty()) NoTraducible(QStringLiteral("Fecha no válida %1").arg(t.s), c.orig);
+    t = Tok{TT::Cadena, iso};
+    return true;
+}
+
+// A date written day-month-year in a comparison: ISO text, as dates are stored.
+// A column known only as text keeps its text; other texts are never edited.
+bool ReglaFechaComparada(Contexto& c, int& i) {
+    QVector<Tok>& v = c.v;
+    if (v[i].t != TT::Cadena) return false;
+    auto esOperador = [](const Tok& p) {
+        return p.t == TT::Simbolo && (p.s == QLatin1String("=") || p.s == QLatin1String("<") || p.s == QLatin1String(">") ||
+                                      p.s == QLatin1String("<=") || p.s == QLatin1String(">=") || p.s == QLatin1String("<>") ||
+                                      p.s == QLatin1String("!="));
+    };
+    auto columna = [&](int k) -> QString {   // the plain column name at k, if it is one
+        if (k < 0 || (v[k].t != TT::Palabra && v[k].t != TT::Nombre)) return QString();
+        return NombreSimple(v[k]);
+    };
+    const int a = Anterior(v, i);
+    const int d = Siguiente(v, i);
+    bool comparacion = false;
+    QString otro;   // the column compared with the literal
+    if (a >= 0) {
+        const Tok& p = v[a];
+        if (esOperador(p)) { comparacion = true; otro = columna(Anterior(v, a)); }
+        if (Es(p, "BETWEEN")) { comparacion = true; otro = columna(Anterior(v, a)); }
+        if (Es(p, "AND")) {
+            // the upper bound of a BETWEEN
+            const int b = Anterior(v, a);
+            const int c2 = b >= 0 ? Anterior(v, b) : -1;
+            if (b >= 0 && c2 >= 0 && Es(v[c2], "BETWEEN")) { comparacion = true; otro = columna(Anterior(v, c2)); }
         }
     }
-    for (int i = 0; i < v.size(); ++i) {
-        Tok& t = v[i];
-        if (t.t == TT::Palabra || t.t == TT::Nombre) {
-            QString nombre = t.s;
-            if (t.t == TT::Nombre) nombre = nombre.mid(1, nombre.size() - 2);
-            // owner "dbo." removed
-            if (nombre.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0) {
-                const int k = i + 1 < v.size() ? i + 1 : -1;
-                if (k > 0 && EsSim(v[k], ".")) {
-                    v.remove(i, 2);
-                    --i;
-                    continue;
-                }
-            }
-        }
-        if (t.t == TT::Nombre && t.s.startsWith(QLatin1Char('['))) {
-            QString n = t.s.mid(1, t.s.size() - 2);
-            n.replace(QLatin1String("]]"), QLatin1String("]"));
-            t.s = CitarIdentificador(n);
-            continue;
-        }
-        if (t.t == TT::FechaHash) {
-            QString c = t.s.mid(1, t.s.size() - 2).trimmed();
-            const QString iso = FechaIso(c);
-            if (iso.isEmpty()) NoTraducible(QStringLiteral("Fecha no válida %1").arg(t.s), orig);
-            t = Tok{TT::Cadena, iso};
-            continue;
-        }
-        if (t.t == TT::Cadena) {
-            // a date written day-month-year in a comparison: ISO text, as dates are stored
-            auto esOperador = [](const Tok& p) {
-                return p.t == TT::Simbolo && (p.s == QLatin1String("=") || p.s == QLatin1String("<") || p.s == QLatin1String(">") ||
-                                              p.s == QLatin1String("<=") || p.s == QLatin1String(">=") || p.s == QLatin1String("<>") ||
-                                              p.s == QLatin1String("!="));
-            };
-            auto columna = [&](int k) -> QString {   // the plain column name at k, if it is one
-                if (k < 0 || (v[k].t != TT::Palabra && v[k].t != TT::Nombre)) return QString();
-                return NombreSimple(v[k]);
-            };
-            const int a = Anterior(v, i);
-            const int d = Siguiente(v, i);
-            bool comparacion = false;
-            QString otro;   // the column compared with the literal
-            if (a >= 0) {
-                const Tok& p = v[a];
-                if (esOperador(p)) { comparacion = true; otro = columna(Anterior(v, a)); }
-                if (Es(p, "BETWEEN")) { comparacion = true; otro = columna(Anterior(v, a)); }
-                if (Es(p, "AND")) {
-                    // the upper bound of a BETWEEN
-                    const int b = Anterior(v, a);
-                    const int c2 = b >= 0 ? Anterior(v, b) : -1;
-                    if (b >= 0 && c2 >= 0 && Es(v[c2], "BETWEEN")) { comparacion = true; otro = columna(Anterior(v, c2)); }
-                }
-            }
-            if (!comparacion && d >= 0 && esOperador(v[d])) { comparacion = true; otro = columna(Siguiente(v, d)); }
-            // a column known only as text keeps its text
-            if (comparacion && esFecha && !otro.isEmpty() && !esFecha(QString(), otro)) comparacion = false;
-            if (comparacion && !t.asignacion) {
-                const QString iso = FechaIso(Contenido(t.s));
-                if (!iso.isEmpty()) t.s = iso;
-            }
-            continue;
-        }
-        if (EsSim(t, "+")) {
-            // SQLite adds texts as numbers: a join of texts with + must be written another way
-            const int a = Anterior(v, i), b = Siguiente(v, i);
-            if ((a >= 0 && v[a].t == TT::Cadena) || (b >= 0 && v[b].t == TT::Cadena))
-                NoTraducible(QStringLiteral("Concatenación de textos con + (use la concatenación del dialecto)"), orig);
-            continue;
-        }
-        if (t.t != TT::Palabra) continue;
-        const QString w = t.s.toUpper();
-        const int k = Siguiente(v, i);
-        const bool llamada = k >= 0 && EsSim(v[k], "(");
-        if (w == QLatin1String("WITH") && llamada) {
-            const int fin = FinSugerencia(v, k);
-            if (fin >= 0) { Borrar(v, i, fin); --i; continue; }
-        }
-        if (w == QLatin1String("@@IDENTITY")) { t.s = QStringLiteral("last_insert_rowid()"); continue; }
-        if (w == QLatin1String("SCOPE_IDENTITY") && llamada) {
-            const int fin = Cierre(v, k);
-            Reemplazar(v, i, fin, QStringLiteral("last_insert_rowid()"));
-            continue;
-        }
-        if (w == QLatin1String("ISNULL") && llamada) { t.s = QStringLiteral("IFNULL"); continue; }
-        if (w == QLatin1String("GETDATE") && llamada) {
-            const int fin = Cierre(v, k);
-            Reemplazar(v, i, fin, QStringLiteral("datetime('now','localtime')"));
-            continue;
-        }
-        if (w == QLatin1String("LEN") && llamada) {
-            // LEN ignores trailing blanks
-            const int fin = Cierre(v, k);
-            if (fin < 0) NoTraducible(QStringLiteral("Paréntesis sin cerrar"), orig);
-            t.s = QStringLiteral("LENGTH");
-            v.insert(fin, Tok{TT::Simbolo, QStringLiteral(")")});
-            // separate tokens, so that later rules (TOP's scope) count this parenthesis
-            v.insert(k + 1, Tok{TT::Simbolo, QStringLiteral("(")});
-            v.insert(k + 1, Tok{TT::Palabra, QStringLiteral("RTRIM")});
-            continue;
-        }
-        if (w == QLatin1String("CHARINDEX") && llamada) {
-            const int fin = Cierre(v, k);
-            if (fin < 0) NoTraducible(QStringLiteral("Paréntesis sin cerrar"), orig);
-            const auto args = Argumentos(v, k, fin);
-            if (args.size() != 2) NoTraducible(QStringLiteral("CHARINDEX con posición inicial no se puede traducir"), orig);
-            const QString txt = QStringLiteral("INSTR(%1, %2)").arg(Rango(v, args[1]), Rango(v, args[0]));
-            Reemplazar(v, i, fin, txt);
-            continue;
-        }
-        if (w == QLatin1String("CONVERT") && llamada) {
-            const int fin = Cierre(v, k);
-            if (fin < 0) NoTraducible(QStringLiteral("Paréntesis sin cerrar"), orig);
-            const auto args = Argumentos(v, k, fin);
-            const QString tipo = args.isEmpty() ? QString() : Rango(v, args[0]).toUpper();
-            const QString expr = args.size() > 1 ? Rango(v, args[1]) : QString();
-            const QString estilo = args.size() > 2 ? Rango(v, args[2]) : QString();
-            QString txt;
-            const bool texto = tipo.contains(QLatin1String("CHAR"));
-            const bool fecha = tipo.contains(QLatin1String("DATE"));
-            if (args.size() == 2 && !fecha) txt = QStringLiteral("CAST(%1 AS %2)").arg(expr, tipo);
-            else if (texto && estilo == QLatin1String("103")) txt = QStringLiteral("strftime('%d/%m/%Y', %1)").arg(expr);
-            else if (texto && estilo == QLatin1String("108")) txt = QStringLiteral("strftime('%H:%M:%S', %1)").arg(expr);
-            else if (texto && estilo == QLatin1String("112")) txt = QStringLiteral("strftime('%Y%m%d', %1)").arg(expr);
-            else if (fecha && (args.size() == 2 || estilo == QLatin1String("103"))) txt = QStringLiteral("FN_FECHA(%1)").arg(expr);
-            else NoTraducible(QStringLiteral("CONVERT no se puede traducir"), orig);
-            Reemplazar(v, i, fin, txt);
-            continue;
-        }
-        static const QSet<QString> funcionesSinTraduccion = {QStringLiteral("DATEADD"), QStringLiteral("DATEDIFF"),
-                                                             QStringLiteral("DATEPART"), QStringLiteral("DATENAME"),
-                                                             QStringLiteral("STUFF"), QStringLiteral("PATINDEX")};
-        if (llamada && funcionesSinTraduccion.contains(w)) NoTraducible(QStringLiteral("%1 no se puede traducir").arg(w), orig);
-        // old-style hint "T (NOLOCK)"
-        if (llamada && !Encabezados().contains(w)) {
-            const int fin = FinSugerencia(v, k);
-            if (fin >= 0) {
-                Borrar(v, k, fin);
-                continue;
-            }
-        }
+    if (!comparacion && d >= 0 && esOperador(v[d])) { comparacion = true; otro = columna(Siguiente(v, d)); }
+    if (comparacion && c.esFecha && !otro.isEmpty() && !c.esFecha(QString(), otro)) comparacion = false;
+    if (comparacion && !v[i].asignacion) {
+        const QString iso = FechaIso(Contenido(v[i].s));
+        if (!iso.isEmpty()) v[i].s = iso;
     }
-    if (esFecha && (w0 == QLatin1String("INSERT") || w0 == QLatin1String("UPDATE"))) FechasEnColumnas(v, esFecha);
-    // A text function over a column loses the column's collation in SQLite, so
-    // "LTRIM(RTRIM(CODIGO)) = 'ab'" would compare case-sensitively; on the
-    // suite's server it keeps the column's. Compared results get the collation back.
+    return true;
+}
+
+// SQLite adds texts as numbers: a join of texts with + must be written another way.
+bool ReglaSumaDeTextos(Contexto& c, int& i) {
+    if (!EsSim(c.v[i], "+")) return false;
+    const int a = Anterior(c.v, i), b = Siguiente(c.v, i);
+    if ((a >= 0 && c.v[a].t == TT::Cadena) || (b >= 0 && c.v[b].t == TT::Cadena))
+        NoTraducible(QStringLiteral("Concatenación de textos con + (use la concatenación del dialecto)"), c.orig);
+    return true;
+}
+
+// Table hints WITH (NOLOCK, ...) are removed.
+bool ReglaSugerenciaWith(Contexto& c, int& i) {
+    int k;
+    if (!Es(c.v[i], "WITH") || !EsLlamada(c.v, i, &k)) return false;
+    const int fin = FinSugerencia(c.v, k);
+    if (fin < 0) return false;
+    Borrar(c.v, i, fin);
+    --i;
+    return true;
+}
+
+// @@IDENTITY and SCOPE_IDENTITY() -> the dialect's last identity.
+bool ReglaIdentidad(Contexto& c, int& i) {
+    if (Es(c.v[i], "@@IDENTITY")) {
+        c.v[i].s = c.d.UltimaIdentidad();
+        return true;
+    }
+    int k;
+    if (!Es(c.v[i], "SCOPE_IDENTITY") || !EsLlamada(c.v, i, &k)) return false;
+    Reemplazar(c.v, i, Cierre(c.v, k), c.d.UltimaIdentidad());
+    return true;
+}
+
+// ISNULL( -> the dialect's.
+bool ReglaSiNulo(Contexto& c, int& i) {
+    if (!Es(c.v[i], "ISNULL") || !EsLlamada(c.v, i)) return false;
+    c.v[i].s = c.d.SiNulo();
+    return true;
+}
+
+// GETDATE() -> the dialect's local time.
+bool ReglaAhora(Contexto& c, int& i) {
+    int k;
+    if (!Es(c.v[i], "GETDATE") || !EsLlamada(c.v, i, &k)) return false;
+    Reemplazar(c.v, i, Cierre(c.v, k), c.d.Ahora());
+    return true;
+}
+
+// LEN(x) -> the dialect's length of RTRIM(x): LEN ignores trailing blanks.
+bool ReglaLongitud(Contexto& c, int& i) {
+    int k;
+    if (!Es(c.v[i], "LEN") || !EsLlamada(c.v, i, &k)) return false;
+    const int fin = Cierre(c.v, k);
+    c.v[i].s = c.d.Longitud();
+    c.v.insert(fin, Tok{TT::Simbolo, QStringLiteral(")")});
+    // separate tokens, so that later rules (TOP's scope) count this parenthesis
+    c.v.insert(k + 1, Tok{TT::Simbolo, QStringLiteral("(")});
+    c.v.insert(k + 1, Tok{TT::Palabra, QStringLiteral("RTRIM")});
+    return true;
+}
+
+// CHARINDEX(a, b) -> the dialect's position of a in b.
+bool ReglaCharindex(Contexto& c, int& i) {
+    int k;
+    if (!Es(c.v[i], "CHARINDEX") || !EsLlamada(c.v, i, &k)) return false;
+    const int fin = Cierre(c.v, k);
+    const auto args = Argumentos(c.v, k, fin);
+    if (args.size() != 2) NoTraducible(QStringLiteral("CHARINDEX con posición inicial no se puede traducir"), c.orig);
+    Reemplazar(c.v, i, fin, c.d.Posicion(Rango(c.v, args[1]), Rango(c.v, args[0])));
+    return true;
+}
+
+// CONVERT(type, x[, style]) -> CAST, strftime or the dialect's date from text; other styles fail.
+bool ReglaConvert(Contexto& c, int& i) {
+    int k;
+    if (!Es(c.v[i], "CONVERT") || !EsLlamada(c.v, i, &k)) return false;
+    const int fin = Cierre(c.v, k);
+    const auto args = Argumentos(c.v, k, fin);
+    const QString tipo = args.isEmpty() ? QString() : Rango(c.v, args[0]).toUpper();
+    const QString expr = args.size() > 1 ? Rango(c.v, args[1]) : QString();
+    const QString estilo = args.size() > 2 ? Rango(c.v, args[2]) : QString();
+    QString txt;
+    const bool texto = tipo.contains(QLatin1String("CHAR"));
+    const bool fecha = tipo.contains(QLatin1String("DATE"));
+    if (args.size() == 2 && !fecha) txt = QStringLiteral("CAST(%1 AS %2)").arg(expr, tipo);
+    else if (texto && estilo == QLatin1String("103")) txt = QStringLiteral("strftime('%d/%m/%Y', %1)").arg(expr);
+    else if (texto && estilo == QLatin1String("108")) txt = QStringLiteral("strftime('%H:%M:%S', %1)").arg(expr);
+    else if (texto && estilo == QLatin1String("112")) txt = QStringLiteral("strftime('%Y%m%d', %1)").arg(expr);
+    else if (fecha && (args.size() == 2 || estilo == QLatin1String("103"))) txt = c.d.FechaDeTexto(expr);
+    if (txt.isEmpty()) NoTraducible(QStringLiteral("CONVERT no se puede traducir"), c.orig);
+    Reemplazar(c.v, i, fin, txt);
+    return true;
+}
+
+// Date arithmetic and text surgery have no translation.
+bool ReglaFuncionesSinTraduccion(Contexto& c, int& i) {
+    static const QSet<QString> funciones = {QStringLiteral("DATEADD"), QStringLiteral("DATEDIFF"), QStringLiteral("DATEPART"),
+                                            QStringLiteral("DATENAME"), QStringLiteral("STUFF"), QStringLiteral("PATINDEX")};
+    if (c.v[i].t != TT::Palabra || !funciones.contains(c.v[i].s.toUpper()) || !EsLlamada(c.v, i)) return false;
+    NoTraducible(QStringLiteral("%1 no se puede traducir").arg(c.v[i].s.toUpper()), c.orig);
+}
+
+// Old-style hint "T (NOLOCK)" after a table name is removed.
+bool ReglaSugerenciaAntigua(Contexto& c, int& i) {
+    int k;
+    if (c.v[i].t != TT::Palabra || Encabezados().contains(c.v[i].s.toUpper()) || !EsLlamada(c.v, i, &k)) return false;
+    const int fin = FinSugerencia(c.v, k);
+    if (fin < 0) return false;
+    Borrar(c.v, k, fin);
+    return true;
+}
+
+// Date texts written into date columns are stored as ISO text.
+bool ReglaFechasEnColumnas(Contexto& c) {
+    if (c.esFecha && (c.w0 == QLatin1String("INSERT") || c.w0 == QLatin1String("UPDATE"))) FechasEnColumnas(c.v, c.esFecha);
+    return false;
+}
+
+// Text columns that a CREATE TABLE or ALTER TABLE ... ADD defines get the
+// dialect's collation, as the demo schema declares on its own: the program
+// relies on SQL Server's comparison that ignores case and trailing blanks.
+bool ReglaColumnasDeTexto(Contexto& c) {
+    const QString col = c.d.Intercalacion();
+    if (col.isEmpty() || (c.w0 != QLatin1String("CREATE") && c.w0 != QLatin1String("ALTER")) || c.w1 != QLatin1String("TABLE")) return false;
+    QVector<Tok>& v = c.v;
+    static const QSet<QString> textos = {QStringLiteral("CHAR"), QStringLiteral("VARCHAR"), QStringLiteral("NCHAR"),
+                                         QStringLiteral("NVARCHAR"), QStringLiteral("TEXT"), QStringLiteral("NTEXT"),
+                                         QStringLiteral("CHARACTER"), QStringLiteral("CLOB")};
+    static const QSet<QString> restricciones = {QStringLiteral("CONSTRAINT"), QStringLiteral("PRIMARY"), QStringLiteral("FOREIGN"),
+                                                QStringLiteral("UNIQUE"), QStringLiteral("CHECK"), QStringLiteral("INDEX")};
+    // The column definitions: [from, to) token ranges.
+    QVector<QPair<int, int>> definiciones;
+    if (c.w0 == QLatin1String("CREATE")) {
+        int abre = -1;
+        for (int i = 0; i < v.size(); ++i) if (EsSim(v[i], "(")) { abre = i; break; }
+        if (abre < 0) return false;   // CREATE TABLE ... AS SELECT
+        definiciones = Argumentos(v, abre, Cierre(v, abre));
+    } else {
+        int add = -1;
+        for (int i = 0; i < v.size(); ++i) if (Es(v[i], "ADD")) { add = i; break; }
+        if (add < 0) return false;
+        int desde = Siguiente(v, add);
+        if (desde >= 0 && Es(v[desde], "COLUMN")) desde = Siguiente(v, desde);
+        if (desde < 0) return false;
+        definiciones.push_back({desde, int(v.size())});
+    }
+    // Right to left, so that the insertions do not move the ranges still to do.
+    for (int n = definiciones.size() - 1; n >= 0; --n) {
+        const auto [desde, hasta] = definiciones[n];
+        QVector<int> sig;
+        for (int j = desde; j < hasta; ++j) if (Significativo(v[j])) sig << j;
+        if (sig.size() < 2 || (v[sig[0]].t == TT::Palabra && restricciones.contains(v[sig[0]].s.toUpper()))) continue;
+        if (v[sig[1]].t != TT::Palabra || !textos.contains(v[sig[1]].s.toUpper())) continue;
+        bool yaTiene = false;
+        for (int j : sig) if (Es(v[j], "COLLATE")) yaTiene = true;
+        if (yaTiene) continue;
+        int fin = sig[1];   // after the type and its length
+        const int k = Siguiente(v, fin);
+        if (k >= 0 && k < hasta && EsSim(v[k], "(")) fin = Cierre(v, k);
+        v.insert(fin + 1, Tok{TT::Palabra, QStringLiteral(" COLLATE ") + col});
+    }
+    return false;
+}
+
+// A text function over a column loses the column's collation in SQLite, so
+// "LTRIM(RTRIM(CODIGO)) = 'ab'" would compare case-sensitively; on the suite's
+// server it keeps the column's. Compared results get the dialect's collation.
+bool ReglaIntercalacionComparada(Contexto& c) {
+    const QString col = c.d.Intercalacion();
+    if (col.isEmpty()) return false;
+    QVector<Tok>& v = c.v;
+    static const QSet<QString> funcionesTexto = {QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("TRIM"),
+                                                 QStringLiteral("UPPER"), QStringLiteral("LOWER"), QStringLiteral("IFNULL"),
+                                                 QStringLiteral("COALESCE"), QStringLiteral("SUBSTR"), QStringLiteral("SUBSTRING"),
+                                                 QStringLiteral("REPLACE")};
+    auto comparacion = [&](int j) {
+        if (j < 0 || v[j].t != TT::Simbolo) return false;
+        static const QSet<QString> ops = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<"),
+                                          QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=")};
+        return ops.contains(v[j].s);
+    };
     for (int i = 0; i < v.size(); ++i) {
-        static const QSet<QString> funcionesTexto = {QStringLiteral("LTRIM"), QStringLiteral("RTRIM"), QStringLiteral("TRIM"),
-                                                     QStringLiteral("UPPER"), QStringLiteral("LOWER"), QStringLiteral("IFNULL"),
-                                                     QStringLiteral("COALESCE"), QStringLiteral("SUBSTR"), QStringLiteral("SUBSTRING"),
-                                                     QStringLiteral("REPLACE")};
-        if (v[i].t != TT::Palabra || !funcionesTexto.contains(v[i].s.toUpper())) continue;
-        const int k = Siguiente(v, i);
-        if (k < 0 || !EsSim(v[k], "(")) continue;
+        int k;
+        if (v[i].t != TT::Palabra || !funcionesTexto.contains(v[i].s.toUpper()) || !EsLlamada(v, i, &k)) continue;
         const int fin = Cierre(v, k);
-        if (fin < 0) continue;
-        auto comparacion = [&](int j) {
-            if (j < 0 || v[j].t != TT::Simbolo) return false;
-            static const QSet<QString> ops = {QStringLiteral("="), QStringLiteral("<>"), QStringLiteral("!="), QStringLiteral("<"),
-                                              QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=")};
-            return ops.contains(v[j].s);
-        };
         if (comparacion(Anterior(v, i)) || comparacion(Siguiente(v, fin))) {
             // separate tokens, so that later rules still see the parenthesis
             v.insert(fin + 1, Tok{TT::Simbolo, QStringLiteral(")")});
-            v.insert(fin + 1, Tok{TT::Palabra, QStringLiteral("CI")});
+            v.insert(fin + 1, Tok{TT::Palabra, col});
             v.insert(fin + 1, Tok{TT::Blanco, QStringLiteral(" ")});
             v.insert(fin + 1, Tok{TT::Palabra, QStringLiteral("COLLATE")});
             v.insert(fin + 1, Tok{TT::Blanco, QStringLiteral(" ")});
@@ -669,45 +810,68 @@ SentenciaTraducida TraducirUna(QVector<Tok> v, const EsColumnaFecha& esFecha) {
             i = fin;
         }
     }
-    // TOP, innermost (rightmost) first so each scope is already translated
+    return false;
+}
+
+// TOP n [PERCENT] -> LIMIT, innermost (rightmost) first so each scope is already translated.
+bool ReglaTopALimit(Contexto& c) {
+    QVector<Tok>& v = c.v;
     for (int i = v.size() - 1; i >= 0; --i) {
         if (!Es(v[i], "TOP")) continue;
         int a = Anterior(v, i);
         if (a >= 0 && (Es(v[a], "DISTINCT") || Es(v[a], "ALL"))) a = Anterior(v, a);
         if (a < 0 || !Es(v[a], "SELECT")) {
             if (a >= 0 && (Es(v[a], "UPDATE") || Es(v[a], "DELETE") || Es(v[a], "INSERT")))
-                NoTraducible(QStringLiteral("TOP fuera de un SELECT no se puede traducir"), orig);
+                NoTraducible(QStringLiteral("TOP fuera de un SELECT no se puede traducir"), c.orig);
             continue;
         }
-        ReglaTop(v, i, orig);
+        ReglaTop(v, i, c.orig);
     }
+    return false;
+}
+
+// The table: statement rules before the tokens, token rules in order, statement rules after.
+const ReglaSentencia kReglasAntes[] = {ReglaParentesis, ReglaTransaccion, ReglaOpcionesSesion, ReglaSinTraduccion,
+                                       ReglaDeleteSinFrom, ReglaMarcaAsignaciones};
+const ReglaToken kReglasToken[] = {ReglaPropietario, ReglaCorchetes, ReglaFechaNumeral, ReglaFechaComparada,
+                                   ReglaSumaDeTextos, ReglaSugerenciaWith, ReglaIdentidad, ReglaSiNulo, ReglaAhora,
+                                   ReglaLongitud, ReglaCharindex, ReglaConvert, ReglaFuncionesSinTraduccion,
+                                   ReglaSugerenciaAntigua};
+const ReglaSentencia kReglasDespues[] = {ReglaFechasEnColumnas, ReglaColumnasDeTexto, ReglaIntercalacionComparada, ReglaTopALimit};
+
+// Applies the rules to one statement; returns the kind and the SQLite text.
+SentenciaTraducida TraducirUna(QVector<Tok> v, const Dialecto& d, const EsColumnaFecha& esFecha) {
+    SentenciaTraducida r;
+    r.original = Texto(v).trimmed();
+    QStringList palabras;
+    for (const Tok& t : v) {
+        if (!Significativo(t)) continue;
+        palabras << (t.t == TT::Palabra ? t.s.toUpper() : QString());
+        if (palabras.size() == 2) break;
+    }
+    if (palabras.isEmpty()) return r;
+    Contexto c{v, r.original, d, esFecha, palabras.value(0), palabras.value(1), r};
+    for (ReglaSentencia regla : kReglasAntes)
+        if (regla(c)) return r;
+    for (int i = 0; i < v.size(); ++i)
+        for (ReglaToken regla : kReglasToken)
+            if (regla(c, i)) break;
+    for (ReglaSentencia regla : kReglasDespues)
+        if (regla(c)) return r;
     r.texto = Texto(v).trimmed();
     return r;
 }
 
 }  // namespace
 
-QVector<SentenciaTraducida> TraducirSQLite(const QString& sqlServer, const EsColumnaFecha& esFecha) {
+QVector<SentenciaTraducida> TraducirSQLite(const QString& sqlServer, const Dialecto& dialecto, const EsColumnaFecha& esFecha) {
     QVector<SentenciaTraducida> r;
     for (const auto& s : Dividir(Tokenizar(sqlServer))) {
-        SentenciaTraducida t = TraducirUna(s, esFecha);
+        SentenciaTraducida t = TraducirUna(s, dialecto, esFecha);
         if (t.clase == SentenciaTraducida::Normal && t.texto.isEmpty()) continue;
         r.push_back(std::move(t));
     }
     return r;
-}
-
-QString TraducirSQLiteTexto(const QString& sqlServer) {
-    QStringList l;
-    for (const auto& s : TraducirSQLite(sqlServer)) {
-        switch (s.clase) {
-            case SentenciaTraducida::Iniciar: l << QStringLiteral("BEGIN"); break;
-            case SentenciaTraducida::Confirmar: l << QStringLiteral("COMMIT"); break;
-            case SentenciaTraducida::Deshacer: l << QStringLiteral("ROLLBACK"); break;
-            default: l << s.texto;
-        }
-    }
-    return l.join(QStringLiteral(";\n"));
 }
 
 }  // namespace db

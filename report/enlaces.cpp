@@ -50,6 +50,6 @@ Enlaces& enlaces() {
 
 void Restablece() { enlaces() = porDefecto(); }
 
-QString Comillas(const QString& valor) { return QString(valor).replace(QLatin1Char('\''), QStringLiteral("''")); }
+QString ComillasFormula(const QString& valor) { return QString(valor).replace(QLatin1Char('\''), QStringLiteral("''")); }
 
 }  // namespace reporte

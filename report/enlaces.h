@@ -36,8 +36,8 @@ struct Enlaces {
 Enlaces& enlaces();
 void Restablece();
 
-// A text value between single quotes of a report selection or formula: each
-// quote inside doubled, as the engine's formula parser reads it back.
-QString Comillas(const QString& valor);
+// The content of a text between single quotes of a report selection formula
+// (not SQL): each quote doubled, as the engine's formula parser reads it back.
+QString ComillasFormula(const QString& valor);
 
 }  // namespace reporte

@@ -1,7 +1,7 @@
 #include "report/rp_tolvanes.h"
 
 #include "core/skin.h"
-#include "data/db_dll_textos.h"
+#include "platform/database.h"
 #include "messaging/emailaux.h"
 #include "messaging/frmenviar.h"
 #include "platform/dialogs.h"
@@ -252,7 +252,7 @@ void RP_Tolvanes::CampoValida(QWidget* campo) {
         } else if (igual(nombre, QStringLiteral("Chofer_Desde")) || igual(nombre, QStringLiteral("Chofer_Hasta"))) {
             if (!texto.isEmpty()) {
                 // The driver code goes into SQL through the database layer's quoting.
-                const QString condicion = QStringLiteral(" WHERE lTRIM(rTRIM(CODIGO)) = '") + db_dll::DuplicaComillas(texto) + QLatin1Char('\'');
+                const QString condicion = QStringLiteral(" WHERE lTRIM(rTRIM(CODIGO)) = ") + db::CitarTexto(texto);
                 if (!reporte::enlaces().ExisteEnTabla(QStringLiteral("MA_CHOFERES"), texto, QStringLiteral("Apellido"), 8,
                                                       condicion, true))
                     mensaje = QStringLiteral("El Chofer Informado no Existe");
@@ -353,10 +353,10 @@ void RP_Tolvanes::ImprimirListado() {
             seleccion += t;
         });
     };
-    agrega(choferDesde, [&] { return QStringLiteral(" {v_mv_cpte.chofer} >= '") + reporte::Comillas(e.FormatoCodigo(choferDesde, 4)) + QLatin1Char('\''); });
-    agrega(choferHasta, [&] { return QStringLiteral(" {v_mv_cpte.chofer} <= '") + reporte::Comillas(e.FormatoCodigo(choferHasta, 4)) + QLatin1Char('\''); });
-    agrega(clienteDesde, [&] { return QStringLiteral(" {v_mv_cpte.Cuenta} >= '") + reporte::Comillas(clienteDesde) + QLatin1Char('\''); });
-    agrega(clienteHasta, [&] { return QStringLiteral(" {v_mv_cpte.Cuenta} <= '") + reporte::Comillas(clienteHasta) + QLatin1Char('\''); });
+    agrega(choferDesde, [&] { return QStringLiteral(" {v_mv_cpte.chofer} >= '") + reporte::ComillasFormula(e.FormatoCodigo(choferDesde, 4)) + QLatin1Char('\''); });
+    agrega(choferHasta, [&] { return QStringLiteral(" {v_mv_cpte.chofer} <= '") + reporte::ComillasFormula(e.FormatoCodigo(choferHasta, 4)) + QLatin1Char('\''); });
+    agrega(clienteDesde, [&] { return QStringLiteral(" {v_mv_cpte.Cuenta} >= '") + reporte::ComillasFormula(clienteDesde) + QLatin1Char('\''); });
+    agrega(clienteHasta, [&] { return QStringLiteral(" {v_mv_cpte.Cuenta} <= '") + reporte::ComillasFormula(clienteHasta) + QLatin1Char('\''); });
     agrega(fechaDesde, [&] { return QStringLiteral(" {v_mv_cpte.FechaEstInicio} >= ") + e.FechaFormula(rt::CDate(fechaDesde).date()); });
     agrega(fechaHasta, [&] { return QStringLiteral(" {v_mv_cpte.FechaEstInicio} <= ") + e.FechaFormula(rt::CDate(fechaHasta).date()); });
 
@@ -364,7 +364,7 @@ void RP_Tolvanes::ImprimirListado() {
     // quote and undoes doubled quotes, so each quote in a value is doubled and
     // prints as typed.
     const auto asignacion = [](const QString& prefijo, const QString& v) {
-        return prefijo + reporte::Comillas(v) + QLatin1Char('\'');
+        return prefijo + reporte::ComillasFormula(v) + QLatin1Char('\'');
     };
     QString cfgNombre, cfgTelefono, cfgDireccion, cfgLocalidad;
     rt::IgnorarCadaPaso({

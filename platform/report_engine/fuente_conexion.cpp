@@ -1,4 +1,5 @@
 #include "platform/report_engine/fuente_conexion.h"
+#include "platform/database_backend.h"
 
 namespace rpt {
 
@@ -39,16 +40,10 @@ db::ConexionBackend& backendAbierto(db::Connection& c) {
 std::unique_ptr<CursorDatos> FuenteConexion::Consultar(const QString& sql, const QVariantList& parametros) {
     db::Connection& cnn = cnn_();
     db::ConexionBackend& b = backendAbierto(cnn);
-    const bool sqlite = cnn.Tipo() == db::TipoBackend::SQLite || cnn.Tipo() == db::TipoBackend::Access;
+    const db::Dialecto& dialecto = cnn.Dialect();
     QVector<QVariant> p;
     p.reserve(parametros.size());
-    for (QVariant v : parametros) {
-        // The file databases store dates as ISO text.
-        if (sqlite && v.metaType().id() == QMetaType::QDate) v = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-        else if (sqlite && v.metaType().id() == QMetaType::QDateTime)
-            v = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        p.append(v);
-    }
+    for (const QVariant& v : parametros) p.append(dialecto.ValorParametro(v));
     return std::make_unique<CursorResultado>(b.EjecutarParametros(sql, p));
 }
 
@@ -64,13 +59,6 @@ QStringList FuenteConexion::ColumnasDe(const QString& vista) {
     return out;
 }
 
-QString FuenteConexion::SoloFecha(const QString& expresion) const {
-    switch (cnn_().Tipo()) {
-        case db::TipoBackend::SQLite:
-        case db::TipoBackend::Access: return FuenteDatos::SoloFecha(expresion);
-        case db::TipoBackend::Oracle: return QStringLiteral("TRUNC(%1)").arg(expresion);
-        default: return QStringLiteral("CAST(%1 AS DATE)").arg(expresion);
-    }
-}
+QString FuenteConexion::SoloFecha(const QString& expresion) const { return cnn_().Dialect().SoloFecha(expresion); }
 
 }  // namespace rpt

@@ -2,6 +2,7 @@
 // name and tax id, the server's date, and launching a sibling with the object's
 // connection.
 #include "core/archivos.h"
+#include "platform/database_backend.h"
 #include "core/comandera.h"
 #include "core/globales.h"
 #include "core/lanzador.h"

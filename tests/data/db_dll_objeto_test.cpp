@@ -83,6 +83,21 @@ protected:
 
 // ---- connection --------------------------------------------------------------------------------
 
+// A ";" in a value (a password typed at start-up) cannot change another setting.
+TEST_F(DbDll, ValorConPuntoYComaNoCambiaLaConexion) {
+    DB_Dll& o = gBaseDatos();
+    o.gServidor = S("SRV");
+    o.gDBName = S("DEMO");
+    o.gUsuario = S("oper");
+    o.gUserPassWord = S("x;Database=OTRA");
+    o.OpenServerADODB(false, 3, QString(), false, false);
+    ASSERT_TRUE(o.gOpenFlag);
+    const db::CadenaConexion abierta(base->registro->cadenas.last());
+    EXPECT_EQ(abierta.Valor("Database"), S("DEMO"));
+    EXPECT_EQ(abierta.Valor("Pwd"), S("x;Database=OTRA"));
+    EXPECT_EQ(abierta.Valor("Server"), S("SRV"));
+}
+
 TEST_F(DbDll, ConectaDesdeParametrosYLeeElAdministrador) {
     struct Caso { QVariant valor; bool fila; bool admin; } casos[] = {
         {S("1"), true, true}, {1, true, true}, {S("0"), true, false}, {S(""), true, false},

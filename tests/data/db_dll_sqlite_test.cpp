@@ -1,6 +1,7 @@
 // The database object on the embedded SQLite database: connect from
 // parameters, read the administrator flag, read and write.
 #include <QDir>
+#include "platform/database_backend.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -179,3 +180,47 @@ TEST(DbDllDemo, ConectaLeeYEscribeSobreElEsquemaDemo) {
 }
 
 }  // namespace
+
+// Tables and columns the program creates with its own SQL Server text compare as
+// the suite's server compares: case and trailing blanks ignored.
+TEST_F(DbDllSQLite, TablasCreadasPorElProgramaComparanComoElServidor) {
+    DB_Dll& o = Conecta(S("admin"));
+    ASSERT_TRUE(o.gOpenFlag);
+    o.EjecutaConsultaSQL(S("CREATE TABLE dbo.NUEVA (Codigo VARCHAR(10) NOT NULL PRIMARY KEY, Nombre NVARCHAR (30), N INT)"));
+    o.EjecutaConsultaSQL(S("INSERT INTO NUEVA (Codigo, Nombre, N) VALUES ('ab', 'Pérez', 1)"));
+    o.EjecutaConsultaSQL(S("ALTER TABLE dbo.NUEVA ADD Zona VARCHAR(5) NULL"));
+    o.AddField(S("NUEVA"), S("Obs"), S("varchar(20)"), true);
+    o.EjecutaConsultaSQL(S("UPDATE NUEVA SET Zona = 'Sur', Obs = 'x'"));
+    auto rs = o.gCnn->Execute(S("SELECT COUNT(*) FROM NUEVA WHERE Codigo = 'AB  ' AND Nombre = 'PÉREZ' AND Zona = 'SUR ' AND Obs = 'X'"));
+    EXPECT_EQ(rs->Fields().Item(0).Value().toInt(), 1);
+    // the key is unique as the server sees it
+    try {
+        o.gCnn->Execute(S("INSERT INTO NUEVA (Codigo, N) VALUES ('AB ', 2)"));
+        ADD_FAILURE() << "clave repetida aceptada";
+    } catch (const rt::ErrorEjecucion& e) {
+        EXPECT_EQ(e.NativeError, 2627);
+    }
+    EXPECT_TRUE(o.ExisteEnTabla(S("NUEVA"), S("AB"), S("Codigo")));
+}
+
+// A SQLite file reached through the SQLite ODBC driver has neither the layer's
+// collation nor its functions: the look-ups and the administrator check still work.
+TEST_F(DbDllSQLite, ConsultasPorOdbcSinLaIntercalacionPropia) {
+    const char* controlador = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+    if (!QFile::exists(S(controlador))) GTEST_SKIP() << "Falta el controlador ODBC de SQLite";
+    const QString odbc = QDir(dir.path()).filePath(S("odbc.db"));
+    db::CrearBaseSQLite(odbc, S("CREATE TABLE ta_usuarios (nombre varchar(30), Administrador int);"
+                               "INSERT INTO ta_usuarios VALUES ('Admin', 1);"
+                               "CREATE TABLE MA_CHOFERES (Codigo varchar(4), Apellido varchar(40));"
+                               "INSERT INTO MA_CHOFERES VALUES ('ch1 ', 'Pérez');"));
+    DB_Dll& o = gBaseDatos();
+    o.gCnn = std::make_shared<db::Connection>();
+    o.gDBName = odbc;
+    o.gUsuario = S("ADMIN");
+    o.OpenServerADODB(false, 3, S("Driver=%1;Database=%2;").arg(S(controlador), odbc), true, true);
+    ASSERT_TRUE(o.gOpenFlag);
+    EXPECT_TRUE(o.gEsAdmin);
+    EXPECT_TRUE(o.ExisteEnTabla(S("MA_CHOFERES"), S("CH1"), S("Codigo")));
+    EXPECT_EQ(o.DatosTabla(S("MA_CHOFERES"), S("ch1"), S("Apellido"), S("Codigo"), 8).toString(), S("Pérez"));
+    EXPECT_TRUE(resp.CajasDe(S("MsgBox")).empty());
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "data/db_dll_textos.h"
+#include "platform/database.h"
 #include "platform/registro_errores.h"
 
 using namespace db_dll;
@@ -22,6 +23,29 @@ TEST(DbDllTextos, CadenasDeConexion) {
     EXPECT_EQ(CadenaAccess(S("Microsoft.Jet.OLEDB.4.0"), S("C:\\B.MDB"), S("User Id"), S("adm"), S("Password"),
                            S("k"), QString()),
               S("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source =C:\\B.MDB;User Id=adm;Password=k;"));
+}
+
+// A value holding ";" (or quotes, or outer blanks) is quoted so that it cannot
+// add or change another key; the string reads back every value whole.
+TEST(DbDllTextos, ValoresQueNoCambianOtrasClaves) {
+    const db::CadenaConexion ss(CadenaSQLServer(S("srv"), S("DEMO"), S("u"), S("x;Database=OTRA"), QString()));
+    EXPECT_EQ(ss.Valor("Database"), "DEMO");
+    EXPECT_EQ(ss.Valor("Pwd"), "x;Database=OTRA");
+    EXPECT_EQ(ss.Valor("Server"), "srv");
+    const db::CadenaConexion ora(CadenaOracle(S("ORCL;Provider=SQLOLEDB"), S("\"u\""), S(" 'p'' ")));
+    EXPECT_EQ(db::TipoDeCadena(ora), db::TipoBackend::Oracle);
+    EXPECT_EQ(ora.Valor("Data Source"), "ORCL;Provider=SQLOLEDB");
+    EXPECT_EQ(ora.Valor("User Id"), "\"u\"");
+    EXPECT_EQ(ora.Valor("Password"), " 'p'' ");
+    const db::CadenaConexion acc(CadenaAccess(S("Microsoft.Jet.OLEDB.4.0"), S("C:\\B.MDB"), S("User Id"), S("adm;Server=sqlite"),
+                                              S("Password"), S("k;"), QString()));
+    EXPECT_EQ(db::TipoDeCadena(acc), db::TipoBackend::Access);
+    EXPECT_EQ(acc.Valor("User Id"), "adm;Server=sqlite");
+    EXPECT_EQ(acc.Valor("Password"), "k;");
+    EXPECT_FALSE(acc.Tiene("Server"));
+    // the password stays hidden whole in messages
+    EXPECT_EQ(OcultaClave(CadenaSQLServer(S("srv"), S("DEMO"), S("u"), S("x;Database=OTRA"), QString())),
+              S("PROVIDER=SQLOLEDB;Server=srv;Database =DEMO;UId=u;Pwd=****;"));
 }
 
 TEST(DbDllTextos, ClavesOcultas) {

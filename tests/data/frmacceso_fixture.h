@@ -4,6 +4,7 @@
 // object's connection form. Every box is answered by dlg::Respondedor.
 
 #include <QByteArray>
+#include "platform/database_backend.h"
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>

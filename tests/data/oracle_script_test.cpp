@@ -1,6 +1,7 @@
 // Oracle batches: which statements run, in which order, inside which
 // transaction calls, and the summed counts.
 #include "data/oracle_script.h"
+#include "platform/database_backend.h"
 #include "impresion.h"
 #include "support/fake_database.h"
 

@@ -1,14 +1,27 @@
 // Rewriting of SQL Server statements for Oracle: one table row per rule.
 #include "data/oracle.h"
 #include "impresion.h"
+#include "platform/database_backend.h"
 #include "platform/runtime.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <memory>
 
 namespace {
 
-const QString kOracle = QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=PROD;User ID=u");
-const QString kSqlServer = QStringLiteral("Provider=SQLOLEDB;Data Source=srv;Initial Catalog=db");
+// Connections not opened: their backend (and dialect) is known from the string.
+const db::Connection& Conexion(const char* cadena) {
+    static std::map<std::string, std::unique_ptr<db::Connection>> conexiones;
+    auto& c = conexiones[cadena];
+    if (!c) {
+        c = std::make_unique<db::Connection>();
+        c->setConnectionString(QString::fromUtf8(cadena));
+    }
+    return *c;
+}
+const db::Connection& kOracle = Conexion("Provider=OraOLEDB.Oracle.1;Data Source=PROD;User ID=u");
+const db::Connection& kSqlServer = Conexion("Provider=SQLOLEDB;Data Source=srv;Initial Catalog=db");
 
 struct Caso {
     const char* nombre;
@@ -112,8 +125,13 @@ TEST(OracleDiccConexion, OtrosMotoresSinCambios) {
         EXPECT_EQ(ORACLE_Dicc(t, kSqlServer), t);
         EXPECT_EQ(ConvierteSQLOracle(t, kSqlServer), t);
     }
-    EXPECT_TRUE(EsConexionOracle(QStringLiteral("provider=oraoledb.oracle.1")));
-    EXPECT_FALSE(EsConexionOracle(kSqlServer));
+    EXPECT_EQ(ORACLE_Dicc("len", Conexion("provider=oraoledb.oracle.1")), "LENGTH");
+    // Letters "ORACLE" in a value (a password, a server's name) are no Oracle backend.
+    for (const char* cadena : {"Provider=SQLOLEDB;Server=oracle-srv;Database=d;UId=u;Pwd=oracle1;",
+                               "Server=sqlite;Database=/tmp/ORACLE.db"}) {
+        EXPECT_EQ(ORACLE_Dicc("SELECT TOP 1 * FROM T", Conexion(cadena)), "SELECT TOP 1 * FROM T") << cadena;
+        EXPECT_EQ(ConvierteSQLOracle("SELECT TOP 1 * FROM T", Conexion(cadena)), "SELECT TOP 1 * FROM T") << cadena;
+    }
 }
 
 TEST(ConvierteSQLOracle, TopSimple) {

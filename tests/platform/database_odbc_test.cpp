@@ -1,5 +1,6 @@
 // The ODBC backend through unixODBC with the SQLite ODBC driver.
 #include "platform/database.h"
+#include "platform/database_backend.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -92,6 +93,27 @@ TEST_F(BaseOdbc, RecordsetActualizableYTransacciones) {
     auto t = cn_.OpenSchema(db::adSchemaTables, {rt::Empty(), rt::Empty(), QVariant("V_CHOFERES")});
     ASSERT_EQ(t->RecordCount(), 1);
     EXPECT_EQ((*t)("TABLE_TYPE").Value().toString(), "VIEW");
+}
+
+// The driver knows nothing of the layer's CI collation: compared text functions
+// use SQLite's own, and a batch's counts add up.
+TEST_F(BaseOdbc, TextoRecortadoSinIntercalacionPropiaYLotes) {
+    Recordset rs;
+    rs.Open("SELECT Nombre FROM MA_CHOFERES WHERE lTRIM(rTRIM(Codigo)) = 'ch1'", cn_);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs("Nombre").Value().toString(), QString::fromUtf8("Juan Pérez"));
+    rs.Close();
+    long n = 0;
+    cn_.Execute("INSERT INTO MA_CHOFERES VALUES ('CH2', 'a')\nINSERT INTO MA_CHOFERES VALUES ('CH3', 'b')\nUPDATE MA_CHOFERES SET Nombre = 'x'", &n);
+    EXPECT_EQ(n, 5);
+    try {
+        cn_.Execute("SELECT * FROM NO_EXISTE");
+        ADD_FAILURE();
+    } catch (const rt::ErrorEjecucion&) {
+    }
+    EXPECT_EQ(cn_.errors().Count(), 1);
+    cn_.Execute("SELECT 1");
+    EXPECT_EQ(cn_.errors().Count(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The database layer against real SQLite files.
 #include "platform/database.h"
+#include "platform/database_backend.h"
 
 #include <QDir>
 #include <QFile>
@@ -346,11 +347,63 @@ TEST(Dialectos, FragmentosPorBackend) {
     EXPECT_EQ(sl->Concatenar({"TC", "IDCOMPROBANTE"}), "(TC || IDCOMPROBANTE)");
     EXPECT_EQ(ss->CitarNombre("Mi Tabla"), "[Mi Tabla]");
     EXPECT_EQ(ora->CitarNombre("Mi Tabla"), "\"Mi Tabla\"");
-    EXPECT_EQ(sl->CitarTexto("O'Neil"), "'O''Neil'");
-    EXPECT_EQ(ss->SugerenciaTabla("NOLOCK"), " WITH (NOLOCK)");
-    EXPECT_EQ(sl->SugerenciaTabla("NOLOCK"), "");
+    EXPECT_EQ(db::CitarTexto("O'Neil"), "'O''Neil'");
+    EXPECT_EQ(ss->SoloFecha("F"), "CAST(F AS DATE)");
+    EXPECT_EQ(ora->SoloFecha("F"), "TRUNC(F)");
+    EXPECT_EQ(sl->SoloFecha("F"), "substr(F,1,10)");
+    EXPECT_EQ(sl->ValorParametro(QDate(2026, 12, 16)).toString(), "2026-12-16");
+    EXPECT_EQ(ss->ValorParametro(QDate(2026, 12, 16)).toDate(), QDate(2026, 12, 16));
+    EXPECT_EQ(sl->Intercalacion(), "CI");
+    EXPECT_EQ(db::CrearDialecto(db::TipoBackend::SQLite, false)->Intercalacion(), "NOCASE");
+    EXPECT_TRUE(sl->BaseEnArchivo());
+    EXPECT_FALSE(ss->BaseEnArchivo());
+    EXPECT_TRUE(ora->ReescrituraOracle());
+    EXPECT_FALSE(ss->ReescrituraOracle());
     EXPECT_EQ(ss->UltimaIdentidad(), "@@IDENTITY");
     EXPECT_EQ(sl->UltimaIdentidad(), "last_insert_rowid()");
+}
+
+}  // namespace
+
+namespace {
+
+// Whatever SQLite finds after the first statement of a text runs too, never
+// dropped in silence; a text with parameters holds one statement only.
+TEST_F(BaseSQLite, TextoConVariasSentenciasNoPierdeNinguna) {
+    auto* b = cn_.Backend();
+    ASSERT_NE(b, nullptr);
+    const db::Resultado r = b->EjecutarParametros(
+        "INSERT INTO MA_CHOFERES VALUES ('CH3', 'a'); INSERT INTO MA_CHOFERES VALUES ('CH4', 'b') -- fin", {});
+    EXPECT_EQ(r.RegistrosAfectados, 2);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM MA_CHOFERES"), 4);
+    const auto e = Falla([&] {
+        b->EjecutarParametros("INSERT INTO MA_CHOFERES VALUES (?, 'c'); DELETE FROM MA_CHOFERES", {QVariant("CH5")});
+    });
+    EXPECT_EQ(e.Number, db::err::ErrorSintaxis);
+    EXPECT_EQ(Contar("SELECT COUNT(*) FROM MA_CHOFERES"), 4);
+}
+
+// The provider's error list starts anew with each Open and Execute.
+TEST_F(BaseSQLite, ErroresSeVacianAlEjecutarYAlAbrir) {
+    Falla([&] { cn_.Execute("SELECT * FROM NO_EXISTE"); });
+    ASSERT_EQ(cn_.errors().Count(), 1);
+    cn_.Execute("SELECT 1");
+    EXPECT_EQ(cn_.errors().Count(), 0);
+    Falla([&] { cn_.Execute("SELEC 1"); });
+    ASSERT_EQ(cn_.errors().Count(), 1);
+    cn_.Close();
+    cn_.Open(cadena_);
+    EXPECT_EQ(cn_.errors().Count(), 0);
+}
+
+// SQLite is serialisable; reading uncommitted rows is the one level it can lower to.
+TEST_F(BaseSQLite, NivelDeAislamientoSeAplica) {
+    auto lectura = [&] { return cn_.Execute("PRAGMA read_uncommitted")->Fields().Item(0).Value().toInt(); };
+    EXPECT_EQ(lectura(), 0);
+    cn_.setIsolationLevel(db::adXactReadUncommitted);
+    EXPECT_EQ(lectura(), 1);
+    cn_.setIsolationLevel(db::adXactReadCommitted);
+    EXPECT_EQ(lectura(), 0);
 }
 
 }  // namespace

@@ -1,9 +1,29 @@
 // SQL Server text -> SQLite: one row per rule, statement in and statements out.
 #include "platform/database.h"
+#include "platform/database_backend.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+const db::Dialecto& SQLite() {
+    static const auto d = db::CrearDialecto(db::TipoBackend::SQLite);
+    return *d;
+}
+
+// The translated statements joined with ";\n" (BEGIN/COMMIT/ROLLBACK for the transaction kinds).
+QString TraducirSQLiteTexto(const QString& sqlServer, const db::Dialecto& d = SQLite()) {
+    QStringList l;
+    for (const auto& s : db::TraducirSQLite(sqlServer, d)) {
+        switch (s.clase) {
+            case db::SentenciaTraducida::Iniciar: l << QStringLiteral("BEGIN"); break;
+            case db::SentenciaTraducida::Confirmar: l << QStringLiteral("COMMIT"); break;
+            case db::SentenciaTraducida::Deshacer: l << QStringLiteral("ROLLBACK"); break;
+            default: l << s.texto;
+        }
+    }
+    return l.join(QStringLiteral(";\n"));
+}
 
 struct Caso {
     const char* entrada;
@@ -16,7 +36,7 @@ class Traduccion : public ::testing::TestWithParam<Caso> {};
 
 TEST_P(Traduccion, Regla) {
     const Caso& c = GetParam();
-    EXPECT_EQ(db::TraducirSQLiteTexto(QString::fromUtf8(c.entrada)).toStdString(), std::string(c.salida)) << c.entrada;
+    EXPECT_EQ(TraducirSQLiteTexto(QString::fromUtf8(c.entrada)).toStdString(), std::string(c.salida)) << c.entrada;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"SELECT CONVERT(NVARCHAR, Fecha, 103) FROM T", "SELECT strftime('%d/%m/%Y', Fecha) FROM T"},
         // identity
         Caso{"SELECT @@IDENTITY AS ID FROM AUX_MV_CPTE", "SELECT last_insert_rowid() AS ID FROM AUX_MV_CPTE"},
+        Caso{"SELECT SCOPE_IDENTITY ( ) AS ID", "SELECT last_insert_rowid() AS ID"},
         // dates: #...# always, quoted d/m/y only where compared
         Caso{"SELECT * FROM T with(nolock)  WHERE F = #16/12/2026# ", "SELECT * FROM T  WHERE F = '2026-12-16 00:00:00'"},
         Caso{"SELECT * FROM T WHERE F >= '01/02/2020' AND F <= '1/2/2020 23:59:59'",
@@ -80,21 +101,48 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"SELECT A\nFROM T\nWHERE A IN (\nSELECT A FROM U)", "SELECT A\nFROM T\nWHERE A IN (\nSELECT A FROM U)"},
         Caso{"SELECT 1\nSELECT 2", "SELECT 1;\nSELECT 2"},
         // text joined with + is left as written
-        Caso{"SELECT TC + IDCOMPROBANTE FROM T", "SELECT TC + IDCOMPROBANTE FROM T"}),
+        Caso{"SELECT TC + IDCOMPROBANTE FROM T", "SELECT TC + IDCOMPROBANTE FROM T"},
+        // text columns the program defines get the collation of SQL Server's comparison
+        Caso{"CREATE TABLE dbo.T (Codigo VARCHAR(10) NOT NULL PRIMARY KEY, N INT, Nom nvarchar (20), Obs TEXT, "
+             "CONSTRAINT FK FOREIGN KEY (Codigo) REFERENCES U (Codigo))",
+             "CREATE TABLE T (Codigo VARCHAR(10) COLLATE CI NOT NULL PRIMARY KEY, N INT, Nom nvarchar (20) COLLATE CI, "
+             "Obs TEXT COLLATE CI, CONSTRAINT FK FOREIGN KEY (Codigo) REFERENCES U (Codigo))"},
+        Caso{"ALTER TABLE dbo.T ADD Campo varchar(5) Null CONSTRAINT DF_T_Campo DEFAULT ('x')",
+             "ALTER TABLE T ADD Campo varchar(5) COLLATE CI Null CONSTRAINT DF_T_Campo DEFAULT ('x')"},
+        Caso{"CREATE TABLE T (A CHAR(2) COLLATE CI, B INT)", "CREATE TABLE T (A CHAR(2) COLLATE CI, B INT)"},
+        Caso{"ALTER TABLE T ADD B INT", "ALTER TABLE T ADD B INT"}),
     [](const ::testing::TestParamInfo<Caso>& i) { return "Caso" + std::to_string(i.index); });
 
 TEST(TraduccionFalla, ConstruccionesSinTraduccionFallanConLaSentencia) {
-    for (const char* s : {"SELECT TOP 5 WITH TIES A FROM T ORDER BY A", "IF EXISTS (SELECT 1 FROM T) DELETE T",
+    for (const char* s : {"SELECT GETDATE(", "SELECT SCOPE_IDENTITY(", "SELECT LEN(A FROM T", "SELECT CONVERT(INT, A",
+                          "SELECT CHARINDEX('-', A FROM T", "SELECT A FROM T WHERE (B = 1", "SELECT A) FROM T",
+                          "SELECT * FROM T WITH (NOLOCK", "SELECT TOP (5 A FROM T","SELECT TOP 5 WITH TIES A FROM T ORDER BY A", "IF EXISTS (SELECT 1 FROM T) DELETE T",
                           "SELECT DATEADD(d, 1, F) FROM T", "SELECT TOP 1 A FROM T UNION SELECT B FROM U",
                           "DECLARE @x INT", "SET @x = 1", "DELETE T FROM T JOIN U ON T.A = U.A",
                           "SELECT * FROM T WHERE TC + '-' + IDCOMPROBANTE = 'FC-0001'"}) {
         try {
-            db::TraducirSQLite(QString::fromUtf8(s));
+            db::TraducirSQLite(QString::fromUtf8(s), SQLite());
             ADD_FAILURE() << s;
         } catch (const rt::ErrorEjecucion& e) {
             EXPECT_EQ(e.Number, db::err::ErrorSintaxis) << s;
             EXPECT_TRUE(e.Description.contains(QString::fromUtf8(s))) << e.Description.toStdString();
         }
+    }
+}
+
+// A connection without the layer's collation is never handed SQL that names it.
+TEST(TraduccionDialecto, SinIntercalacionPropiaUsaLaDelMotor) {
+    const auto odbc = db::CrearDialecto(db::TipoBackend::SQLite, false);
+    EXPECT_EQ(TraducirSQLiteTexto("SELECT A FROM T WHERE LTRIM(RTRIM(C)) = 'x'", *odbc).toStdString(),
+              "SELECT A FROM T WHERE (LTRIM(RTRIM(C)) COLLATE NOCASE) = 'x'");
+    EXPECT_EQ(TraducirSQLiteTexto("CREATE TABLE T (C VARCHAR(4))", *odbc).toStdString(), "CREATE TABLE T (C VARCHAR(4) COLLATE NOCASE)");
+    // a day-month-year text read as a date needs the layer's own function: refused, not guessed
+    EXPECT_EQ(TraducirSQLiteTexto("SELECT CONVERT(DATETIME, F, 103) FROM T").toStdString(), "SELECT FN_FECHA(F) FROM T");
+    try {
+        db::TraducirSQLite("SELECT CONVERT(DATETIME, F, 103) FROM T", *odbc);
+        ADD_FAILURE();
+    } catch (const rt::ErrorEjecucion& e) {
+        EXPECT_EQ(e.Number, db::err::ErrorSintaxis);
     }
 }
 
@@ -106,7 +154,7 @@ TEST(TraduccionFechas, TextoDeFechaEnColumnasDeFecha) {
     };
     auto traduce = [&](const char* s) {
         QStringList l;
-        for (const auto& x : db::TraducirSQLite(QString::fromUtf8(s), esFecha)) l << x.texto;
+        for (const auto& x : db::TraducirSQLite(QString::fromUtf8(s), SQLite(), esFecha)) l << x.texto;
         return l.join(";").toStdString();
     };
     EXPECT_EQ(traduce("INSERT INTO Control_Acceso (Maquina,Usuario,Ingreso) VALUES ('PC1','16/12/26','16/12/26 08:15')"),
@@ -120,7 +168,7 @@ TEST(TraduccionFechas, TextoDeFechaEnColumnasDeFecha) {
     };
     auto compara = [&](const char* s) {
         QStringList l;
-        for (const auto& x : db::TraducirSQLite(QString::fromUtf8(s), conocidas)) l << x.texto;
+        for (const auto& x : db::TraducirSQLite(QString::fromUtf8(s), SQLite(), conocidas)) l << x.texto;
         return l.join(";").toStdString();
     };
     EXPECT_EQ(compara("SELECT * FROM AUX WHERE COLUMNA3 = '16/12/2026' AND '01/12/2026' <= a.Fecha"),

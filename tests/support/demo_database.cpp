@@ -1,4 +1,5 @@
 #include "demo_database.h"
+#include "platform/database_backend.h"
 
 #include "platform/database.h"
 

@@ -10,6 +10,7 @@
 //   ... base->registro.sentencias ...
 
 #include "platform/database.h"
+#include "platform/database_backend.h"
 
 #include <QRegularExpression>
 #include <QStringList>
