@@ -1,6 +1,7 @@
 #include "report/rp_tolvanes.h"
 
 #include "core/skin.h"
+#include "data/db_dll_textos.h"
 #include "platform/database.h"
 #include "messaging/emailaux.h"
 #include "messaging/frmenviar.h"
