@@ -686,10 +686,35 @@ private:
         const QByteArray texto = sql.toUtf8();
         sqlite3_stmt* st = nullptr;
         const char* resto = nullptr;
-        int rc = sqlite3_prepare_v2(h_, texto.constData(), int(texto.size()), &st, &resto);
-        if (rc != SQLITE_OK) LanzaSQLite(h_, rc, original);
-        if (!st) return r;   // only blanks or comments
-        struct Fin { sqlite3_stmt* s; ~Fin() { sqlite3_finalize(s); } } fin{st};
+        // Parameterised statements are kept prepared: the same text runs again
+        // without being parsed (rows written one by one in a loop).
+        bool guardada = false;
+        if (params) {
+            auto it = preparadas_.find(texto);
+            if (it != preparadas_.end()) {
+                st = it.value();
+                guardada = true;
+            }
+        }
+        int rc = SQLITE_OK;
+        if (!guardada) {
+            rc = sqlite3_prepare_v2(h_, texto.constData(), int(texto.size()), &st, &resto);
+            if (rc != SQLITE_OK) LanzaSQLite(h_, rc, original);
+            if (!st) return r;   // only blanks or comments
+            if (params && (!resto || !*resto) && sqlite3_stmt_readonly(st) == 0) {
+                if (preparadas_.size() >= 32) SoltarPreparadas();
+                preparadas_.insert(texto, st);
+                guardada = true;
+            }
+        }
+        struct Fin {
+            sqlite3_stmt* s;
+            bool guardada;
+            ~Fin() {
+                if (!guardada) sqlite3_finalize(s);
+                else sqlite3_reset(s), sqlite3_clear_bindings(s);
+            }
+        } fin{st, guardada};
         if (params) {
             for (int i = 0; i < params->size(); ++i) Enlazar(st, i + 1, (*params)[i]);
         }
@@ -735,7 +760,13 @@ private:
         return r;
     }
 
+    void SoltarPreparadas() {
+        for (sqlite3_stmt* st : std::as_const(preparadas_)) sqlite3_finalize(st);
+        preparadas_.clear();
+    }
+
     void Soltar() {
+        SoltarPreparadas();
         if (!nombre_.isEmpty()) {
             {
                 QSqlDatabase base = QSqlDatabase::database(nombre_, false);
@@ -755,6 +786,7 @@ private:
     sqlite3* h_ = nullptr;
     long nivel_ = 0;
     QHash<QString, QSet<QString>> fechas_;
+    QHash<QByteArray, sqlite3_stmt*> preparadas_;   // parameterised writes kept prepared
     bool todasLasFechas_ = false;
     QSet<QString> fechasEnAlguna_, columnasConocidas_;
 };
