@@ -7,6 +7,8 @@
 #include "fixture.h"
 #include "platform/report_engine/fuente_conexion.h"
 #include "platform/report_engine/motor_reportes.h"
+#include "core/instalacion.h"
+#include <QDir>
 
 using namespace prueba_lineas;
 
@@ -111,4 +113,36 @@ TEST_F(DemoPdf, FacturaOrdenDeTrabajoYRemitoImprimenCompletos) {
     for (const QString& d : Columna1(QStringLiteral("SELECT i.Descripcion FROM V_MV_CPTEINSUMOS i JOIN MV_CPTEITEMS m ON m.rowid = i.ID "
                                                     "WHERE i.TC = 'NP' AND m.Preparado = 0")))
         EXPECT_TRUE(texto.contains(d)) << d.toStdString();
+}
+
+TEST_F(DemoPdf, QRDeLosComprobantesConCAEEnLaFactura) {
+    Instalacion() = AjustesInstalacion();
+    // One QR row per voucher with a CAE, none for the others.
+    for (const char* tc : {"FC", "NC", "RM", "OT"}) {
+        QString t = QString::fromLatin1(tc);
+        GeneraAuxiliarComprobantes(t, QString(), QString(), QString(), QStringLiteral("0"), 3, QString(), QString(), QString(),
+                                   QString(), QString(), QString(), QString(), false);
+        const QString conCae = Filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE_ELECTRONICOS WHERE TC = '%1' AND TRIM(CAE) <> ''").arg(t))[0][0];
+        EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTEQR"))[0][0], conCae) << tc;
+        EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTEQR q WHERE NOT EXISTS (SELECT 1 FROM V_MV_CPTE_ELECTRONICOS e "
+                                       "WHERE e.TC = q.TC AND e.IDCOMPROBANTE = q.IdComprobante)"))[0][0],
+                  QStringLiteral("0"));
+    }
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTEQR"))[0][0], QStringLiteral("0"));   // OT: none
+    // The invoice's PDF carries the QR, and it reads back as the authority's link.
+    Imprime(QStringLiteral("FC"), QStringLiteral("000300000101A"), QStringLiteral("Rp_Factura"));
+    const QString pdf = carpeta + QStringLiteral("/Rp_Factura.pdf");
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, carpeta + QStringLiteral("/img")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QStringList imagenes = QDir(carpeta).entryList({QStringLiteral("img*.png")}, QDir::Files);
+    ASSERT_EQ(imagenes.size(), 1);
+    QProcess z;
+    z.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), QDir(carpeta).filePath(imagenes[0])});
+    ASSERT_TRUE(z.waitForFinished(60000));
+    const QString url = QString::fromUtf8(z.readAllStandardOutput()).trimmed();
+    ASSERT_TRUE(url.startsWith(QStringLiteral("https://www.afip.gob.ar/fe/qr/?p="))) << url.toStdString();
+    const QString json = QString::fromUtf8(QByteArray::fromBase64(url.mid(33).toLatin1()));
+    EXPECT_TRUE(json.contains(QStringLiteral("\"ptoVta\":3,\"tipoCmp\":1,\"nroCmp\":101,"))) << json.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("\"codAut\":76503328151234}"))) << json.toStdString();
 }
