@@ -215,6 +215,15 @@ public:
         return r;
     }
     void Siguiente(db::Recordset& rs) { P([&] { rs.MoveNext(); }); }
+    // A number column as a currency value (Null as 0); a text is read as the library reads it.
+    double Numero(db::Recordset& rs, const char* nombre) {
+        double r = 0;
+        P([&] {
+            const QVariant v = rs(QLatin1String(nombre)).Value();
+            r = rt::IsNull(v) || !v.isValid() ? 0 : U().ValorMoneda(v);
+        });
+        return r;
+    }
 
     // ---- the run ------------------------------------------------------------
 
@@ -226,8 +235,10 @@ public:
         else P([&] { cptes.AbrirResultado(Parametros(sql, sel.parametros), Cn().Estado(), sql); });
         // One transaction from the first write on: other workstations see all of
         // this run's rows or none, and the whole run costs one commit.
-        P([&] { Cn().BeginTrans(); });
-        enTransaccion_ = true;
+        P([&] {
+            Cn().BeginTrans();
+            enTransaccion_ = true;
+        });
         if (!noBorrar) BorrarAuxiliar();
         while (cptes.State() == db::adStateOpen && !cptes.Eof()) {
             Comprobante(cptes);
@@ -502,16 +513,11 @@ public:
             listaLotes += QLatin1Char(' ') + lotes;
             const QString descripcion = U().QuitaCaracteres(rt::Trim(Campo(rs, "Descripcion")), QStringLiteral("'"));
             const QString articulo = Campo(rs, "IdArticulo");
-            double controlado = 0, origen = 0;
-            const QString ctrl = Campo(rs, "ControladoPor");
-            P([&] { controlado = U().ValorMoneda(ctrl); });
-            const QString cantOrigen = Campo(rs, "CANTIDAD_ORIGEN");
-            P([&] { origen = U().ValorMoneda(cantOrigen); });
+            const double controlado = Numero(rs, "ControladoPor");
+            const double origen = Numero(rs, "CANTIDAD_ORIGEN");
             const QString serie = U().LimpiaTexto(U().QuitaCaracteres(Campo(rs, "Nro_Serie"), QStringLiteral("|")));
             if (gMaderera) {
-                double importeUd = 0;
-                const QString iu = Campo(rs, "Importe_Ud");
-                P([&] { importeUd = U().ValorMoneda(iu); });
+                const double importeUd = Numero(rs, "Importe_Ud");
                 Inserta(QStringLiteral("IN"),
                         {{"COLUMNA1", rt::Trim(articulo)}, {"COLUMNA2", descripcion}, {"COLUMNA3", Campo(rs, "idUnidad")},
                          {"COLUMNA4", Campo(rs, "Cantidad")}, {"COLUMNA5", precio}, {"COLUMNA6", total},
@@ -521,9 +527,7 @@ public:
                          {"COLUMNA14", Campo(rs, "IdUnidadBase")}, {"COLUMNA15", Campo(rs, "Equiv_UDBase")},
                          {"CANTIDAD_ORIGEN", origen}, {"COLUMNA16", Campo(rs, "Ud_Pr")}, {"COLUMNA17", importeUd}});
             } else {
-                double alic = 0;
-                const QString a = Campo(rs, "AlicIVA");
-                P([&] { alic = U().ValorMoneda(a); });
+                const double alic = Numero(rs, "AlicIVA");
                 Inserta(QStringLiteral("IN"),
                         {{"COLUMNA1", rt::Trim(articulo)}, {"COLUMNA2", descripcion}, {"COLUMNA3", Campo(rs, "idUnidad")},
                          {"COLUMNA4", Campo(rs, "Cantidad")}, {"COLUMNA5", precio}, {"COLUMNA6", total},
@@ -674,6 +678,14 @@ void GeneraAuxiliarComprobantes(QString& TC, const QString& SucursalDesde, const
         try {
             g.Termina();
         } catch (const lineas::Generador::Abandono&) {
+            g.Deshace();
+        }
+    } catch (...) {
+        // A failure outside any statement: shown, and the run ends as when left.
+        GTratamientoErrores(rt::ComoError(std::current_exception()), 18, QStringLiteral("GeneraAuxiliarComprobantes"));
+        try {
+            g.Termina();
+        } catch (...) {
             g.Deshace();
         }
     }
