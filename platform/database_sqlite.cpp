@@ -687,7 +687,8 @@ private:
         sqlite3_stmt* st = nullptr;
         const char* resto = nullptr;
         // Parameterised statements are kept prepared: the same text runs again
-        // without being parsed (rows written one by one in a loop).
+        // without being parsed (rows written or read one by one in a loop).
+        // A kept statement is always stepped to its end and reset, so it holds no lock.
         bool guardada = false;
         if (params) {
             auto it = preparadas_.find(texto);
@@ -701,7 +702,7 @@ private:
             rc = sqlite3_prepare_v2(h_, texto.constData(), int(texto.size()), &st, &resto);
             if (rc != SQLITE_OK) LanzaSQLite(h_, rc, original);
             if (!st) return r;   // only blanks or comments
-            if (params && (!resto || !*resto) && sqlite3_stmt_readonly(st) == 0) {
+            if (params && (!resto || !*resto)) {
                 if (preparadas_.size() >= 32) SoltarPreparadas();
                 preparadas_.insert(texto, st);
                 guardada = true;
@@ -786,7 +787,7 @@ private:
     sqlite3* h_ = nullptr;
     long nivel_ = 0;
     QHash<QString, QSet<QString>> fechas_;
-    QHash<QByteArray, sqlite3_stmt*> preparadas_;   // parameterised writes kept prepared
+    QHash<QByteArray, sqlite3_stmt*> preparadas_;   // parameterised statements kept prepared
     bool todasLasFechas_ = false;
     QSet<QString> fechasEnAlguna_, columnasConocidas_;
 };

@@ -204,6 +204,18 @@ public:
         return rs.State() == db::adStateOpen;
     }
 
+    // The current voucher's rows of a view, by a parameterised statement.
+    static QString PorComprobante(const char* vista, const QString& mas = QString()) {
+        return QStringLiteral("SELECT * FROM %1 WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?%2 ORDER BY ID")
+            .arg(QLatin1String(vista), mas);
+    }
+    bool LeeComprobante(const QString& sql, db::Recordset& rs, const QVector<QVariant>& mas = {}) {
+        QVector<QVariant> p{U().FormatoCodigo(tc_, 4), rt::Trim(id_), complemento_};
+        p += mas;
+        P([&] { rs.AbrirResultado(Parametros(sql, p), Cn().Estado(), sql); });
+        return rs.State() == db::adStateOpen;
+    }
+
     QString Campo(db::Recordset& rs, const char* nombre) {
         QString r;
         P([&] { r = Txt(rs(QLatin1String(nombre)).Value()); });
@@ -280,10 +292,9 @@ public:
         const QString idc = rt::Trim(Campo(c, "IdComprobante"));
         QString cae;
         P([&] {
-            cae = Txt(gBaseDatos().DatosTabla(QStringLiteral("V_MV_CPTE_ELECTRONICOS"), idc, QStringLiteral("CAE"),
-                                              QStringLiteral("IDCOMPROBANTE"), 8,
-                                              QStringLiteral(" TC=") + LiteralSQL(tc_) + QStringLiteral(" AND IDCOMPROBANTE=") + LiteralSQL(idc),
-                                              true, false));
+            const db::Resultado r = Parametros(QStringLiteral("SELECT CAE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = ? AND IDCOMPROBANTE = ?"),
+                                               {tc_, idc});
+            cae = r.Filas() > 0 ? Txt(r.Valor(0, 0)) : QString();
         });
         const bool tieneCAE = !rt::Trim(cae).isEmpty();
         const bool fce = EsFCE(Valor(c, "CodCpteAfip"));
@@ -305,8 +316,6 @@ public:
         id_ = sucursal_ + numero_ + letra_;
         const QString comp = Campo(c, "IdComplemento");
         complemento_ = EsEntero(rt::Trim(comp)) ? QVariant(rt::Trim(comp).toLongLong()) : QVariant(qlonglong(rt::Val(comp)));
-        filtro_ = QStringLiteral(" WHERE TC = ") + LiteralSQL(U().FormatoCodigo(tc_, 4)) + QStringLiteral(" AND IDCOMPROBANTE = ") +
-                  LiteralSQL(rt::Trim(id_)) + QStringLiteral(" AND IDCOMPLEMENTO = ") + complemento_.toString();
 
         LeeObservaciones();
         GeneraEncabezado();
@@ -346,7 +355,7 @@ public:
     void LeeObservaciones() {
         obs_.clear();
         db::Recordset rs;
-        if (!Lee(QStringLiteral("SELECT * FROM V_MV_CPTE_Observ ") + filtro_ + QStringLiteral(" ORDER BY ID"), rs)) return;
+        if (!LeeComprobante(PorComprobante("V_MV_CPTE_Observ"), rs)) return;
         while (!rs.Eof()) {
             Observacion o;
             o.tipo = rt::Trim(Campo(rs, "Tipo_Obs"));
@@ -426,9 +435,9 @@ public:
 
     void GeneraTareas() {
         db::Recordset rs;
-        QString sql = QStringLiteral("SELECT * FROM V_MV_CPTETAREAS  ") + filtro_;
-        if (!idTarea_.isEmpty()) sql += QStringLiteral(" and idtarea = ") + LiteralSQL(idTarea_);
-        if (!Lee(sql + QStringLiteral(" ORDER BY ID "), rs)) return;
+        const bool leido = idTarea_.isEmpty() ? LeeComprobante(PorComprobante("V_MV_CPTETAREAS"), rs)
+                                              : LeeComprobante(PorComprobante("V_MV_CPTETAREAS", QStringLiteral(" AND IDTAREA = ?")), rs, {idTarea_});
+        if (!leido) return;
         if (!rs.Bof()) {
             TituloSeccion(TituloTareas(tc_));
             while (!rs.Eof()) {
@@ -437,9 +446,7 @@ public:
             }
         } else if (!idTarea_.isEmpty()) {
             db::Recordset d;
-            const bool leido = Lee(QStringLiteral("SELECT * FROM V_MV_DIARIOS ") + filtro_ + QStringLiteral(" and idtarea = ") +
-                                       LiteralSQL(idTarea_) + QStringLiteral(" ORDER BY ID "),
-                                   d);
+            const bool leido = LeeComprobante(PorComprobante("V_MV_DIARIOS", QStringLiteral(" AND IDTAREA = ?")), d, {idTarea_});
             TituloSeccion(TituloTareas(tc_));
             while (leido && !d.Eof()) {
                 LineaTarea(d, true);
@@ -502,7 +509,7 @@ public:
         if (!idTarea_.isEmpty()) return;
         QString listaLotes;
         db::Recordset rs;
-        if (!Lee(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS ") + filtro_ + QStringLiteral(" ORDER BY ID"), rs)) return;
+        if (!LeeComprobante(PorComprobante("V_MV_CPTEINSUMOS"), rs)) return;
         if (!rs.Eof()) TituloSeccion(TituloInsumos(tc_));
         while (!rs.Eof()) {
             QString precio, total, importeSinIva;
@@ -645,7 +652,7 @@ private:
     QHash<QString, QString> proveedor_;
     // the current voucher
     db::Recordset* cpte_ = nullptr;
-    QString sucursal_, numero_, letra_, id_, letras_, filtro_;
+    QString sucursal_, numero_, letra_, id_, letras_;
     QVariant complemento_;
     QVector<Observacion> obs_;
 };
