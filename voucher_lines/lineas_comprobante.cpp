@@ -187,10 +187,18 @@ public:
     }
 
     // UPDATE of one column on every row of the current voucher.
-    void ActualizaTodas(const char* columna, const QString& valor) {
-        const QString sql = QStringLiteral("UPDATE AUX_MV_CPTE SET %1 = ? WHERE USUARIO = ? AND TC = ? AND IDCOMPROBANTE = ? "
-                                           "AND IDCOMPLEMENTO = ?").arg(QLatin1String(columna));
-        P([&] { Parametros(sql, {valor, clave_, tc_, id_, complemento_}); });
+    // UPDATE of columns on every row of the current voucher.
+    void ActualizaTodas(Fila columnas) {
+        QStringList asignaciones;
+        QVector<QVariant> valores;
+        for (const auto& [nombre, valor] : columnas) {
+            asignaciones << QLatin1String(nombre) + QStringLiteral(" = ?");
+            valores.append(valor);
+        }
+        valores += {clave_, tc_, id_, complemento_};
+        const QString sql = QStringLiteral("UPDATE AUX_MV_CPTE SET ") + asignaciones.join(QStringLiteral(", ")) +
+                            QStringLiteral(" WHERE USUARIO = ? AND TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?");
+        P([&] { Parametros(sql, valores); });
     }
 
     // False when the rows could not be read (and the operator chose to go on).
@@ -340,8 +348,7 @@ public:
             GeneraInsumosNPPendientes();
         GeneraOtrosConceptos();
         GeneraPieDePagina();
-        ActualizaTodas("IMPORTEENLETRAS", QStringLiteral(" ") + letras_);
-        AjustaEncabezado();
+        ActualizaImporteEnLetrasYEncabezado();
     }
 
     // ---- observations, header, footer, headings ---------------------------------
@@ -387,10 +394,16 @@ public:
         if (const Observacion* o = Primera("PP")) Inserta(QString(), {{"PieDePagina", o->texto}});
     }
 
-    void AjustaEncabezado() {
-        if (!idTarea_.isEmpty()) return;
+    // The total in words on every row of the voucher, and (without a task) the
+    // header text: one statement for both.
+    void ActualizaImporteEnLetrasYEncabezado() {
+        const QString letras = QStringLiteral(" ") + letras_;
+        if (!idTarea_.isEmpty()) {
+            ActualizaTodas({{"IMPORTEENLETRAS", letras}});
+            return;
+        }
         const Observacion* o = Primera("EN");
-        ActualizaTodas("Encabezado", o ? o->texto : QStringLiteral("."));
+        ActualizaTodas({{"IMPORTEENLETRAS", letras}, {"Encabezado", o ? o->texto : QStringLiteral(".")}});
     }
 
     void TituloSeccion(const QString& titulo) {
