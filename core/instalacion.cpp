@@ -26,6 +26,17 @@ QStringList Lista(const QSettings& s, const QString& clave) {
 
 }  // namespace
 
+QList<QPair<QString, QString>> ParesAjuste(const QString& texto) {
+    QList<QPair<QString, QString>> r;
+    for (const QString& par : texto.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+        const qsizetype igual = par.indexOf(QLatin1Char('='));
+        if (igual <= 0) continue;
+        const QString clave = par.left(igual).trimmed();
+        if (!clave.isEmpty()) r.append({clave, par.mid(igual + 1).trimmed()});
+    }
+    return r;
+}
+
 QString ArchivoInstalacion() { return QStringLiteral("repartos.conf"); }
 
 AjustesInstalacion LeeAjustesInstalacion(const QString& ruta) {
@@ -44,13 +55,15 @@ AjustesInstalacion LeeAjustesInstalacion(const QString& ruta) {
     s.endGroup();
     s.beginGroup(QStringLiteral("Suite"));
     a.programasVentas = Lista(s, QStringLiteral("ProgramasVentas"));
-    for (const QString& par : Lista(s, QStringLiteral("AliasProgramas"))) {
-        const qsizetype igual = par.indexOf(QLatin1Char('='));
-        if (igual <= 0) continue;
-        a.aliasProgramas.append({par.left(igual).trimmed(), par.mid(igual + 1).trimmed()});
-    }
+    a.aliasProgramas = ParesAjuste(Texto(s, QStringLiteral("AliasProgramas"), QString()));
     a.programasSinTarea = Lista(s, QStringLiteral("ProgramasSinTarea"));
     a.programasSinRegistro = Lista(s, QStringLiteral("ProgramasSinRegistro"));
+    s.endGroup();
+    s.beginGroup(QStringLiteral("Afip"));
+    a.afipTiposComprobante = Texto(s, QStringLiteral("TiposComprobante"), a.afipTiposComprobante);
+    a.afipTiposDocumento = Texto(s, QStringLiteral("TiposDocumento"), a.afipTiposDocumento);
+    a.afipMonedaLocal = Texto(s, QStringLiteral("MonedaLocal"), a.afipMonedaLocal).trimmed();
+    a.afipMonedas = Texto(s, QStringLiteral("Monedas"), a.afipMonedas);
     s.endGroup();
     return a;
 }

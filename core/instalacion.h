@@ -18,6 +18,16 @@
 //                                           variants logged under their menu program's name
 //   ProgramasSinTarea    = (empty)          programs whose start is logged with no task
 //   ProgramasSinRegistro = (empty)          programs whose start is not logged
+//   [Afip]                                    the tax authority's codes for the electronic-invoice QR
+//   TiposComprobante     = FC A=1|ND A=2|NC A=3|FC B=6|ND B=7|NC B=8|FC C=11|ND C=12|NC C=13|
+//                          FC A FCE=201|ND A FCE=202|NC A FCE=203|FC B FCE=206|ND B FCE=207|NC B FCE=208|
+//                          FC C FCE=211|ND C FCE=212|NC C FCE=213   (one line in the file)
+//                                           voucher type, letter and " FCE" for electronic credit
+//                                           invoices = the authority's voucher code
+//   TiposDocumento       = 80=80|86=86|96=96|99=99   customer document type = the authority's code
+//                                           (CUIT 80, CUIL 86, DNI 96, none 99)
+//   MonedaLocal          = 1                the suite's local currency (the authority's "PES")
+//   Monedas              = 2=DOL|3=060      other currency codes = the authority's currency code
 // Lists are names separated by "|". The file holds passwords: it must be readable
 // only by the accounts that run the suite.
 
@@ -39,7 +49,19 @@ struct AjustesInstalacion {
     QList<QPair<QString, QString>> aliasProgramas;
     QStringList programasSinTarea;
     QStringList programasSinRegistro;
+    // [Afip]: "key=value" pairs separated by "|".
+    QString afipTiposComprobante = QStringLiteral(
+        "FC A=1|ND A=2|NC A=3|FC B=6|ND B=7|NC B=8|FC C=11|ND C=12|NC C=13|"
+        "FC A FCE=201|ND A FCE=202|NC A FCE=203|FC B FCE=206|ND B FCE=207|NC B FCE=208|"
+        "FC C FCE=211|ND C FCE=212|NC C FCE=213");
+    QString afipTiposDocumento = QStringLiteral("80=80|86=86|96=96|99=99");
+    QString afipMonedaLocal = QStringLiteral("1");
+    QString afipMonedas = QStringLiteral("2=DOL|3=060");
 };
+
+// The pairs of a "key=value|key=value" setting (blanks around keys and values
+// dropped; elements without "=" ignored).
+QList<QPair<QString, QString>> ParesAjuste(const QString& texto);
 
 // The file's name in the program folder.
 QString ArchivoInstalacion();

@@ -123,6 +123,13 @@ CREATE TABLE MV_CPTE (
     Importe        MONEY NOT NULL DEFAULT 0,
     Bultos         INT NOT NULL DEFAULT 0,
     Observaciones  VARCHAR(255) COLLATE CI,
+    -- what a printed voucher needs besides (currency, tax data, origin voucher)
+    Moneda            CHAR(4)     COLLATE CI NOT NULL DEFAULT '1   ',
+    CodCpteAfip       INT NOT NULL DEFAULT 0,     -- the tax authority's voucher code
+    CondicionIVA      VARCHAR(4)  COLLATE CI,     -- the customer's VAT condition (1 registered)
+    DocumentoTipo     INT NOT NULL DEFAULT 80,    -- the customer's document type (80 CUIT, 96 DNI)
+    ComprobanteOrigen CHAR(13)    COLLATE CI,     -- the voucher this one was made from
+    TcOrigen          CHAR(4)     COLLATE CI,
     PRIMARY KEY (TC, IDCOMPROBANTE, IDCOMPLEMENTO)
 );
 CREATE INDEX IX_MV_CPTE_ENTREGA ON MV_CPTE (FechaEstInicio, chofer);
@@ -142,12 +149,14 @@ CREATE TABLE MV_CPTEITEMS (
     FOREIGN KEY (TC, IDCOMPROBANTE, IDCOMPLEMENTO) REFERENCES MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO) ON DELETE CASCADE
 );
 
--- One row per voucher: what the pending-deliveries report reads.
+-- One row per voucher: what the pending-deliveries report and the voucher print lines read.
 CREATE VIEW v_mv_cpte AS
 SELECT c.TC, c.IDCOMPROBANTE, c.IDCOMPLEMENTO, c.Fecha, c.FechaEstInicio,
        c.Cuenta, cl.RAZON_SOCIAL AS RazonSocial, cl.DOMICILIO AS Domicilio, cl.LOCALIDAD AS Localidad,
        cl.TELEFONO AS Telefono, c.chofer, ch.Apellido AS NombreChofer, c.UNEGOCIO,
-       c.EstadoReparto, c.Importe, c.Bultos, c.FechaEntrega, c.Observaciones
+       c.EstadoReparto, c.Importe, c.Bultos, c.FechaEntrega, c.Observaciones,
+       c.rowid AS ID, c.Moneda, c.CodCpteAfip, c.CondicionIVA, c.DocumentoTipo,
+       cl.CUIT AS DocumentoNumero, c.ComprobanteOrigen, c.TcOrigen
 FROM MV_CPTE c
 LEFT JOIN VT_CLIENTES cl ON cl.CODIGO = c.Cuenta
 LEFT JOIN MA_CHOFERES ch ON ch.CODIGO = c.chofer;

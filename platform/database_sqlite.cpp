@@ -690,9 +690,15 @@ private:
     // Runs every statement SQLite finds in the text, in order (a boundary the
     // batch splitter missed never drops a statement): the first row set is kept,
     // the counts of the others are summed. A text with parameters holds one
-    // statement only.
+    // statement only, and is kept prepared: the same text runs again without
+    // being parsed (rows written or read one by one in a loop).
     Resultado Correr(const QString& sql, const QVector<QVariant>* params, const QString& original, bool diferir = false) {
         const QByteArray texto = sql.toUtf8();
+        const bool conParametros = params && !params->isEmpty();
+        if (conParametros) {
+            auto it = preparadas_.find(texto);
+            if (it != preparadas_.end()) return Paso(it.value(), params, original, diferir, true);
+        }
         const char* p = texto.constData();
         const char* const finTexto = p + texto.size();
         Resultado total;
@@ -704,11 +710,17 @@ private:
             const int rc = sqlite3_prepare_v2(h_, p, int(finTexto - p), &st, &resto);
             if (rc != SQLITE_OK) LanzaSQLite(h_, rc, original);
             if (!st) break;   // only blanks or comments left
-            if (params && !params->isEmpty() && HaySentencia(resto, finTexto)) {
-                sqlite3_finalize(st);
-                throw ErrorDe(ErrorSQLite(SQLITE_ERROR, QStringLiteral("un texto con parámetros lleva una sola sentencia"), original));
+            bool guardada = false;
+            if (conParametros) {
+                if (HaySentencia(resto, finTexto)) {
+                    sqlite3_finalize(st);
+                    throw ErrorDe(ErrorSQLite(SQLITE_ERROR, QStringLiteral("un texto con parámetros lleva una sola sentencia"), original));
+                }
+                if (preparadas_.size() >= 32) SoltarPreparadas();
+                preparadas_.insert(texto, st);
+                guardada = true;
             }
-            Resultado r = Paso(st, params, original, diferir);
+            Resultado r = Paso(st, params, original, diferir, guardada);
             if (r.ConFilas) {
                 if (!total.ConFilas) total = std::move(r);
             } else if (r.RegistrosAfectados >= 0) {
@@ -729,11 +741,19 @@ private:
         return rc != SQLITE_OK || st != nullptr;
     }
 
-    // Steps one prepared statement to its end and finalizes it.
-    Resultado Paso(sqlite3_stmt* st, const QVector<QVariant>* params, const QString& original, bool diferir) {
+    // Steps one prepared statement to its end; a kept one is reset (so it holds
+    // no lock), any other finalized.
+    Resultado Paso(sqlite3_stmt* st, const QVector<QVariant>* params, const QString& original, bool diferir, bool guardada) {
         Resultado r;
         int rc;
-        struct Fin { sqlite3_stmt* s; ~Fin() { sqlite3_finalize(s); } } fin{st};
+        struct Fin {
+            sqlite3_stmt* s;
+            bool guardada;
+            ~Fin() {
+                if (!guardada) sqlite3_finalize(s);
+                else sqlite3_reset(s), sqlite3_clear_bindings(s);
+            }
+        } fin{st, guardada};
         if (params) {
             for (int i = 0; i < params->size(); ++i) Enlazar(st, i + 1, (*params)[i]);
         }
@@ -779,7 +799,13 @@ private:
         return r;
     }
 
+    void SoltarPreparadas() {
+        for (sqlite3_stmt* st : std::as_const(preparadas_)) sqlite3_finalize(st);
+        preparadas_.clear();
+    }
+
     void Soltar() {
+        SoltarPreparadas();
         if (!nombre_.isEmpty()) {
             {
                 QSqlDatabase base = QSqlDatabase::database(nombre_, false);
@@ -799,6 +825,7 @@ private:
     sqlite3* h_ = nullptr;
     long nivel_ = 0;
     QHash<QString, QSet<QString>> fechas_;
+    QHash<QByteArray, sqlite3_stmt*> preparadas_;   // parameterised statements kept prepared
     bool todasLasFechas_ = false;
     QSet<QString> fechasEnAlguna_, columnasConocidas_;
 };

@@ -53,6 +53,40 @@ bool fechaIso(const QVariant& v, QDateTime& dt) {
 }
 }  // namespace
 
+// The plain text of a rich-text value (control words and groups dropped,
+// paragraphs and line breaks as blanks); a text that is no rich text as it is.
+QString TextoDeRtf(const QString& s) {
+    if (!s.startsWith(QLatin1String("{\\rtf"))) return s;
+    QString r;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == QLatin1Char('{') || c == QLatin1Char('}')) continue;
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            if (!r.endsWith(QLatin1Char(' '))) r += QLatin1Char(' ');
+            continue;
+        }
+        if (c != QLatin1Char('\\')) {
+            r += c;
+            continue;
+        }
+        if (i + 1 >= s.size()) break;
+        const QChar n = s[i + 1];
+        if (!n.isLetter()) {   // an escaped character
+            if (n != QLatin1Char('\r') && n != QLatin1Char('\n')) r += n;
+            ++i;
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < s.size() && s[j].isLetter()) ++j;
+        const QString palabra = s.mid(i + 1, j - i - 1);
+        while (j < s.size() && (s[j].isDigit() || s[j] == QLatin1Char('-'))) ++j;
+        if (j < s.size() && s[j] == QLatin1Char(' ')) ++j;
+        if (palabra == QLatin1String("par") || palabra == QLatin1String("line")) r += QLatin1Char(' ');
+        i = j - 1;
+    }
+    return r.simplified();
+}
+
 QString FormatearValor(const QVariant& v, const QString& formato) {
     if (!v.isValid() || v.isNull()) return QString();
     const QString f = formato.trimmed();
@@ -65,6 +99,7 @@ QString FormatearValor(const QVariant& v, const QString& formato) {
         return rt::Format(v);
     }
     if (f == QLatin1String("codigo")) return v.toString().trimmed();
+    if (f == QLatin1String("rtf")) return TextoDeRtf(v.toString());
     auto comoNumero = [&](const QString& patron) {
         bool ok = true;
         const double d = esNumero ? v.toDouble() : v.toString().trimmed().toDouble(&ok);

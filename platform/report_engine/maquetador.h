@@ -77,6 +77,8 @@ struct Trabajo {
 // A value as a report shows it: "fecha", "fechaHora", "hora", "importe",
 // "cantidad", "entero", "codigo", "texto", or a Format pattern.
 QString FormatearValor(const QVariant& v, const QString& formato);
+// The plain text of a rich-text value ("rtf" format).
+QString TextoDeRtf(const QString& s);
 
 class Maquetador {
 public:

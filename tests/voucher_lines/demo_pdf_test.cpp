@@ -1,0 +1,148 @@
+// On the demo database: vouchers print complete to PDF through their templates.
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "platform/report_engine/fuente_conexion.h"
+#include "platform/report_engine/motor_reportes.h"
+#include "core/instalacion.h"
+#include <QDir>
+
+using namespace prueba_lineas;
+
+namespace {
+
+QString TextoPdf(const QString& ruta) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), ruta, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+}
+
+class DemoPdf : public BaseLineas {
+protected:
+    void SetUp() override {
+        BaseLineas::SetUp();
+        const QString cadena = prueba::GenerarBaseDemo(ruta, 30);
+        ASSERT_FALSE(cadena.isEmpty()) << "el generador de la base demo no corrió";
+        DB_Dll& g = gBaseDatos();
+        g.gCnn = std::make_shared<db::Connection>();
+        g.gProveedor.clear();
+        g.gServidor = QStringLiteral("sqlite");
+        g.gDBName = ruta;
+        g.gUsuario = QStringLiteral("oper1");
+        g.gUserPassWord = QStringLiteral("x");
+        g.OpenServerADODB(false, 3, QString(), true, false);
+        ASSERT_TRUE(g.gOpenFlag);
+        InstalaLectorCfg();
+        gMaderera = true;   // the demo company is a lumber yard
+        rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(
+            std::make_shared<rpt::FuenteConexion>([]() -> db::Connection& { return gBaseDatos().Cnn(); }));
+    }
+    void TearDown() override {
+        rpt::RegistroFuentes::Instancia().Limpiar();
+        rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(nullptr);
+        BaseLineas::TearDown();
+    }
+
+    // Generates the voucher's lines and prints its template to PDF; the PDF's text.
+    QString Imprime(const QString& tc, const QString& id, const QString& plantilla) {
+        Genera(tc, id);
+        MotorReportes m;
+        m.CarpetaPrograma = QStringLiteral(REPARTOS_SOURCE_DIR "/demo");
+        m.MostrarErrores = false;
+        m.DestinoImpresion = MotorReportes::DestinoArchivo;
+        const QString pdf = carpeta + QLatin1Char('/') + plantilla + QStringLiteral(".pdf");
+        m.AsignaPropiedad(QStringLiteral("PrintFileName"), pdf);
+        m.AsignaPropiedad(QStringLiteral("PrintFileType"), 31);
+        m.AsignaFormulas({QStringLiteral("NombreEmpresa = 'Maderera Los Álamos S.R.L.'"), QStringLiteral("CuitEmpresa = '30-71234567-4'")});
+        EXPECT_NO_THROW(m.Imprimir(plantilla, {}, QStringLiteral("{AUX_MV_CPTE.USUARIO} = '%1'").arg(lineas::ClaveImpresion()),
+                                   QStringLiteral("DSN=Demo")));
+        EXPECT_TRUE(QFile::exists(pdf));
+        return TextoPdf(pdf);
+    }
+
+    QStringList Columna1(const QString& sql) {
+        QStringList r;
+        for (const auto& f : Filas(sql)) r << f[0].trimmed();
+        return r;
+    }
+
+    // Every item, task, observation, the total and the amount in words of the voucher.
+    void CompruebaCompleto(const QString& texto, const QString& tc, const QString& id) {
+        const QString filtro = QStringLiteral(" WHERE TC = '%1' AND IDCOMPROBANTE = '%2' ").arg(tc, id);
+        const QStringList items = Columna1(QStringLiteral("SELECT Descripcion FROM V_MV_CPTEINSUMOS") + filtro);
+        const QStringList tareas = Columna1(QStringLiteral("SELECT Descripcion FROM V_MV_CPTETAREAS") + filtro);
+        const QStringList obs = Columna1(QStringLiteral("SELECT Observacion FROM V_MV_CPTE_Observ") + filtro);
+        EXPECT_FALSE(items.isEmpty() && tareas.isEmpty());
+        for (const QStringList& lista : {items, tareas, obs})
+            for (const QString& t : lista)
+                EXPECT_TRUE(texto.contains(QString(t).remove(QLatin1Char('\'')))) << t.toStdString() << "\n" << texto.toStdString();
+        const QString total = rt::Format(rt::CDbl(Filas(QStringLiteral("SELECT Importe FROM V_MV_CPTE") + filtro)[0][0]), QStringLiteral("#,##0.00"));
+        EXPECT_TRUE(texto.contains(total)) << total.toStdString() << "\n" << texto.toStdString();
+        const QString letras = Filas(QStringLiteral("SELECT IMPORTEENLETRAS FROM AUX_MV_CPTE") + filtro)[0][0].trimmed();
+        EXPECT_FALSE(letras.isEmpty());
+        EXPECT_TRUE(texto.contains(QStringLiteral("Son: ") + letras)) << letras.toStdString() << "\n" << texto.toStdString();
+    }
+};
+
+}  // namespace
+
+TEST_F(DemoPdf, FacturaOrdenDeTrabajoYRemitoImprimenCompletos) {
+    const QString fc = QStringLiteral("000300000101A");
+    QString texto = Imprime(QStringLiteral("FC"), fc, QStringLiteral("Rp_Factura"));
+    CompruebaCompleto(texto, QStringLiteral("FC  "), fc);
+    EXPECT_TRUE(texto.contains(QStringLiteral("FACTURA")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("L2611-07 L2611-09 F-8812")));   // the batch row
+    EXPECT_TRUE(texto.contains(QStringLiteral("CAE N°: 76503328151234")));
+
+    const QString ot = QStringLiteral("000100000501X");
+    texto = Imprime(QStringLiteral("OT"), ot, QStringLiteral("Rp_OrdenTrabajo"));
+    CompruebaCompleto(texto, QStringLiteral("OT  "), ot);
+    EXPECT_TRUE(texto.contains(QStringLiteral("Detalles de Tareas a Realizar")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("08:00")));   // 480 minutes
+    EXPECT_FALSE(texto.contains(QStringLiteral("rtf1")));
+
+    const QString rm = QStringLiteral("000100000801R");
+    texto = Imprime(QStringLiteral("RM"), rm, QStringLiteral("Rp_Remito"));
+    CompruebaCompleto(texto, QStringLiteral("RM  "), rm);
+    // The order's items still to be prepared, under their own title.
+    EXPECT_TRUE(texto.contains(QStringLiteral("(Sin Preparación)")));
+    for (const QString& d : Columna1(QStringLiteral("SELECT i.Descripcion FROM V_MV_CPTEINSUMOS i JOIN MV_CPTEITEMS m ON m.rowid = i.ID "
+                                                    "WHERE i.TC = 'NP' AND m.Preparado = 0")))
+        EXPECT_TRUE(texto.contains(d)) << d.toStdString();
+}
+
+TEST_F(DemoPdf, QRDeLosComprobantesConCAEEnLaFactura) {
+    Instalacion() = AjustesInstalacion();
+    // One QR row per voucher with a CAE, none for the others.
+    for (const char* tc : {"FC", "NC", "RM", "OT"}) {
+        QString t = QString::fromLatin1(tc);
+        GeneraAuxiliarComprobantes(t, QString(), QString(), QString(), QStringLiteral("0"), 3, QString(), QString(), QString(),
+                                   QString(), QString(), QString(), QString(), false);
+        const QString conCae = Filas(QStringLiteral("SELECT COUNT(*) FROM V_MV_CPTE_ELECTRONICOS WHERE TC = '%1' AND TRIM(CAE) <> ''").arg(t))[0][0];
+        EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTEQR"))[0][0], conCae) << tc;
+        EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTEQR q WHERE NOT EXISTS (SELECT 1 FROM V_MV_CPTE_ELECTRONICOS e "
+                                       "WHERE e.TC = q.TC AND e.IDCOMPROBANTE = q.IdComprobante)"))[0][0],
+                  QStringLiteral("0"));
+    }
+    EXPECT_EQ(Filas(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTEQR"))[0][0], QStringLiteral("0"));   // OT: none
+    // The invoice's PDF carries the QR, and it reads back as the authority's link.
+    Imprime(QStringLiteral("FC"), QStringLiteral("000300000101A"), QStringLiteral("Rp_Factura"));
+    const QString pdf = carpeta + QStringLiteral("/Rp_Factura.pdf");
+    QProcess p;
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-png"), pdf, carpeta + QStringLiteral("/img")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QStringList imagenes = QDir(carpeta).entryList({QStringLiteral("img*.png")}, QDir::Files);
+    ASSERT_EQ(imagenes.size(), 1);
+    QProcess z;
+    z.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), QDir(carpeta).filePath(imagenes[0])});
+    ASSERT_TRUE(z.waitForFinished(60000));
+    const QString url = QString::fromUtf8(z.readAllStandardOutput()).trimmed();
+    ASSERT_TRUE(url.startsWith(QStringLiteral("https://www.afip.gob.ar/fe/qr/?p="))) << url.toStdString();
+    const QString json = QString::fromUtf8(QByteArray::fromBase64(url.mid(33).toLatin1()));
+    EXPECT_TRUE(json.contains(QStringLiteral("\"ptoVta\":3,\"tipoCmp\":1,\"nroCmp\":101,"))) << json.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("\"codAut\":76503328151234}"))) << json.toStdString();
+}

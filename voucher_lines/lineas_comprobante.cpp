@@ -1,0 +1,713 @@
+#include "voucher_lines/lineas_comprobante.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <initializer_list>
+#include <utility>
+
+#include "core/configuracion.h"
+#include "core/errores.h"
+#include "core/formatos.h"
+#include "core/globales.h"
+#include "core/inicio.h"
+#include "core/letras.h"
+#include "data/db_dll.h"
+#include "data/sql_builders.h"
+#include "platform/database.h"
+#include "platform/inhouse/utilgeneral.h"
+#include "platform/runtime.h"
+#include "voucher_lines/listas_lotes.h"
+#include "voucher_lines/qr_afip.h"
+
+namespace lineas {
+
+namespace {
+
+const UtilGeneral& U() { return gUtilGeneral(); }
+QString Txt(const QVariant& v) { return U().NoNuloTexto(v); }
+bool Igual(const QString& a, const QString& b) { return rt::IgualTexto(a, b); }
+
+rt::ErrorEjecucion ErrorLista(const QString& texto) {
+    return rt::ErrorEjecucion(rt::err::ArgumentoInvalido, texto, QStringLiteral("GeneraAuxiliarComprobantes"));
+}
+
+bool EsEntero(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^[+-]?\\d{1,18}$"));
+    return re.match(s).hasMatch();
+}
+
+}  // namespace
+
+QString ClaveImpresion() { return gSeccionIni.isEmpty() ? SeccionIniDe(ClaveEstacion()) : gSeccionIni; }
+
+Seleccion ArmaSeleccion(const QString& TC, const QString& SucursalDesde, const QString& NumeroDesde,
+                        const QString& LetraDesde, const QString& ComplementoDesde, const QString& SucursalHasta,
+                        const QString& NumeroHasta, const QString& LetraHasta, const QString& ComplementoHasta,
+                        const QString& ListaID, const QString& ListaIdComprobante) {
+    Seleccion s;
+    if (!ListaIdComprobante.isEmpty()) {
+        s.parametros.append(TC);
+        QStringList marcas;
+        if (!rt::Trim(ListaIdComprobante).isEmpty()) {
+            for (const QString& parte : ListaIdComprobante.split(QLatin1Char(','))) {
+                QString id = rt::Trim(parte);
+                if (id.size() >= 2 && id.startsWith(QLatin1Char('\'')) && id.endsWith(QLatin1Char('\'')))
+                    id = id.mid(1, id.size() - 2);
+                if (id.size() != 13 || id.contains(QLatin1Char('\'')))
+                    throw ErrorLista(QStringLiteral("La lista de comprobantes no es válida: \"%1\" no es un número de "
+                                                    "comprobante de 13 caracteres.").arg(rt::Trim(parte)));
+                s.parametros.append(id);
+                marcas << QStringLiteral("?");
+            }
+        }
+        // A list without ids selects no voucher.
+        s.texto = marcas.isEmpty() ? QStringLiteral(" WHERE TC = ? AND 1 = 0")
+                                   : QStringLiteral(" WHERE TC = ? AND IDCOMPROBANTE IN (%1)").arg(marcas.join(QLatin1Char(',')));
+        return s;
+    }
+    if (!rt::Trim(ListaID).isEmpty()) {
+        s.parametros.append(TC);
+        QStringList marcas;
+        for (const QString& parte : ListaID.split(QLatin1Char(','))) {
+            const QString n = rt::Trim(parte);
+            if (!EsEntero(n))
+                throw ErrorLista(QStringLiteral("La lista de comprobantes no es válida: \"%1\" no es un número entero.").arg(n));
+            s.parametros.append(n.toLongLong());
+            marcas << QStringLiteral("?");
+        }
+        s.texto = QStringLiteral(" WHERE TC = ? AND ID IN (%1)").arg(marcas.join(QLatin1Char(',')));
+        return s;
+    }
+    const QString desdeC = rt::Trim(ComplementoDesde);
+    if (!EsEntero(desdeC))
+        throw ErrorLista(QStringLiteral("El complemento del comprobante debe ser un número entero: \"%1\".").arg(ComplementoDesde));
+    const QString D = rt::Trim(SucursalDesde + NumeroDesde + LetraDesde);
+    const QString H = rt::Trim(SucursalHasta + NumeroHasta + LetraHasta);
+    const QString desde = QString::number(desdeC.toLongLong());
+    s.texto = QStringLiteral(" WHERE TC = ") + LiteralSQL(TC) + QStringLiteral(" AND IDCOMPROBANTE >= ") + LiteralSQL(D) +
+              QStringLiteral(" AND IDCOMPLEMENTO >= ") + desde;
+    if (D.isEmpty() && H.isEmpty()) return s;
+    if (H.isEmpty())
+        s.texto += QStringLiteral(" AND IDCOMPROBANTE <= ") + LiteralSQL(D) + QStringLiteral(" AND IDCOMPLEMENTO <= ") + desde;
+    else
+        s.texto += QStringLiteral(" AND IDCOMPROBANTE <= ") + LiteralSQL(H) + QStringLiteral(" AND IDCOMPLEMENTO <= ") +
+                   QString::number(qint64(rt::Val(ComplementoHasta)));
+    return s;
+}
+
+bool EsFCE(const QVariant& CodCpteAfip) {
+    const long c = long(rt::Val(Txt(CodCpteAfip)));
+    return (c >= 201 && c <= 203) || (c >= 206 && c <= 208) || (c >= 211 && c <= 213);
+}
+
+QString TextoTarea(const QString& Descripcion, const QString& Adicional) {
+    const QString d = rt::Trim(Descripcion);
+    if (U().LimpiaTexto(rt::Trim(Adicional)).isEmpty()) return d;
+    auto rtf = [](QString s) {
+        s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        s.replace(QLatin1Char('{'), QStringLiteral("\\{"));
+        s.replace(QLatin1Char('}'), QStringLiteral("\\}"));
+        return s;
+    };
+    return QStringLiteral("{\\rtf1\\ansi\\deff0 ") + rtf(d) + QStringLiteral("\r\n ") + rtf(Adicional) + QLatin1Char('}');
+}
+
+QString TituloTareas(const QString& TC) {
+    const QString t = rt::Trim(TC);
+    return Igual(t, QStringLiteral("PR")) || Igual(t, QStringLiteral("OT")) ? QStringLiteral("Detalles de Tareas a Realizar")
+                                                                             : QStringLiteral("Detalles de Tareas Realizadas");
+}
+
+QString TituloInsumos(const QString& TC) {
+    const QString t = rt::Trim(TC);
+    return Igual(t, QStringLiteral("PR")) || Igual(t, QStringLiteral("OT"))
+               ? QStringLiteral("Insumos - Materiales a Utilizar - Productos")
+               : QStringLiteral("Insumos - Materiales Utilizados - Productos");
+}
+
+QString TextoLotesItem(const QString& TC, const QString& NroLote, const QString& NroSerie) {
+    QString lotes = Cuenta_Series_Lotes(NroLote, NroSerie);
+    if (Igual(rt::Trim(TC), QStringLiteral("nc"))) lotes = U().QuitaCaracteres(NroLote, QStringLiteral("|"), QString(QChar(0xFF)));
+    const QString t = rt::Trim(lotes);
+    return t.size() > 50 ? U().AlineaIzquierda(t, 50) : t;
+}
+
+QString NumeroPlano(double valor) {
+    QString s = QString::number(rt::Round(valor, 4), 'f', 4);
+    while (s.endsWith(QLatin1Char('0'))) s.chop(1);
+    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+    if (s == QLatin1String("-0")) s = QStringLiteral("0");
+    return s.replace(QLatin1Char('.'), rt::ConfiguracionRegional().separadorDecimal);
+}
+
+namespace {
+
+using Fila = std::initializer_list<std::pair<const char*, QVariant>>;
+
+// One run of the generation: its settings, the current voucher and the handler.
+class Generador {
+public:
+    struct Abandono {};
+
+    Generador(QString tc, qint16 lineasSeccion, QString idTarea)
+        : tc_(std::move(tc)), lineasSeccion_(lineasSeccion), idTarea_(std::move(idTarea)),
+          clave_(ClaveImpresion()), h_([](const rt::ErrorEjecucion& e) {
+              // Arithmetic overflow and a window that cannot be shown are passed over.
+              if (e.Number == 6 || e.Number == 401) return int(rt::vbIgnore);
+              return GTratamientoErrores(e, 18, QStringLiteral("GeneraAuxiliarComprobantes"));
+          }) {}
+
+    // Runs one statement under the handler; leaving unwinds the run.
+    void P(const rt::Paso& p) {
+        if (!h_(p)) throw Abandono{};
+    }
+
+    db::Connection& Cn() { return gBaseDatos().Cnn(); }
+    db::ConexionBackend& Backend() {
+        db::ConexionBackend* b = Cn().Backend();
+        if (!b || Cn().State() != db::adStateOpen)
+            throw rt::ErrorEjecucion(db::err::ConexionNoUsable, QStringLiteral("La conexión con la base de datos no está abierta."));
+        return *b;
+    }
+
+    db::Resultado Parametros(const QString& sql, const QVector<QVariant>& p) { return Backend().EjecutarParametros(sql, p); }
+
+    // One row of AUX_MV_CPTE of the current voucher.
+    void Inserta(const QString& tipo, Fila columnas) {
+        QString nombres = QStringLiteral("USUARIO,TC,IDCOMPROBANTE,IDCOMPLEMENTO,TIPO");
+        QString marcas = QStringLiteral("?,?,?,?,?");
+        QVector<QVariant> valores{clave_, tc_, id_, complemento_, tipo};
+        for (const auto& [nombre, valor] : columnas) {
+            nombres += QLatin1Char(',') + QLatin1String(nombre);
+            marcas += QStringLiteral(",?");
+            valores.append(valor);
+        }
+        const QString sql = QStringLiteral("INSERT INTO AUX_MV_CPTE (") + nombres + QStringLiteral(") VALUES (") + marcas + QLatin1Char(')');
+        P([&] { Parametros(sql, valores); });
+    }
+
+    // UPDATE of one column on every row of the current voucher.
+    // UPDATE of columns on every row of the current voucher.
+    void ActualizaTodas(Fila columnas) {
+        QStringList asignaciones;
+        QVector<QVariant> valores;
+        for (const auto& [nombre, valor] : columnas) {
+            asignaciones << QLatin1String(nombre) + QStringLiteral(" = ?");
+            valores.append(valor);
+        }
+        valores += {clave_, tc_, id_, complemento_};
+        const QString sql = QStringLiteral("UPDATE AUX_MV_CPTE SET ") + asignaciones.join(QStringLiteral(", ")) +
+                            QStringLiteral(" WHERE USUARIO = ? AND TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?");
+        P([&] { Parametros(sql, valores); });
+    }
+
+    // False when the rows could not be read (and the operator chose to go on).
+    bool Lee(const QString& sql, db::Recordset& rs) {
+        P([&] {
+            QString s = sql;
+            gBaseDatos().AbrirRecordset(s, rs, nullptr, 0, 1, -1, true);
+            if (rs.State() != db::adStateOpen)
+                throw rt::ErrorEjecucion(db::err::ObjetoCerrado, QStringLiteral("No se pudieron leer los datos del comprobante."));
+        });
+        return rs.State() == db::adStateOpen;
+    }
+
+    // The current voucher's rows of a view, by a parameterised statement.
+    static QString PorComprobante(const char* vista, const QString& mas = QString()) {
+        return QStringLiteral("SELECT * FROM %1 WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ?%2 ORDER BY ID")
+            .arg(QLatin1String(vista), mas);
+    }
+    bool LeeComprobante(const QString& sql, db::Recordset& rs, const QVector<QVariant>& mas = {}) {
+        QVector<QVariant> p{U().FormatoCodigo(tc_, 4), rt::Trim(id_), complemento_};
+        p += mas;
+        P([&] { rs.AbrirResultado(Parametros(sql, p), Cn().Estado(), sql); });
+        return rs.State() == db::adStateOpen;
+    }
+
+    QString Campo(db::Recordset& rs, const char* nombre) {
+        QString r;
+        P([&] { r = Txt(rs(QLatin1String(nombre)).Value()); });
+        return r;
+    }
+    QVariant Valor(db::Recordset& rs, const char* nombre) {
+        QVariant r;
+        P([&] { r = rs(QLatin1String(nombre)).Value(); });
+        return r;
+    }
+    void Siguiente(db::Recordset& rs) { P([&] { rs.MoveNext(); }); }
+    // A number column as a currency value (Null as 0); a text is read as the library reads it.
+    double Numero(db::Recordset& rs, const char* nombre) {
+        double r = 0;
+        P([&] {
+            const QVariant v = rs(QLatin1String(nombre)).Value();
+            r = rt::IsNull(v) || !v.isValid() ? 0 : U().ValorMoneda(v);
+        });
+        return r;
+    }
+
+    // ---- the run ------------------------------------------------------------
+
+    void Ejecuta(const Seleccion& sel, bool noBorrar) {
+        ocultaHoras_ = Igual(Cfg(QStringLiteral("NoMostrarImportesEnOT")), QStringLiteral("SI"));
+        db::Recordset cptes;
+        const QString sql = QStringLiteral("SELECT * FROM V_MV_CPTE ") + sel.texto;
+        if (sel.parametros.isEmpty()) Lee(sql, cptes);
+        else P([&] { cptes.AbrirResultado(Parametros(sql, sel.parametros), Cn().Estado(), sql); });
+        // One transaction from the first write on: other workstations see all of
+        // this run's rows or none, and the whole run costs one commit.
+        P([&] {
+            Cn().BeginTrans();
+            enTransaccion_ = true;
+        });
+        if (!noBorrar) BorrarAuxiliar();
+        while (cptes.State() == db::adStateOpen && !cptes.Eof()) {
+            Comprobante(cptes);
+            Siguiente(cptes);
+        }
+    }
+
+    void Termina() {
+        if (!enTransaccion_) return;
+        enTransaccion_ = false;
+        P([&] { Cn().CommitTrans(); });
+    }
+    void Deshace() {
+        if (!enTransaccion_) return;
+        enTransaccion_ = false;
+        rt::Ignorar([&] { Cn().RollbackTrans(); });
+    }
+
+    // A refused delete stops the run: old rows must never print with the new voucher.
+    void BorrarAuxiliar() {
+        for (const char* tabla : {"AUX_MV_CPTE", "AUX_MV_CPTEQR"}) {
+            const QString sql = QStringLiteral("DELETE FROM %1 WHERE USUARIO = ?").arg(QLatin1String(tabla));
+            for (;;) {
+                try {
+                    Parametros(sql, {clave_});
+                    break;
+                } catch (...) {
+                    const rt::ErrorEjecucion e = rt::ComoError(std::current_exception());
+                    if (GTratamientoErrores(e, 18, QStringLiteral("GeneraAuxiliarComprobantes")) == rt::vbRetry) continue;
+                    Deshace();
+                    throw Abandono{};
+                }
+            }
+        }
+    }
+
+    void Comprobante(db::Recordset& c) {
+        cpte_ = &c;
+        const QString idc = rt::Trim(Campo(c, "IdComprobante"));
+        QString cae;
+        P([&] {
+            const db::Resultado r = Parametros(QStringLiteral("SELECT CAE FROM V_MV_CPTE_ELECTRONICOS WHERE TC = ? AND IDCOMPROBANTE = ?"),
+                                               {tc_, idc});
+            cae = r.Filas() > 0 ? Txt(r.Valor(0, 0)) : QString();
+        });
+        const bool tieneCAE = !rt::Trim(cae).isEmpty();
+        const bool fce = EsFCE(Valor(c, "CodCpteAfip"));
+        const QString moneda = Campo(c, "Moneda");
+        const QString importe = Campo(c, "importe");
+        P([&] {
+            if (U().ValorMoneda(moneda) > 1) {
+                const QString nombre = Txt(gBaseDatos().DatosTabla(QStringLiteral("ta_monedas"), U().FormatoCodigo(moneda, 4),
+                                                                   QStringLiteral("Descripcion"), QStringLiteral("Codigo"), 8,
+                                                                   QString(), true, false));
+                letras_ = NumeroALetras(importe, 0, nombre, QStringLiteral("Centavos"));
+            } else {
+                letras_ = NumeroALetras(importe, 0, QStringLiteral("Pesos"), QStringLiteral("Centavos"));
+            }
+        });
+        sucursal_ = rt::Mid(idc, 1, 4);
+        numero_ = rt::Mid(idc, 5, 8);
+        letra_ = rt::Mid(idc, 13, 1);
+        id_ = sucursal_ + numero_ + letra_;
+        const QString comp = Campo(c, "IdComplemento");
+        complemento_ = EsEntero(rt::Trim(comp)) ? QVariant(rt::Trim(comp).toLongLong()) : QVariant(qlonglong(rt::Val(comp)));
+
+        LeeObservaciones();
+        GeneraEncabezado();
+        if (tieneCAE) {
+            DatosQRAfip q;
+            q.TC = tc_;
+            q.Sucursal = sucursal_;
+            q.Numero = numero_;
+            q.Letra = letra_;
+            q.CAE = cae;
+            q.EsFCE = fce;
+            q.Moneda = moneda;
+            q.fecha = Valor(c, "fecha");
+            q.importe = Valor(c, "importe");
+            q.documentotipo = Valor(c, "documentotipo");
+            q.DOCUMENTONUMERO = Valor(c, "DOCUMENTONUMERO");
+            P([&] { GeneraQRAfip(q, clave_); });
+        }
+        GeneraTareas();
+        GeneraInsumos();
+        if (Igual(rt::Trim(tc_), QStringLiteral("RM")) && Igual(Cfg(QStringLiteral("RETAIL")), QStringLiteral("SI")))
+            GeneraInsumosNPPendientes();
+        GeneraOtrosConceptos();
+        GeneraPieDePagina();
+        ActualizaImporteEnLetrasYEncabezado();
+    }
+
+    // ---- observations, header, footer, headings ---------------------------------
+
+    struct Observacion {
+        QString tipo, texto;
+        QVariant idComprobante, importe, importeSinIva, fechavj, nroViaje;
+    };
+
+    // The voucher's observations, all kinds, in ID order (read once per voucher).
+    void LeeObservaciones() {
+        obs_.clear();
+        db::Recordset rs;
+        if (!LeeComprobante(PorComprobante("V_MV_CPTE_Observ"), rs)) return;
+        while (!rs.Eof()) {
+            Observacion o;
+            o.tipo = rt::Trim(Campo(rs, "Tipo_Obs"));
+            o.texto = Campo(rs, "Observacion");
+            o.idComprobante = Valor(rs, "IdComprobante");
+            o.importe = Valor(rs, "importe");
+            o.importeSinIva = Valor(rs, "importe_s_iva");
+            o.fechavj = Valor(rs, "fechavj");
+            o.nroViaje = Valor(rs, "NroViaje");
+            obs_.append(o);
+            Siguiente(rs);
+        }
+        gBaseDatos().CierraRecordset(rs);
+    }
+    const Observacion* Primera(const char* tipo) const {
+        for (const Observacion& o : obs_)
+            if (Igual(o.tipo, QLatin1String(tipo))) return &o;
+        return nullptr;
+    }
+
+    void GeneraEncabezado() {
+        if (!idTarea_.isEmpty()) return;
+        const Observacion* o = Primera("EN");
+        Inserta(QString(), {{"Encabezado", o ? o->texto : QStringLiteral(".")}});
+    }
+
+    void GeneraPieDePagina() {
+        if (!idTarea_.isEmpty()) return;
+        if (const Observacion* o = Primera("PP")) Inserta(QString(), {{"PieDePagina", o->texto}});
+    }
+
+    // The total in words on every row of the voucher, and (without a task) the
+    // header text: one statement for both.
+    void ActualizaImporteEnLetrasYEncabezado() {
+        const QString letras = QStringLiteral(" ") + letras_;
+        if (!idTarea_.isEmpty()) {
+            ActualizaTodas({{"IMPORTEENLETRAS", letras}});
+            return;
+        }
+        const Observacion* o = Primera("EN");
+        ActualizaTodas({{"IMPORTEENLETRAS", letras}, {"Encabezado", o ? o->texto : QStringLiteral(".")}});
+    }
+
+    void TituloSeccion(const QString& titulo) {
+        const int m = lineasSeccion_ / 2;
+        int i = 0;
+        do {
+            if (i == m) Inserta(QStringLiteral("M"), {{"Seccion", titulo}});
+            else Inserta(QStringLiteral("3"), {});
+            ++i;
+        } while (i < lineasSeccion_);
+    }
+
+    // ---- tasks ----------------------------------------------------------------------
+
+    void LineaTarea(db::Recordset& rs, bool diario) {
+        const QString texto = TextoTarea(Campo(rs, "Descripcion"), Campo(rs, diario ? "Observaciones" : "descripcionadicional"));
+        QString horas;
+        if (Igual(rt::Trim(tc_), QStringLiteral("OT")) && ocultaHoras_) {
+            horas = QStringLiteral("      ");
+        } else {
+            const QVariant minutos = Valor(rs, diario ? "Minutos" : "Horas");
+            P([&] {
+                long h = 0, m = 0;
+                horas = FmtHoras(Txt(minutos).isEmpty() ? QVariant(0) : QVariant(Txt(minutos)), h, m, false);
+            });
+        }
+        auto importe = [&](const char* col) {
+            if (diario) return QStringLiteral("0");
+            QString r;
+            const QString v = Campo(rs, col);
+            P([&] { r = FmtMoneda(v, -1, false); });
+            return r;
+        };
+        Inserta(QStringLiteral("TA"), {{"COLUMNA1", rt::Trim(Campo(rs, "IDTAREA"))},
+                                        {"COLUMNA2", texto},
+                                        {"COLUMNA3", QStringLiteral(" ")},
+                                        {"COLUMNA4", horas},
+                                        {"COLUMNA5", importe("ValorHora")},
+                                        {"COLUMNA6", importe("Total")},
+                                        {"COLUMNA7", importe("valorHora_S_Iva")}});
+    }
+
+    void GeneraTareas() {
+        db::Recordset rs;
+        const bool leido = idTarea_.isEmpty() ? LeeComprobante(PorComprobante("V_MV_CPTETAREAS"), rs)
+                                              : LeeComprobante(PorComprobante("V_MV_CPTETAREAS", QStringLiteral(" AND IDTAREA = ?")), rs, {idTarea_});
+        if (!leido) return;
+        if (!rs.Bof()) {
+            TituloSeccion(TituloTareas(tc_));
+            while (!rs.Eof()) {
+                LineaTarea(rs, false);
+                Siguiente(rs);
+            }
+        } else if (!idTarea_.isEmpty()) {
+            db::Recordset d;
+            const bool leido = LeeComprobante(PorComprobante("V_MV_DIARIOS", QStringLiteral(" AND IDTAREA = ?")), d, {idTarea_});
+            TituloSeccion(TituloTareas(tc_));
+            while (leido && !d.Eof()) {
+                LineaTarea(d, true);
+                Siguiente(d);
+            }
+            gBaseDatos().CierraRecordset(d);
+        }
+        gBaseDatos().CierraRecordset(rs);
+    }
+
+    // ---- items ------------------------------------------------------------------------
+
+    QString CodigoProveedor(const QString& articulo) {
+        const QString clave = rt::Trim(articulo).toCaseFolded();
+        auto it = proveedor_.constFind(clave);
+        if (it != proveedor_.constEnd()) return *it;
+        QString r;
+        P([&] {
+            r = rt::Trim(Txt(gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo, QStringLiteral("CodigoArtProveedor"),
+                                                     QStringLiteral("idarticulo"), 8, QString(), true, false)));
+        });
+        proveedor_.insert(clave, r);
+        return r;
+    }
+
+    // Price and total, with VAT added to proforma prices stored without it.
+    void PrecioYTotal(db::Recordset& rs, QString& precio, QString& total) {
+        if (robaIva_ < 0) robaIva_ = Igual(Cfg(QStringLiteral("RobaIvaProforma")), QStringLiteral("SI")) ? 1 : 0;
+        bool suma = false;
+        double alic = 0;
+        P([&] {
+            suma = false;
+            if (robaIva_ != 1) return;
+            const QString tcItem = rt::Trim(rs(QStringLiteral("TC")).Value().toString());
+            if (!Igual(tcItem, QStringLiteral("FP")) && !Igual(tcItem, QStringLiteral("NCFP"))) return;
+            if (rt::Trim(Txt(cpte_->Fields().Item(QStringLiteral("condicionIVA")).Value())) != QLatin1String("1")) return;
+            const QVariant imp = rs(QStringLiteral("importe")).Value(), sin = rs(QStringLiteral("importe_s_iva")).Value(),
+                           a = rs(QStringLiteral("AlicIVA")).Value();
+            if (rt::IsNull(imp) || rt::IsNull(sin) || rt::IsNull(a))
+                throw rt::ErrorEjecucion(94, QStringLiteral("Uso no válido de Null"));
+            alic = rt::CDbl(a);
+            suma = rt::CDbl(imp) == rt::CDbl(sin) && alic > 0;
+        });
+        P([&] {
+            if (suma) {
+                const QVariant imp = rs(QStringLiteral("importe")).Value(), tot = rs(QStringLiteral("Total")).Value();
+                if (rt::IsNull(tot)) throw rt::ErrorEjecucion(94, QStringLiteral("Uso no válido de Null"));
+                const double p = rt::Round(rt::CDbl(imp) + rt::CDbl(imp) * alic / 100, 4);
+                const double t = rt::Round(rt::CDbl(tot) + rt::CDbl(tot) * alic / 100, 4);
+                precio = FmtMoneda(NumeroPlano(p), -1, false);
+                total = FmtMoneda(NumeroPlano(t), -1, false);
+            } else {
+                precio = FmtMoneda(Txt(rs(QStringLiteral("importe")).Value()), -1, false);
+                total = FmtMoneda(Txt(rs(QStringLiteral("Total")).Value()), -1, false);
+            }
+        });
+    }
+
+    void GeneraInsumos() {
+        if (!idTarea_.isEmpty()) return;
+        QString listaLotes;
+        db::Recordset rs;
+        if (!LeeComprobante(PorComprobante("V_MV_CPTEINSUMOS"), rs)) return;
+        if (!rs.Eof()) TituloSeccion(TituloInsumos(tc_));
+        while (!rs.Eof()) {
+            QString precio, total, importeSinIva;
+            PrecioYTotal(rs, precio, total);
+            const QString sinIva = Campo(rs, "importe_s_iva");
+            P([&] { importeSinIva = FmtMoneda(sinIva, -1, false); });
+            const QString lotes = TextoLotesItem(tc_, Campo(rs, "Nro_Lote"), Campo(rs, "Nro_Serie"));
+            listaLotes += QLatin1Char(' ') + lotes;
+            const QString descripcion = U().QuitaCaracteres(rt::Trim(Campo(rs, "Descripcion")), QStringLiteral("'"));
+            const QString articulo = Campo(rs, "IdArticulo");
+            const double controlado = Numero(rs, "ControladoPor");
+            const double origen = Numero(rs, "CANTIDAD_ORIGEN");
+            const QString serie = U().LimpiaTexto(U().QuitaCaracteres(Campo(rs, "Nro_Serie"), QStringLiteral("|")));
+            if (gMaderera) {
+                const double importeUd = Numero(rs, "Importe_Ud");
+                Inserta(QStringLiteral("IN"),
+                        {{"COLUMNA1", rt::Trim(articulo)}, {"COLUMNA2", descripcion}, {"COLUMNA3", Campo(rs, "idUnidad")},
+                         {"COLUMNA4", Campo(rs, "Cantidad")}, {"COLUMNA5", precio}, {"COLUMNA6", total},
+                         {"COLUMNA7", importeSinIva}, {"COLUMNA8", lotes}, {"COLUMNA9", serie},
+                         {"COLUMNA10", Campo(rs, "PorcDto")}, {"COLUMNA11", Campo(rs, "Impuestos")},
+                         {"COLUMNA12", NumeroPlano(controlado)}, {"COLUMNA13", Campo(rs, "CantidadUd")},
+                         {"COLUMNA14", Campo(rs, "IdUnidadBase")}, {"COLUMNA15", Campo(rs, "Equiv_UDBase")},
+                         {"CANTIDAD_ORIGEN", origen}, {"COLUMNA16", Campo(rs, "Ud_Pr")}, {"COLUMNA17", importeUd}});
+            } else {
+                const double alic = Numero(rs, "AlicIVA");
+                Inserta(QStringLiteral("IN"),
+                        {{"COLUMNA1", rt::Trim(articulo)}, {"COLUMNA2", descripcion}, {"COLUMNA3", Campo(rs, "idUnidad")},
+                         {"COLUMNA4", Campo(rs, "Cantidad")}, {"COLUMNA5", precio}, {"COLUMNA6", total},
+                         {"COLUMNA7", importeSinIva}, {"COLUMNA8", lotes}, {"COLUMNA9", serie},
+                         {"COLUMNA10", Campo(rs, "PorcDto")}, {"COLUMNA11", Campo(rs, "Impuestos")},
+                         {"COLUMNA12", NumeroPlano(controlado)}, {"COLUMNA13", Campo(rs, "CantidadUd")},
+                         {"COLUMNA14", Campo(rs, "IdUnidadBase")}, {"COLUMNA15", Campo(rs, "Equiv_UDBase")},
+                         {"CANTIDAD_ORIGEN", origen}, {"COLUMNA17", alic},
+                         {"COLUMNA16", U().AlineaIzquierda(descripcion, 50)}, {"PieDePagina", CodigoProveedor(articulo)}});
+            }
+            Siguiente(rs);
+        }
+        gBaseDatos().CierraRecordset(rs);
+        listaLotes = rt::Trim(listaLotes);
+        if (!listaLotes.isEmpty()) Inserta(QStringLiteral("ZZ"), {{"SECCION", listaLotes}});
+    }
+
+    // ---- items of the origin order still to be prepared -------------------------------
+
+    void GeneraInsumosNPPendientes() {
+        const QVariant origen = Valor(*cpte_, "ComprobanteOrigen");
+        if (rt::IsNull(origen) || !origen.isValid()) return;
+        // TcOrigen is stored in its 4-character form.
+        if (!Igual(rt::Trim(Campo(*cpte_, "TcOrigen")), QStringLiteral("NP"))) return;
+        db::Recordset rs;
+        if (!Lee(QStringLiteral("SELECT * FROM V_MV_CPTEINSUMOS WHERE TC = 'NP' AND IDCOMPROBANTE =") + LiteralSQL(Txt(origen)) +
+                     QStringLiteral("  ORDER BY ID"),
+                 rs) ||
+            rs.Eof())
+            return;
+        TituloSeccion(QStringLiteral("Insumos - Materiales Utilizados - Productos (Sin Preparación)"));
+        while (!rs.Eof()) {
+            const QString articulo = Campo(rs, "IdArticulo");
+            const QString condicion = QStringLiteral(" TC = 'NP' AND IDCOMPROBANTE = ") + LiteralSQL(Campo(rs, "IdComprobante")) +
+                                      QStringLiteral(" AND IDARTICULO = ") + LiteralSQL(articulo);
+            bool pendiente = false;
+            db::Recordset existe;
+            P([&] {
+                pendiente = gBaseDatos().ExisteEnTabla(QStringLiteral("VT_V_MV_Insumos_NPPendiente"), QStringLiteral("NP"),
+                                                       QStringLiteral("TC"), &existe, 8, condicion, true);
+            });
+            if (pendiente) {
+                auto fmt = [&](const char* col) {
+                    QString r;
+                    const QString v = Campo(rs, col);
+                    P([&] { r = FmtMoneda(v, -1, false); });
+                    return r;
+                };
+                double controlado = 0, cantidad = 0;
+                const QString ctrl = Campo(rs, "ControladoPor"), cant = Campo(rs, "Cantidad");
+                P([&] { controlado = U().ValorMoneda(ctrl); });
+                P([&] { cantidad = U().ValorMoneda(cant); });
+                Inserta(QStringLiteral("IN"),
+                        {{"COLUMNA1", rt::Trim(articulo)},
+                         {"COLUMNA2", U().QuitaCaracteres(rt::Trim(Campo(rs, "Descripcion")), QStringLiteral("'"))},
+                         {"COLUMNA3", Campo(rs, "idUnidad")}, {"COLUMNA4", QStringLiteral("0")},
+                         {"COLUMNA5", fmt("importe")}, {"COLUMNA6", fmt("Total")}, {"COLUMNA7", fmt("importe_s_iva")},
+                         {"COLUMNA8", rt::Trim(U().LimpiaTexto(U().QuitaCaracteres(Campo(rs, "Nro_Lote"), QStringLiteral("|"))))},
+                         {"COLUMNA9", U().LimpiaTexto(U().QuitaCaracteres(Campo(rs, "Nro_Serie"), QStringLiteral("|")))},
+                         {"COLUMNA10", Campo(rs, "PorcDto")}, {"COLUMNA11", Campo(rs, "Impuestos")},
+                         {"COLUMNA12", NumeroPlano(controlado)}, {"COLUMNA13", Campo(rs, "CantidadUd")},
+                         {"COLUMNA14", Campo(rs, "IdUnidadBase")}, {"COLUMNA15", Campo(rs, "Equiv_UDBase")},
+                         {"CANTIDAD_ORIGEN", cantidad}});
+            }
+            gBaseDatos().CierraRecordset(existe);
+            Siguiente(rs);
+        }
+        gBaseDatos().CierraRecordset(rs);
+    }
+
+    // ---- other concepts -----------------------------------------------------------------
+
+    void GeneraOtrosConceptos() {
+        if (!idTarea_.isEmpty()) return;
+        const bool ignoraCero = Igual(Cfg(QStringLiteral("IgnoraImportesCeroEnOC")), QStringLiteral("SI"));
+        bool hay = false;
+        for (const Observacion& o : obs_) hay = hay || Igual(o.tipo, QStringLiteral("OC"));
+        if (!hay) return;
+        TituloSeccion(QStringLiteral("Otros Conceptos - Observaciones - Comentarios"));
+        auto importe = [&](const QVariant& v) {
+            QString r;
+            const QString t = Txt(v);
+            P([&] { r = ignoraCero && U().ValorMoneda(t) == 0 ? QString() : FmtMoneda(t, -1, false); });
+            return r;
+        };
+        auto texto = [](const QVariant& v) -> QVariant {
+            if (!v.isValid() || rt::IsNull(v)) return rt::Null();
+            return rt::CStr(v);
+        };
+        for (const Observacion& o : obs_) {
+            if (!Igual(o.tipo, QStringLiteral("OC"))) continue;
+            const bool letraA = !rt::IsNull(o.idComprobante) && Igual(rt::Right(rt::Trim(Txt(o.idComprobante)), 1), QStringLiteral("A"));
+            Inserta(QStringLiteral("OC"), {{"COLUMNA1", QString()},
+                                           {"COLUMNA2", U().QuitaCaracteres(rt::Trim(o.texto), QStringLiteral("'"))},
+                                           {"COLUMNA3", QStringLiteral("0")},
+                                           {"COLUMNA4", QStringLiteral("0")},
+                                           {"COLUMNA5", QStringLiteral("0")},
+                                           {"COLUMNA6", importe(letraA ? o.importeSinIva : o.importe)},
+                                           {"COLUMNA7", importe(o.importeSinIva)},
+                                           {"COLUMNA8", QStringLiteral("0")},
+                                           {"COLUMNA12", texto(o.fechavj)},
+                                           {"COLUMNA13", texto(o.nroViaje)}});
+        }
+    }
+
+private:
+    QString tc_;
+    qint16 lineasSeccion_;
+    QString idTarea_;
+    QString clave_;
+    rt::Manejador h_;
+    bool ocultaHoras_ = false;
+    bool enTransaccion_ = false;
+    int robaIva_ = -1;
+    QHash<QString, QString> proveedor_;
+    // the current voucher
+    db::Recordset* cpte_ = nullptr;
+    QString sucursal_, numero_, letra_, id_, letras_;
+    QVariant complemento_;
+    QVector<Observacion> obs_;
+};
+
+}  // namespace
+}  // namespace lineas
+
+void GeneraAuxiliarComprobantes(QString& TC, const QString& SucursalDesde, const QString& NumeroDesde,
+                                const QString& LetraDesde, const QString& ComplementoDesde, qint16 LineasSeccion,
+                                const QString& SucursalHasta, const QString& NumeroHasta, const QString& LetraHasta,
+                                const QString& ComplementoHasta, const QString& ListaID,
+                                const QString& ListaIdComprobante, const QString& IdTarea, bool NoBorrar) {
+    TC = gUtilGeneral().FormatoCodigo(TC, 4);
+    lineas::Seleccion sel;
+    try {
+        sel = lineas::ArmaSeleccion(TC, SucursalDesde, NumeroDesde, LetraDesde, ComplementoDesde, SucursalHasta, NumeroHasta,
+                                    LetraHasta, ComplementoHasta, ListaID, ListaIdComprobante);
+    } catch (const rt::ErrorEjecucion& e) {
+        // A selection that cannot be used prints nothing and touches no row.
+        GTratamientoErrores(e, 16, QStringLiteral("GeneraAuxiliarComprobantes"));
+        gCamposSQL.clear();
+        return;
+    }
+    lineas::Generador g(TC, LineasSeccion, IdTarea);
+    try {
+        g.Ejecuta(sel, NoBorrar);
+        g.Termina();
+    } catch (const lineas::Generador::Abandono&) {
+        // Rows already written stay: they are committed as they are.
+        try {
+            g.Termina();
+        } catch (const lineas::Generador::Abandono&) {
+            g.Deshace();
+        }
+    } catch (...) {
+        // A failure outside any statement: shown, and the run ends as when left.
+        GTratamientoErrores(rt::ComoError(std::current_exception()), 18, QStringLiteral("GeneraAuxiliarComprobantes"));
+        try {
+            g.Termina();
+        } catch (...) {
+            g.Deshace();
+        }
+    }
+    gCamposSQL.clear();
+}
