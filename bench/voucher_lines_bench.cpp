@@ -12,6 +12,7 @@
 #include "core/inicio.h"
 #include "data/db_dll.h"
 #include "platform/database.h"
+#include "platform/database_backend.h"
 #include "platform/dialogs.h"
 #include "voucher_lines/lineas_comprobante.h"
 

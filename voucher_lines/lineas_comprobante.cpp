@@ -14,6 +14,7 @@
 #include "data/db_dll.h"
 #include "data/sql_builders.h"
 #include "platform/database.h"
+#include "platform/database_backend.h"
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
 #include "voucher_lines/listas_lotes.h"

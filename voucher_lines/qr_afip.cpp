@@ -12,6 +12,7 @@
 #include "core/instalacion.h"
 #include "data/db_dll.h"
 #include "platform/database.h"
+#include "platform/database_backend.h"
 #include "platform/inhouse/archivobinario.h"
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/qr.h"

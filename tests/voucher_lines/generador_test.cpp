@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "platform/database_backend.h"
 #include "platform/dialogs.h"
 
 using namespace prueba_lineas;
