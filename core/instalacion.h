@@ -18,10 +18,14 @@
 //                                           variants logged under their menu program's name
 //   ProgramasSinTarea    = (empty)          programs whose start is logged with no task
 //   ProgramasSinRegistro = (empty)          programs whose start is not logged
+//   [PuertosSerie]
+//   COM<n>               = /dev/ttyS<n-1>    device of the order printers' port "COM"<n>
+//                                           (e.g. COM3 = /dev/ttyUSB0)
 // Lists are names separated by "|". The file holds passwords: it must be readable
 // only by the accounts that run the suite.
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -39,6 +43,7 @@ struct AjustesInstalacion {
     QList<QPair<QString, QString>> aliasProgramas;
     QStringList programasSinTarea;
     QStringList programasSinRegistro;
+    QMap<int, QString> puertosSerie;   // "COM" number -> device; missing: /dev/ttyS(n-1)
 };
 
 // The file's name in the program folder.

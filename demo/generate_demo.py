@@ -270,10 +270,10 @@ def generar(ruta, comprobantes, semilla, hoy):
         clientes.append(cod)
 
     for i, (desc, uni, precio) in enumerate(ARTICULOS, 1):
-        cur.execute("INSERT INTO MA_ARTICULOS VALUES (?,?,?,?,?)", (f"ART{i:04d}", desc, uni, float(precio), 0))
+        cur.execute("INSERT INTO MA_ARTICULOS (CODIGO, DESCRIPCION, UNIDAD, PRECIO, SUSPENDIDO) VALUES (?,?,?,?,?)", (f"ART{i:04d}", desc, uni, float(precio), 0))
 
     cur.executemany("INSERT INTO TA_FAMILIAS VALUES (?,?)", FAMILIAS)
-    cur.executemany("INSERT INTO MA_CUENTAS VALUES (?,?,?,?)",
+    cur.executemany("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, IMPUTABLE, CONFIDENCIAL) VALUES (?,?,?,?)",
                     [(c, d, 1 if c.count(".") == 3 else 0, 1 if c in CUENTAS_CONFIDENCIALES else 0) for c, d in CUENTAS])
     cur.executemany("INSERT INTO TA_CCOSTO VALUES (?,?)", CENTROS_COSTO)
     cur.executemany("INSERT INTO MA_POSICIONES VALUES (?,?)", posiciones())
@@ -304,10 +304,12 @@ def generar(ruta, comprobantes, semilla, hoy):
             items.append((codigo(tc, 4), idc, 0, it, f"ART{art + 1:04d}", desc, cant, uni, float(precio), importe))
         obs = r.choice([None, None, None, "Llamar antes de entregar", "Entregar por portón lateral", "Dejar con el encargado",
                         "Cliente O'Connor: horario de 8 a 12"])
-        cur.execute("INSERT INTO MV_CPTE VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        cur.execute("INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, Fecha, FechaEstInicio, FechaEntrega, Cuenta, chofer, "
+                    "UNEGOCIO, EstadoReparto, Importe, Bultos, Observaciones) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
                     (codigo(tc, 4), idc, 0, fecha.strftime("%Y-%m-%d %H:%M:%S"), compromiso.strftime("%Y-%m-%d %H:%M:%S"), entrega,
                      r.choice(clientes), r.choice(choferes[:-1]), codigo(str(pv if pv < 3 else 1), 4), estado, round(total, 2), bultos, obs))
-        cur.executemany("INSERT INTO MV_CPTEITEMS VALUES (?,?,?,?,?,?,?,?,?,?)", items)
+        cur.executemany("INSERT INTO MV_CPTEITEMS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, Item, Articulo, Descripcion, Cantidad, Unidad, "
+                        "PrecioUnitario, Importe) VALUES (?,?,?,?,?,?,?,?,?,?)", items)
 
     # Each subsystem adds its tables' rows in demo/subsistemas/<name>.py: generar(cur, r, hoy).
     for nombre, modulo in modulos():
