@@ -5,14 +5,7 @@ ALTER TABLE MV_CPTE ADD COLUMN Transporte VARCHAR(20) COLLATE CI;   -- the table
 ALTER TABLE MV_CPTE ADD COLUMN IdVendedor CHAR(4) COLLATE CI;       -- the waiter
 ALTER TABLE MV_CPTE ADD COLUMN Nombre VARCHAR(100) COLLATE CI;      -- the customer as written on the order
 
--- The voucher view keeps its columns and shows every column of the voucher table.
-DROP VIEW v_mv_cpte;
-CREATE VIEW v_mv_cpte AS
-SELECT c.*, cl.RAZON_SOCIAL AS RazonSocial, cl.DOMICILIO AS Domicilio, cl.LOCALIDAD AS Localidad,
-       cl.TELEFONO AS Telefono, ch.Apellido AS NombreChofer
-FROM MV_CPTE c
-LEFT JOIN VT_CLIENTES cl ON cl.CODIGO = c.Cuenta
-LEFT JOIN MA_CHOFERES ch ON ch.CODIGO = c.chofer;
+-- v_mv_cpte (09_recibos.sql) shows every column of MV_CPTE, these included.
 
 ALTER TABLE MA_ARTICULOS ADD COLUMN IDARTICULO VARCHAR(25) GENERATED ALWAYS AS (CODIGO) VIRTUAL;
 ALTER TABLE MA_ARTICULOS ADD COLUMN talledefault VARCHAR(10) COLLATE CI;   -- "C" kitchen, "B" bar

@@ -10,7 +10,7 @@
 #include "platform/inhouse/sistema.h"
 #include "platform/runtime.h"
 #include "platform/serial.h"
-#include "support/demo_database.h"
+#include "support/base_global.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -66,25 +66,11 @@ PedidoComanda PedidoDemo(bool cocina, bool barra) {
 
 class ComanderaSerieTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        base_ = new QTemporaryDir;
-        ruta_ = QDir(base_->path()).filePath(QStringLiteral("demo.db"));
-        cadena_ = prueba::GenerarBaseDemo(ruta_, 20);
-    }
-    static void TearDownTestSuite() { delete base_; }
-
     void SetUp() override {
-        ASSERT_FALSE(cadena_.isEmpty()) << "the demo generator did not run";
-        if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty()) GTEST_SKIP() << "socat is not installed";
-        DB_Dll& o = gBaseDatos();
-        o.gCnn = std::make_shared<db::Connection>();
-        o.gProveedor.clear();
-        o.gServidor = QStringLiteral("sqlite");
-        o.gDBName = ruta_;
-        o.gUsuario = QStringLiteral("oper1");
-        o.gUserPassWord = QStringLiteral("x");
-        o.OpenServerADODB(false, 3, QString(), false, true);
-        ASSERT_TRUE(o.gOpenFlag);
+        const QString ruta = prueba::BaseDemoGenerada();
+        ASSERT_FALSE(ruta.isEmpty()) << "the demo generator did not run";
+        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty()) << "socat is missing: scripts/setup installs it";
+        ASSERT_TRUE(prueba::ConectaBaseGlobal(ruta));
         qputenv("REPARTOS_CARPETA_PROGRAMA", QDir::toNativeSeparators(dir_.path()).toLocal8Bit());
         rt::FijarReloj(QDateTime(QDate(2026, 12, 16), QTime(21, 30)));
         rt::ConfiguracionRegional().separadorDecimal = QLatin1Char('.');
@@ -118,8 +104,7 @@ protected:
         Instalacion().puertosSerie = puertos_;
         rt::FijarReloj(QDateTime());
         rt::RestablecerRegional();
-        gBaseDatos().gCnn = std::make_shared<db::Connection>();
-        gBaseDatos().gOpenFlag = false;
+        prueba::DesconectaBaseGlobal();
         qunsetenv("REPARTOS_CARPETA_PROGRAMA");
     }
     void Comanderas(const QList<ConfigComandera>& registros) {
@@ -140,8 +125,6 @@ protected:
         return b;
     }
 
-    static QTemporaryDir* base_;
-    static QString ruta_, cadena_;
     QTemporaryDir dir_;
     QString impresora_, lector_;
     QProcess socat_;
@@ -149,9 +132,6 @@ protected:
     QMap<int, QString> puertos_;
 };
 
-QTemporaryDir* ComanderaSerieTest::base_ = nullptr;
-QString ComanderaSerieTest::ruta_;
-QString ComanderaSerieTest::cadena_;
 
 }  // namespace
 
