@@ -65,6 +65,15 @@ AjustesInstalacion LeeAjustesInstalacion(const QString& ruta) {
     a.afipMonedaLocal = Texto(s, QStringLiteral("MonedaLocal"), a.afipMonedaLocal).trimmed();
     a.afipMonedas = Texto(s, QStringLiteral("Monedas"), a.afipMonedas);
     s.endGroup();
+    s.beginGroup(QStringLiteral("PuertosSerie"));
+    for (const QString& clave : s.childKeys()) {
+        if (!clave.startsWith(QStringLiteral("COM"), Qt::CaseInsensitive)) continue;
+        bool ok = false;
+        const int n = clave.mid(3).trimmed().toInt(&ok);
+        const QString dispositivo = Texto(s, clave, QString()).trimmed();
+        if (ok && n > 0 && !dispositivo.isEmpty()) a.puertosSerie.insert(n, dispositivo);
+    }
+    s.endGroup();
     return a;
 }
 

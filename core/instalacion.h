@@ -28,10 +28,14 @@
 //                                           (CUIT 80, CUIL 86, DNI 96, none 99)
 //   MonedaLocal          = 1                the suite's local currency (the authority's "PES")
 //   Monedas              = 2=DOL|3=060      other currency codes = the authority's currency code
+//   [PuertosSerie]
+//   COM<n>               = /dev/ttyS<n-1>    device of the order printers' port "COM"<n>
+//                                           (e.g. COM3 = /dev/ttyUSB0)
 // Lists are names separated by "|". The file holds passwords: it must be readable
 // only by the accounts that run the suite.
 
 #include <QList>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -57,6 +61,7 @@ struct AjustesInstalacion {
     QString afipTiposDocumento = QStringLiteral("80=80|86=86|96=96|99=99");
     QString afipMonedaLocal = QStringLiteral("1");
     QString afipMonedas = QStringLiteral("2=DOL|3=060");
+    QMap<int, QString> puertosSerie;   // "COM" number -> device; missing: /dev/ttyS(n-1)
 };
 
 // The pairs of a "key=value|key=value" setting (blanks around keys and values

@@ -273,7 +273,7 @@ def generar(ruta, comprobantes, semilla, hoy):
         cur.execute("INSERT INTO MA_ARTICULOS (CODIGO, DESCRIPCION, UNIDAD, PRECIO, SUSPENDIDO) VALUES (?,?,?,?,?)", (f"ART{i:04d}", desc, uni, float(precio), 0))
 
     cur.executemany("INSERT INTO TA_FAMILIAS VALUES (?,?)", FAMILIAS)
-    cur.executemany("INSERT INTO MA_CUENTAS VALUES (?,?,?,?)",
+    cur.executemany("INSERT INTO MA_CUENTAS (CODIGO, DESCRIPCION, IMPUTABLE, CONFIDENCIAL) VALUES (?,?,?,?)",
                     [(c, d, 1 if c.count(".") == 3 else 0, 1 if c in CUENTAS_CONFIDENCIALES else 0) for c, d in CUENTAS])
     cur.executemany("INSERT INTO TA_CCOSTO VALUES (?,?)", CENTROS_COSTO)
     cur.executemany("INSERT INTO MA_POSICIONES VALUES (?,?)", posiciones())

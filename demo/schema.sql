@@ -150,13 +150,11 @@ CREATE TABLE MV_CPTEITEMS (
 );
 
 -- One row per voucher: what the pending-deliveries report and the voucher print lines read.
+-- Every column of the voucher table (subsystems that add columns to MV_CPTE see them here)
+-- plus the joined names.
 CREATE VIEW v_mv_cpte AS
-SELECT c.TC, c.IDCOMPROBANTE, c.IDCOMPLEMENTO, c.Fecha, c.FechaEstInicio,
-       c.Cuenta, cl.RAZON_SOCIAL AS RazonSocial, cl.DOMICILIO AS Domicilio, cl.LOCALIDAD AS Localidad,
-       cl.TELEFONO AS Telefono, c.chofer, ch.Apellido AS NombreChofer, c.UNEGOCIO,
-       c.EstadoReparto, c.Importe, c.Bultos, c.FechaEntrega, c.Observaciones,
-       c.rowid AS ID, c.Moneda, c.CodCpteAfip, c.CondicionIVA, c.DocumentoTipo,
-       cl.CUIT AS DocumentoNumero, c.ComprobanteOrigen, c.TcOrigen
+SELECT c.*, c.rowid AS ID, cl.CUIT AS DocumentoNumero, cl.RAZON_SOCIAL AS RazonSocial, cl.DOMICILIO AS Domicilio,
+       cl.LOCALIDAD AS Localidad, cl.TELEFONO AS Telefono, ch.Apellido AS NombreChofer
 FROM MV_CPTE c
 LEFT JOIN VT_CLIENTES cl ON cl.CODIGO = c.Cuenta
 LEFT JOIN MA_CHOFERES ch ON ch.CODIGO = c.chofer;

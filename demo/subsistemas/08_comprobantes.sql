@@ -18,13 +18,16 @@ ALTER TABLE MV_CPTEITEMS ADD COLUMN CantidadOrigen FLOAT;
 ALTER TABLE MV_CPTEITEMS ADD COLUMN Ud_Pr VARCHAR(10) COLLATE CI;      -- price unit (lumber yard: board feet "P2")
 ALTER TABLE MV_CPTEITEMS ADD COLUMN Importe_Ud MONEY;                  -- price per price unit
 ALTER TABLE MV_CPTEITEMS ADD COLUMN Preparado BIT NOT NULL DEFAULT 0;  -- order items: already prepared
+ALTER TABLE MV_CPTEITEMS ADD COLUMN Cantidadpreparada FLOAT;            -- restaurant orders: sent out by the kitchen
+ALTER TABLE MV_CPTEITEMS ADD COLUMN CANTIDADAFACTURAR FLOAT;            -- restaurant orders: served by the bar
 
 CREATE VIEW V_MV_CPTEINSUMOS AS
 SELECT i.rowid AS ID, i.TC, i.IDCOMPROBANTE, i.IDCOMPLEMENTO, i.Item, i.Articulo AS IdArticulo, i.Descripcion,
        i.Unidad AS idUnidad, i.Cantidad, i.PrecioUnitario AS importe, i.Importe AS Total,
        COALESCE(i.PrecioSinIva, ROUND(i.PrecioUnitario / (1 + i.AlicIVA / 100.0), 2)) AS importe_s_iva,
        i.AlicIVA, i.Nro_Lote, i.Nro_Serie, i.PorcDto, i.Impuestos, i.ControladoPor, i.CantidadUd,
-       i.IdUnidadBase, i.Equiv_UDBase, i.CantidadOrigen AS CANTIDAD_ORIGEN, i.Ud_Pr, i.Importe_Ud
+       i.IdUnidadBase, i.Equiv_UDBase, i.CantidadOrigen AS CANTIDAD_ORIGEN, i.Ud_Pr, i.Importe_Ud,
+       i.Cantidadpreparada, i.CANTIDADAFACTURAR
 FROM MV_CPTEITEMS i;
 
 -- Order items still to be prepared.
@@ -34,8 +37,7 @@ FROM MV_CPTEITEMS WHERE TC = 'NP' AND Preparado = 0;
 
 -- Articles: the supplier's code, and the key name the voucher views use.
 ALTER TABLE MA_ARTICULOS ADD COLUMN CodigoArtProveedor VARCHAR(30) COLLATE CI;
-DROP VIEW V_MA_ARTICULOS;
-CREATE VIEW V_MA_ARTICULOS AS SELECT *, CODIGO AS idarticulo FROM MA_ARTICULOS;
+ALTER TABLE MA_ARTICULOS ADD COLUMN IDARTICULO VARCHAR(25) GENERATED ALWAYS AS (CODIGO) VIRTUAL;
 
 -- Task lines of work orders, quotes and invoices. Horas is in minutes.
 CREATE TABLE MV_CPTETAREAS (

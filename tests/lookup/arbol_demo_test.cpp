@@ -121,7 +121,7 @@ TEST_F(ArbolDemo, PlanDeCuentasF5YEnterDevuelveLaCuenta) {
         f.show();
         int revisados = 0;
         padresPorPartes(f, QLatin1Char('.'), &revisados);
-        EXPECT_EQ(revisados, 99);  // the chart but its two confidential accounts
+        EXPECT_EQ(revisados, 107);  // the chart (with the receipts' retention and card accounts) but its two confidential accounts
         QTest::keyClicks(f.CmbSearch()->lineEdit(), QStringLiteral("banco"));
         QTest::keyClick(f.CmbSearch()->lineEdit(), Qt::Key_F5);
         const auto& n = f.Modelo()->Nodos();

@@ -8,7 +8,7 @@
 #include "lookup/lib_frmcons3.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
-#include "support/demo_database.h"
+#include "support/base_global.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -36,15 +36,7 @@ protected:
     void SetUp() override {
         ruta = QDir(dir.path()).filePath(QStringLiteral("demo.db"));
         ASSERT_FALSE(prueba::CrearBaseDemo(ruta, QString::fromUtf8(kDatos)).isEmpty());
-        DB_Dll& o = gBaseDatos();
-        o.gCnn = std::make_shared<db::Connection>();
-        o.gProveedor.clear();
-        o.gServidor = QStringLiteral("sqlite");
-        o.gDBName = ruta;
-        o.gUsuario = QStringLiteral("oper1");
-        o.gUserPassWord = QStringLiteral("x");
-        o.OpenServerADODB(false, 3, QString(), false, true);
-        ASSERT_TRUE(o.gOpenFlag);
+        ASSERT_TRUE(prueba::ConectaBaseGlobal(ruta));
         qputenv("REPARTOS_CARPETA_PROGRAMA", QDir::toNativeSeparators(dir.path()).toLocal8Bit());
         InstalaLectorConfiguracion([](const QString&) { return QStringLiteral(" "); });
         gConsulta().gConnString.clear();
@@ -54,8 +46,7 @@ protected:
         gConsulta().Class_Initialize();
     }
     void TearDown() override {
-        gBaseDatos().gCnn = std::make_shared<db::Connection>();
-        gBaseDatos().gOpenFlag = false;
+        prueba::DesconectaBaseGlobal();
         InstalaLectorConfiguracion(nullptr);
         qunsetenv("REPARTOS_CARPETA_PROGRAMA");
     }
