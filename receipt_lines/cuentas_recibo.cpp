@@ -2,13 +2,14 @@
 
 #include "core/configuracion.h"
 #include "data/db_dll.h"
+#include "platform/database.h"
 #include "data/db_dll_textos.h"
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
 
 namespace {
 
-QString Literal(const QString& texto) { return QLatin1Char('\'') + db_dll::DuplicaComillas(texto) + QLatin1Char('\''); }
+QString Literal(const QString& texto) { return db::CitarTexto(texto); }
 
 QString Campo(db::Recordset& rs, const char* nombre) {
     return rt::Trim(gUtilGeneral().NoNuloTexto(rs(QString::fromLatin1(nombre)).Value()));

@@ -8,6 +8,7 @@
 #include "data/db_dll.h"
 #include "data/db_dll_textos.h"
 #include "platform/database.h"
+#include "platform/report_engine/motor_reportes.h"
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
 #include "receipt_lines/cuentas_recibo.h"
@@ -19,7 +20,7 @@ namespace {
 const QString kRutina = QStringLiteral("GeneraAuxiliarRecibo_PagoCobranza");
 const QString kUno = QStringLiteral("   1");
 
-QString Literal(const QString& texto) { return QLatin1Char('\'') + db_dll::DuplicaComillas(texto) + QLatin1Char('\''); }
+QString Literal(const QString& texto) { return db::CitarTexto(texto); }
 
 bool EnLista(const QString& valor, std::initializer_list<const char*> lista) {
     for (const char* c : lista)
@@ -432,7 +433,7 @@ void GeneradorRecibo::ArmaParametrosRecibo() {
 }  // namespace
 
 QString AsignacionFormula(const QString& nombre, const QString& valor) {
-    return nombre + QStringLiteral(" = '") + db_dll::DuplicaComillas(valor) + QLatin1Char('\'');
+    return nombre + QStringLiteral(" = '") + rpt::ComillasFormula(valor) + QLatin1Char('\'');
 }
 
 QString TextoPropio(const QString& texto) {

@@ -1,5 +1,7 @@
 #include "report/enlaces.h"
 
+#include "platform/report_engine/motor_reportes.h"
+
 #include "core/globales.h"
 #include "core/inicio.h"
 #include "lookup/lib_clscons3.h"
@@ -50,6 +52,6 @@ Enlaces& enlaces() {
 
 void Restablece() { enlaces() = porDefecto(); }
 
-QString ComillasFormula(const QString& valor) { return QString(valor).replace(QLatin1Char('\''), QStringLiteral("''")); }
+QString ComillasFormula(const QString& valor) { return rpt::ComillasFormula(valor); }
 
 }  // namespace reporte

@@ -42,6 +42,8 @@ bool LeerAsignacion(const QString& texto, QString& nombre, QString& valor) {
     return true;
 }
 
+QString ComillasFormula(const QString& valor) { return QString(valor).replace(QLatin1Char('\''), QStringLiteral("''")); }
+
 void ExportarReporte(const QString& archivoReporte, const QString& destino, int fmt) {
     if (!QFileInfo::exists(archivoReporte)) falla(errrpt::PlantillaNoEncontrada, QStringLiteral("No se encontró el Reporte: %1").arg(archivoReporte));
     if (!DatosGuardados::EsReporteGuardado(archivoReporte))

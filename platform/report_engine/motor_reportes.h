@@ -130,4 +130,7 @@ void ExportarReporte(const QString& archivoReporte, const QString& destino, int 
 // False when the text is not an assignment.
 bool LeerAsignacion(const QString& texto, QString& nombre, QString& valor);
 
+// A text value for a formula, quote marks doubled (the reader above undoes it).
+QString ComillasFormula(const QString& valor);
+
 }  // namespace rpt
