@@ -1,6 +1,4 @@
-#include "core/inicio.h"
-#include "data/frmacceso.h"
-#include "lookup/lib_clscons3.h"
+#include "app/cableado.h"
 #include "report/rp_tolvanes.h"
 
 #include <QApplication>
@@ -12,10 +10,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Repartos Pendientes"));
     const QIcon icono(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quillar.ico")));
     if (!icono.availableSizes().isEmpty()) QApplication::setWindowIcon(icono);
-    // Start-up hands the lookup object its connection and definition file.
-    GanchosDeInicio().preparaConsultas = PreparaConsultas;
-    // Without connection data, start-up asks for them in the connection form.
-    InstalaFormularioAcceso();
+    // Every service the subsystems ask of each other, before any of them runs.
+    cableado::CableaPrograma();
     // The start-up form: its load starts the program.
     RP_Tolvanes forma;
     forma.show();

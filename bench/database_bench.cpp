@@ -1,6 +1,7 @@
 // Reading the voucher view through Recordset against QSqlQuery directly, and
 // the cost of translating one SQL Server statement for SQLite.
 #include "platform/database.h"
+#include "app/cableado.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -110,6 +111,7 @@ BENCHMARK(BM_TraduccionSentencia)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    cableado::CableaPrograma();
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();

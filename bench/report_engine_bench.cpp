@@ -2,6 +2,7 @@
 // PDF through the report engine, against a minimal program that runs the same
 // query and writes the same lines with QPdfWriter and no layout logic.
 #include "platform/report_engine/fuente_datos.h"
+#include "app/cableado.h"
 #include "platform/report_engine/motor_reportes.h"
 
 #include <QApplication>
@@ -134,6 +135,7 @@ public:
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    cableado::CableaPrograma();
     benchmark::Initialize(&argc, argv);
     Reportero r;
     benchmark::RunSpecifiedBenchmarks(&r);

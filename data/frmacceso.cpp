@@ -462,4 +462,3 @@ bool MuestraFormularioAcceso(DatosAcceso& datos) {
     return true;
 }
 
-void InstalaFormularioAcceso() { ProveedorFormularioAcceso() = MuestraFormularioAcceso; }

@@ -1,5 +1,7 @@
 #include "lookup/lib_clscons3.h"
 
+#include "data/db_dll.h"
+
 #include "lookup/acceso_consultas.h"
 #include "lookup/def_qconsulta.h"
 #include "platform/inhouse/windows1252.h"
@@ -44,6 +46,30 @@ void PreparaConsultas(const QString& cadenaConexion, const QString& rutaMascaras
     c.gUsarMascarasConsultas = true;
     c.gRutaMascaraConsultas = rutaMascaras;
     if (!QFile::exists(rutaMascaras)) CreaMascarasConsultas();
+}
+
+void ConsultasPrograma::Prepara(const QString& cadenaConexion, const QString& rutaMascaras) {
+    PreparaConsultas(cadenaConexion, rutaMascaras);
+}
+
+QString ConsultasPrograma::Una(const QString& tabla, const QString& campoDevuelto) {
+    Lib_ClsCons3& c = gConsulta();
+    c.CampoDevuelto = campoDevuelto;
+    c.ConsultaSearch(tabla);
+    return c.ValorDevuelto;
+}
+
+std::optional<QStringList> ConsultasPrograma::Varias(const QString& sql, const QString& campo) {
+    Lib_ClsCons3& c = gConsulta();
+    c.Checks = true;
+    c.CampoDevuelto = campo;
+    c.ConsultaSearch(sql);
+    return c.Valores;
+}
+
+bool ConsultasPrograma::Existe(const QString& tabla, const QString& valor, const QString& campo, int tipo,
+                               const QString& condicion, bool soloLectura) {
+    return gBaseDatos().ExisteEnTabla(tabla, valor, campo, nullptr, tipo, condicion, soloLectura);
 }
 
 void Lib_ClsCons3::Class_Initialize() {

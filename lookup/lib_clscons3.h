@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+#include "core/servicios.h"
+
 class Lib_FrmCons3;
 
 namespace lookup {
@@ -89,6 +91,16 @@ Lib_ClsCons3& gConsulta();
 // What start-up does with the lookup object once connected: gives it the
 // connection string, switches the lookup-definition file on at `rutaMascaras`,
 // and writes the default file when none exists there (write failures reach the
-// caller as rt::ErrorEjecucion). Its signature is start-up's hook
-// (GanchosInicio::preparaConsultas).
+// caller as rt::ErrorEjecucion).
 void PreparaConsultas(const QString& cadenaConexion, const QString& rutaMascaras);
+
+// The lookups as the pool's service (core/servicios.h): gConsulta and the
+// database object's look-up.
+class ConsultasPrograma final : public Consultas {
+public:
+    void Prepara(const QString& cadenaConexion, const QString& rutaMascaras) override;
+    QString Una(const QString& tabla, const QString& campoDevuelto) override;
+    std::optional<QStringList> Varias(const QString& sql, const QString& campo) override;
+    bool Existe(const QString& tabla, const QString& valor, const QString& campo, int tipo, const QString& condicion,
+                bool soloLectura) override;
+};

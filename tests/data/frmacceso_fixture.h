@@ -35,14 +35,11 @@ protected:
         gPuertoBases.clear();
         FijarLoginRegistro(LoginRegistro{});
         FijarCarpetaEscritorio(dir.path() + S("/Escritorio"));
-        proveedorAnterior = ProveedorFormularioAcceso();
-        InstalaFormularioAcceso();
         rutaBase = CreaBase(S("empresa"));
         Reinicia();
     }
     void TearDown() override {
         Reinicia();
-        ProveedorFormularioAcceso() = proveedorAnterior;
         FijarLoginRegistro(std::nullopt);
         FijarCarpetaEscritorio(QString());
         gRutaBases.clear();
@@ -85,6 +82,5 @@ protected:
     QString rutaBase;
     QString carpetaBasesAnterior;
     std::optional<QByteArray> entornoAnterior;
-    FormularioAcceso proveedorAnterior;
     dlg::Respondedor resp;
 };

@@ -12,11 +12,11 @@ AccesoPrueba::AccesoPrueba() {
     QDir().mkpath(carpeta);
     QFile(carpeta + QStringLiteral("datos.db")).open(QIODevice::WriteOnly);  // an empty file is an empty database
     cnn.Open(QStringLiteral("Provider=SQLOLEDB;Server=sqlite;Database=") + carpeta + QStringLiteral("datos.db"));
-    lookup::FijarAcceso(this);
+    enUso_.emplace(std::shared_ptr<lookup::AccesoConsultas>(this, [](lookup::AccesoConsultas*) {}));
 }
 
 AccesoPrueba::~AccesoPrueba() {
-    lookup::FijarAcceso(nullptr);
+    enUso_.reset();
     rt::Ignorar([&] { cnn.Close(); });
     QDir(carpeta).removeRecursively();
 }

@@ -7,6 +7,7 @@
 
 #include <QMap>
 #include <QStringList>
+#include <optional>
 
 class AccesoPrueba : public lookup::AccesoConsultas {
 public:
@@ -33,4 +34,8 @@ public:
     QStringList abiertas, ejecutadas, errores, programas;
     int respuestaError = 3;
     db::Connection cnn;                         // SQLite file in `carpeta`
+
+private:
+    // In the pool's place while the object lives.
+    std::optional<servicios::Sustituto<lookup::AccesoConsultas>> enUso_;
 };

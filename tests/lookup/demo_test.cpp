@@ -1,6 +1,8 @@
 // The lookups the report form and the other callers make, over the demo
 // database through the program-wide database object.
 #include "core/globales.h"
+#include "app/cableado.h"
+#include "support/servicios_prueba.h"
 #include "data/db_dll.h"
 #include "lookup/acceso_consultas.h"
 #include "lookup/def_qconsulta.h"
@@ -46,7 +48,7 @@ protected:
         o.OpenServerADODB(false, 3, QString(), false, true);
         ASSERT_TRUE(o.gOpenFlag);
         qputenv("REPARTOS_CARPETA_PROGRAMA", QDir::toNativeSeparators(dir.path()).toLocal8Bit());
-        InstalaLectorConfiguracion([](const QString&) { return QStringLiteral(" "); });
+        servicios::Registra<Ajustes>(std::make_shared<prueba::AjustesDe>([](const QString&) { return QStringLiteral(" "); }));
         gConsulta().gConnString.clear();
         gConsulta().gRutaMascaraConsultas = QDir(dir.path()).filePath(QStringLiteral("consultas.qrk"));
         gConsulta().gUsarMascarasConsultas = true;
@@ -56,7 +58,7 @@ protected:
     void TearDown() override {
         gBaseDatos().gCnn = std::make_shared<db::Connection>();
         gBaseDatos().gOpenFlag = false;
-        InstalaLectorConfiguracion(nullptr);
+        cableado::CableaPrograma();
         qunsetenv("REPARTOS_CARPETA_PROGRAMA");
     }
     static QTableView* grilla(QDialog& f) { return f.findChild<QTableView*>(QStringLiteral("ListView1")); }
