@@ -34,10 +34,11 @@ void CableaPrograma() {
     Registra<Arranque>(std::make_shared<ArranquePrograma>());
     Registra<Consultas>(std::make_shared<ConsultasPrograma>());
     Registra<lookup::AccesoConsultas>(lookup::CreaAccesoPrograma());
+    Registra<lookup::DialogoArbol>(std::make_shared<lookup::DialogoArbolPrograma>());
     Registra<mensajeria::ExportacionReportes>(std::make_shared<mensajeria::ExportacionPrograma>());
     Registra<reporte::Motor>(reporte::CreaMotorDelPrograma());
 
-    servicios::Exige<Ajustes, FormularioAcceso, FinPrograma, Arranque, Consultas, lookup::AccesoConsultas,
+    servicios::Exige<Ajustes, FormularioAcceso, FinPrograma, Arranque, Consultas, lookup::AccesoConsultas, lookup::DialogoArbol,
                      mensajeria::ExportacionReportes, reporte::Motor>();
 }
 

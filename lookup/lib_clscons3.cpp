@@ -22,15 +22,7 @@
 using lookup::Acceso;
 
 namespace lookup {
-namespace {
-// Unset: Lib_FrmCons3Tree. Set: the function, or no dialog at all when it is empty.
-std::optional<MostradorArbol>& arbol() {
-    static std::optional<MostradorArbol> m;
-    return m;
-}
-}  // namespace
-void FijarDialogoArbol(MostradorArbol mostrador) { arbol() = std::move(mostrador); }
-void DialogoArbolPredeterminado() { arbol().reset(); }
+ResultadoArbol DialogoArbolPrograma::Muestra(const PedidoArbol& pedido) { return MuestraDialogoArbol(pedido); }
 }  // namespace lookup
 
 Lib_ClsCons3& gConsulta() {
@@ -138,10 +130,7 @@ void Lib_ClsCons3::ConsultaSearch(QString SQL, std::optional<QStringList>& CmpsD
         lookup::PedidoArbol pedido{sentencia, CampoDevuelto, Checks};
         Valores.reset();
         lookup::ResultadoArbol r;
-        rt::Ignorar([&] {
-            if (!lookup::arbol()) r = lookup::MuestraDialogoArbol(pedido);
-            else if (*lookup::arbol()) r = (*lookup::arbol())(pedido);
-        });
+        rt::Ignorar([&] { r = servicios::De<lookup::DialogoArbol>().Muestra(pedido); });
         ValorDevuelto = r.ValorDevuelto;
         Valores = r.Valores;
         Checks = false;

@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
 #include <optional>
 
 #include "core/servicios.h"
@@ -25,13 +24,18 @@ struct ResultadoArbol {
     QString ValorDevuelto;
     std::optional<QStringList> Valores;
 };
-using MostradorArbol = std::function<ResultadoArbol(const PedidoArbol&)>;
-// Tree lookups show Lib_FrmCons3Tree. FijarDialogoArbol puts another dialog in
-// its place (shown modally by the function); an empty function shows none, and
-// a tree lookup then returns nothing. DialogoArbolPredeterminado goes back to
-// Lib_FrmCons3Tree.
-void FijarDialogoArbol(MostradorArbol mostrador);
-void DialogoArbolPredeterminado();
+// Tree lookups show the tree dialog through the pool (platform/servicios.h);
+// the wiring of app/ registers Lib_FrmCons3Tree's, tests put their own in its place.
+class DialogoArbol {
+public:
+    static constexpr char kServicio[] = "diálogo de árbol";
+    virtual ~DialogoArbol() = default;
+    virtual ResultadoArbol Muestra(const PedidoArbol& pedido) = 0;
+};
+class DialogoArbolPrograma final : public DialogoArbol {
+public:
+    ResultadoArbol Muestra(const PedidoArbol& pedido) override;
+};
 }  // namespace lookup
 
 class Lib_ClsCons3 {

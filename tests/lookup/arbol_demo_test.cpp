@@ -44,7 +44,6 @@ protected:
         o.OpenServerADODB(false, 3, QString(), true, true);
         ASSERT_TRUE(o.gOpenFlag);
         servicios::Registra<Ajustes>(std::make_shared<prueba::AjustesDe>([](const QString&) { return QStringLiteral(" "); }));
-        lookup::DialogoArbolPredeterminado();
         gConsulta().gUsarMascarasConsultas = false;
         gConsulta().Checks = false;
         gConsulta().CampoDevuelto.clear();
