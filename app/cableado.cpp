@@ -8,6 +8,9 @@
 #include "lookup/acceso_consultas.h"
 #include "lookup/lib_clscons3.h"
 #include "messaging/servicios.h"
+#include "data/db_dll.h"
+#include "platform/report_engine/fuente_conexion.h"
+#include "platform/report_engine/fuente_datos.h"
 #include "platform/servicios.h"
 #include "report/motor.h"
 
@@ -37,6 +40,10 @@ void CableaPrograma() {
     Registra<lookup::DialogoArbol>(std::make_shared<lookup::DialogoArbolPrograma>());
     Registra<mensajeria::ExportacionReportes>(std::make_shared<mensajeria::ExportacionPrograma>());
     Registra<reporte::Motor>(reporte::CreaMotorDelPrograma());
+    // The report engine reads every print's data through the program's connection
+    // (asked for on each use, so a connection re-created after a lost link is read).
+    rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(
+        std::make_shared<rpt::FuenteConexion>([]() -> db::Connection& { return gBaseDatos().Cnn(); }));
 
     servicios::Exige<Ajustes, FormularioAcceso, FinPrograma, Arranque, Consultas, lookup::AccesoConsultas, lookup::DialogoArbol,
                      mensajeria::ExportacionReportes, reporte::Motor>();

@@ -16,7 +16,6 @@
 #include "data/db_dll.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
-#include "platform/report_engine/fuente_conexion.h"
 #include "platform/report_engine/motor_reportes.h"
 
 QString gSeccionIni;
@@ -204,11 +203,6 @@ void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& Con
                          QStringLiteral("; PWD=") + base.gUserPassWord;
         });
         paso([&] { gMotorReportes().CarpetaPrograma = carpeta; });
-        // The engine reads the data-source text's database through this connection.
-        paso([&] {
-            rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(
-                std::make_shared<rpt::FuenteConexion>([]() -> db::Connection& { return gBaseDatos().Cnn(); }));
-        });
         paso([&] { base.Cnn().setDefaultDatabase(base.gDBName); });
         paso([&] { servicios::De<Consultas>().Prepara(base.gConnString, carpeta + QStringLiteral("consultas.qrk")); });
         paso([&] { CargaConfiguracion(carpeta); });
