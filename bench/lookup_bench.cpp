@@ -70,7 +70,6 @@ struct Base {
         o.gUserPassWord = QStringLiteral("x");
         o.OpenServerADODB(false, 3, QString(), false, false);
         qputenv("REPARTOS_CARPETA_PROGRAMA", dir.path().toLocal8Bit());
-        servicios::Registra<Ajustes>(std::make_shared<AjustesVacios>());  // every key missing
     }
 };
 
@@ -104,7 +103,6 @@ struct AccesoQt final : lookup::AccesoConsultas {
     void Ejecutar(const QString&) override {}
     QString Literal(const QString& v) override { return lookup::LiteralTexto(v); }
     QString Usuario() override { return {}; }
-    QString Cfg(const QString&) override { return QStringLiteral(" "); }
     QString ConnString() override { return {}; }
     QString CarpetaPrograma() override { return QStringLiteral("/nonexistent/"); }
     int TratamientoErrores(const rt::ErrorEjecucion&, const QString&) override { return 3; }
@@ -229,6 +227,7 @@ int main(int argc, char** argv) {
     qputenv("QT_LOGGING_RULES", "default.warning=false");
     QApplication app(argc, argv);
     cableado::CableaPrograma();
+    servicios::Registra<Ajustes>(std::make_shared<AjustesVacios>());  // every key missing
     benchmark::Initialize(&argc, argv);
     base();  // the 100,000 clients are written before any timing
     benchmark::RunSpecifiedBenchmarks();

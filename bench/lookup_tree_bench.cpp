@@ -86,7 +86,6 @@ struct AccesoPlan final : lookup::AccesoConsultas {
     void Ejecutar(const QString&) override {}
     QString Literal(const QString& v) override { return lookup::LiteralTexto(v); }
     QString Usuario() override { return {}; }
-    QString Cfg(const QString&) override { return QStringLiteral(" "); }
     QString ConnString() override { return {}; }
     QString CarpetaPrograma() override { return QStringLiteral("/nonexistent/"); }
     int TratamientoErrores(const rt::ErrorEjecucion&, const QString&) override { return 3; }
@@ -123,7 +122,6 @@ struct Base {
         o.gUsuario = QStringLiteral("bench");
         o.gUserPassWord = QStringLiteral("x");
         o.OpenServerADODB(false, 3, QString(), false, false);
-        servicios::Registra<Ajustes>(std::make_shared<AjustesVacios>());  // every key missing
     }
 };
 
@@ -217,6 +215,7 @@ int main(int argc, char** argv) {
     qputenv("QT_LOGGING_RULES", "default.warning=false");
     QApplication app(argc, argv);
     cableado::CableaPrograma();
+    servicios::Registra<Ajustes>(std::make_shared<AjustesVacios>());  // every key missing
     benchmark::Initialize(&argc, argv);
     if (int(plan().size()) != kCuentas) return 1;
     base();  // the accounts are written before any timing

@@ -102,7 +102,7 @@ void PorPasos(int desde, int hasta, const std::function<bool(int)>& paso,
 
 }  // namespace
 
-// ---- program-wide hooks ---------------------------------------------------------
+// ---- program name and folder -----------------------------------------------------
 
 QString NombreEjecutable() {
     if (!nombreEjecutable().isEmpty()) return nombreEjecutable();

@@ -1,7 +1,8 @@
 #pragma once
 // What the lookup dialogs need of the rest of the program: rows of a
 // statement, a statement without rows, the text-literal quoting of the data
-// layer, settings, the operator error dialog and the program launcher. A
+// layer, the operator error dialog and the program launcher (settings come from
+// the Ajustes service, data/servicios.h). A
 // service of the object pool (platform/servicios.h): the wiring of app/
 // registers the program's, tests and benchmarks put their own in its place.
 
@@ -46,8 +47,6 @@ public:
     // A text value as an SQL text literal, single quotes doubled.
     virtual QString Literal(const QString& valor) = 0;
     virtual QString Usuario() = 0;
-    // A settings key as stored (" " when missing, "" without a connection).
-    virtual QString Cfg(const QString& clave) = 0;
     virtual QString ConnString() = 0;
     // The program folder, with a trailing separator.
     virtual QString CarpetaPrograma() = 0;

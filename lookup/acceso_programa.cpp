@@ -7,7 +7,6 @@
 #include "core/globales.h"
 #include "core/lanzador.h"
 #include "data/db_dll.h"
-#include "data/servicios.h"
 #include "platform/database.h"
 #include "platform/inhouse/sistema.h"
 
@@ -30,7 +29,6 @@ public:
     }
     QString Literal(const QString& valor) override { return gBaseDatos().SQLValue(valor, QStringLiteral("'")).toString(); }
     QString Usuario() override { return gBaseDatos().gUsuario; }
-    QString Cfg(const QString& clave) override { return servicios::De<Ajustes>().Cfg(clave); }
     QString ConnString() override { return gBaseDatos().gConnString; }
     QString CarpetaPrograma() override { return ::CarpetaPrograma(); }
     int TratamientoErrores(const rt::ErrorEjecucion& e, const QString& rutina) override { return GTratamientoErrores(e, 18, rutina); }

@@ -1,6 +1,7 @@
 #include "lookup/lib_clscons3.h"
 
 #include "data/db_dll.h"
+#include "data/servicios.h"
 
 #include "lookup/acceso_consultas.h"
 #include "lookup/def_qconsulta.h"
@@ -65,15 +66,15 @@ bool ConsultasPrograma::Existe(const QString& tabla, const QString& valor, const
 }
 
 void Lib_ClsCons3::Class_Initialize() {
-    auto& a = Acceso();
+    Ajustes& ajustes = servicios::De<Ajustes>();
     rt::IgnorarCadaPaso({
         [&] { CmpsDevueltos.clear(); Valores = QStringList(); },
-        [&] { MuestraStock = a.Cfg(QStringLiteral("MostrarStockenConsultas")); },
-        [&] { StkNivel1 = a.Cfg(QStringLiteral("Stk_Nivel1")); if (StkNivel1.toString().isEmpty()) StkNivel1 = QVariant(qint32(0)); },
-        [&] { StkNivel2 = a.Cfg(QStringLiteral("Stk_Nivel2")); if (StkNivel2.toString().isEmpty()) StkNivel2 = QVariant(qint32(0)); },
-        [&] { StkNivel3 = a.Cfg(QStringLiteral("Stk_Nivel3")); if (StkNivel3.toString().isEmpty()) StkNivel3 = QVariant(qint32(0)); },
-        [&] { StkNivel4 = a.Cfg(QStringLiteral("Stk_Nivel4")); if (StkNivel4.toString().isEmpty()) StkNivel4 = QVariant(qint32(0)); },
-        [&] { usaLike_ = rt::IgualTexto(a.Cfg(QStringLiteral("UsaConsultaLike")), QStringLiteral("SI")); },
+        [&] { MuestraStock = ajustes.Cfg(QStringLiteral("MostrarStockenConsultas")); },
+        [&] { StkNivel1 = ajustes.Cfg(QStringLiteral("Stk_Nivel1")); if (StkNivel1.toString().isEmpty()) StkNivel1 = QVariant(qint32(0)); },
+        [&] { StkNivel2 = ajustes.Cfg(QStringLiteral("Stk_Nivel2")); if (StkNivel2.toString().isEmpty()) StkNivel2 = QVariant(qint32(0)); },
+        [&] { StkNivel3 = ajustes.Cfg(QStringLiteral("Stk_Nivel3")); if (StkNivel3.toString().isEmpty()) StkNivel3 = QVariant(qint32(0)); },
+        [&] { StkNivel4 = ajustes.Cfg(QStringLiteral("Stk_Nivel4")); if (StkNivel4.toString().isEmpty()) StkNivel4 = QVariant(qint32(0)); },
+        [&] { usaLike_ = rt::IgualTexto(ajustes.Cfg(QStringLiteral("UsaConsultaLike")), QStringLiteral("SI")); },
     });
 }
 
@@ -85,7 +86,7 @@ QString Lib_ClsCons3::SentenciaConsulta(const QString& SQL, QString& CampoBusque
     p.CampoBusqueda = CampoBusqueda;
     p.SentenciaOpcional = SentenciaOpcional;
     p.UsarMascaras = gUsarMascarasConsultas;
-    rt::Ignorar([&] { p.Top = lookup::TopDesdeValor(Acceso().Cfg(QStringLiteral("TopConsArt"))); });
+    rt::Ignorar([&] { p.Top = lookup::TopDesdeValor(servicios::De<Ajustes>().Cfg(QStringLiteral("TopConsArt"))); });
     const QString ruta = gRutaMascaraConsultas;
     auto buscador = [ruta](const QString& tabla, bool& existe) { return lookup::BuscaMascara(ruta, tabla, &existe); };
     auto listador = [](const QString& sentencia) {
