@@ -1,6 +1,4 @@
-#include "core/inicio.h"
-#include "data/frmacceso.h"
-#include "lookup/lib_clscons3.h"
+#include "app/cableado.h"
 #include "platform/idioma.h"
 #include "report/cierre.h"
 #include "report/rp_tolvanes.h"
@@ -16,10 +14,8 @@ int main(int argc, char** argv) {
     CargaTraduccionesQt(app);
     const QIcon icono(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quillar.ico")));
     if (!icono.availableSizes().isEmpty()) QApplication::setWindowIcon(icono);
-    // Start-up hands the lookup object its connection and definition file.
-    GanchosDeInicio().preparaConsultas = PreparaConsultas;
-    // Without connection data, start-up asks for them in the connection form.
-    InstalaFormularioAcceso();
+    // Every service the subsystems ask of each other, before any of them runs.
+    cableado::CableaPrograma();
     int codigo = 0;
     {
         // The start-up form: its load starts the program.

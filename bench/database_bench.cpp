@@ -2,6 +2,7 @@
 // the cost of translating one SQL Server statement for SQLite.
 #include "platform/database.h"
 #include "platform/database_backend.h"
+#include "app/cableado.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -112,6 +113,7 @@ BENCHMARK(BM_TraduccionSentencia)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    cableado::CableaPrograma();
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();
     ::benchmark::Shutdown();

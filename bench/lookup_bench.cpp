@@ -1,6 +1,8 @@
 // The list dialog over 100,000 clients: how long until it is ready, against the
 // bare query of the same rows, and how long one keystroke's search takes.
 #include "core/globales.h"
+#include "app/cableado.h"
+#include "data/servicios.h"
 #include "data/db_dll.h"
 #include "lookup/acceso_consultas.h"
 #include "lookup/lib_frmcons3.h"
@@ -17,6 +19,18 @@
 #include <memory>
 
 namespace {
+
+// The settings of a program whose settings table has none of the keys asked.
+class AjustesVacios final : public Ajustes {
+public:
+    QString Cfg(const QString&) override { return QStringLiteral(" "); }
+    bool Confidencialidad() override { return false; }
+};
+
+// A benchmark's own lookup access, put in the pool's place for one benchmark.
+std::shared_ptr<lookup::AccesoConsultas> SinDueno(lookup::AccesoConsultas& a) {
+    return std::shared_ptr<lookup::AccesoConsultas>(&a, [](lookup::AccesoConsultas*) {});
+}
 
 constexpr int kClientes = 100000;
 const QString kSentencia = QStringLiteral("SELECT RAZON_SOCIAL, CODIGO, CONTACTO FROM VT_CLIENTES ORDER BY RAZON_SOCIAL");
@@ -56,7 +70,6 @@ struct Base {
         o.gUserPassWord = QStringLiteral("x");
         o.OpenServerADODB(false, 3, QString(), false, false);
         qputenv("REPARTOS_CARPETA_PROGRAMA", dir.path().toLocal8Bit());
-        InstalaLectorConfiguracion([](const QString&) { return QStringLiteral(" "); });
     }
 };
 
@@ -90,7 +103,6 @@ struct AccesoQt final : lookup::AccesoConsultas {
     void Ejecutar(const QString&) override {}
     QString Literal(const QString& v) override { return lookup::LiteralTexto(v); }
     QString Usuario() override { return {}; }
-    QString Cfg(const QString&) override { return QStringLiteral(" "); }
     QString ConnString() override { return {}; }
     QString CarpetaPrograma() override { return QStringLiteral("/nonexistent/"); }
     int TratamientoErrores(const rt::ErrorEjecucion&, const QString&) override { return 3; }
@@ -166,16 +178,14 @@ void BM_ConsultaPuraQt(benchmark::State& st) {
 BENCHMARK(BM_ConsultaPuraQt)->Unit(benchmark::kMillisecond);
 
 void BM_DialogoListoQt(benchmark::State& st) {
-    lookup::FijarAcceso(&accesoQt());
+    servicios::Sustituto<lookup::AccesoConsultas> enUso(SinDueno(accesoQt()));
     dialogoListo(st, kSentencia, false);
-    lookup::FijarAcceso(nullptr);
 }
 BENCHMARK(BM_DialogoListoQt)->Unit(benchmark::kMillisecond);
 
 void BM_DialogoListoQtOrdenEnGrilla(benchmark::State& st) {
-    lookup::FijarAcceso(&accesoQt());
+    servicios::Sustituto<lookup::AccesoConsultas> enUso(SinDueno(accesoQt()));
     dialogoListo(st, kSinOrden, true);
-    lookup::FijarAcceso(nullptr);
 }
 BENCHMARK(BM_DialogoListoQtOrdenEnGrilla)->Unit(benchmark::kMillisecond);
 
@@ -216,10 +226,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "default.warning=false");
     QApplication app(argc, argv);
+    cableado::CableaPrograma();
+    servicios::Registra<Ajustes>(std::make_shared<AjustesVacios>());  // every key missing
     benchmark::Initialize(&argc, argv);
     base();  // the 100,000 clients are written before any timing
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    lookup::FijarAcceso(nullptr);
     return 0;
 }

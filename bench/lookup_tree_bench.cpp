@@ -3,6 +3,8 @@
 // from rows in memory, and the dialog loaded through the database object.
 // Growth from 2,000 to 20,000 rows should stay near n log n (ratio ~13).
 #include "core/globales.h"
+#include "app/cableado.h"
+#include "data/servicios.h"
 #include "data/db_dll.h"
 #include "lookup/acceso_consultas.h"
 #include "lookup/lib_frmcons3tree.h"
@@ -19,6 +21,18 @@
 #include <vector>
 
 namespace {
+
+// The settings of a program whose settings table has none of the keys asked.
+class AjustesVacios final : public Ajustes {
+public:
+    QString Cfg(const QString&) override { return QStringLiteral(" "); }
+    bool Confidencialidad() override { return false; }
+};
+
+// A benchmark's own lookup access, put in the pool's place for one benchmark.
+std::shared_ptr<lookup::AccesoConsultas> SinDueno(lookup::AccesoConsultas& a) {
+    return std::shared_ptr<lookup::AccesoConsultas>(&a, [](lookup::AccesoConsultas*) {});
+}
 
 constexpr int kCuentas = 20000;
 
@@ -72,7 +86,6 @@ struct AccesoPlan final : lookup::AccesoConsultas {
     void Ejecutar(const QString&) override {}
     QString Literal(const QString& v) override { return lookup::LiteralTexto(v); }
     QString Usuario() override { return {}; }
-    QString Cfg(const QString&) override { return QStringLiteral(" "); }
     QString ConnString() override { return {}; }
     QString CarpetaPrograma() override { return QStringLiteral("/nonexistent/"); }
     int TratamientoErrores(const rt::ErrorEjecucion&, const QString&) override { return 3; }
@@ -109,7 +122,6 @@ struct Base {
         o.gUsuario = QStringLiteral("bench");
         o.gUserPassWord = QStringLiteral("x");
         o.OpenServerADODB(false, 3, QString(), false, false);
-        InstalaLectorConfiguracion([](const QString&) { return QStringLiteral(" "); });
     }
 };
 
@@ -138,7 +150,7 @@ BENCHMARK(BM_ArmaNodos)->Arg(2000)->Arg(20000)->Complexity(benchmark::oNLogN)->U
 void BM_DialogoArbolMemoria(benchmark::State& st) {
     static AccesoPlan acceso;
     acceso.filas = int(st.range(0));
-    lookup::FijarAcceso(&acceso);
+    servicios::Sustituto<lookup::AccesoConsultas> enUso(SinDueno(acceso));
     for (auto _ : st) {
         Lib_FrmCons3Tree f;
         f.SQL = QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO");
@@ -152,7 +164,6 @@ void BM_DialogoArbolMemoria(benchmark::State& st) {
         f.hide();
         st.ResumeTiming();
     }
-    lookup::FijarAcceso(nullptr);
     st.SetComplexityN(st.range(0));
 }
 BENCHMARK(BM_DialogoArbolMemoria)->Arg(2000)->Arg(20000)->Complexity(benchmark::oNLogN)->Unit(benchmark::kMillisecond);
@@ -181,7 +192,7 @@ BENCHMARK(BM_DialogoArbolBase)->Arg(2000)->Arg(20000)->Complexity(benchmark::oNL
 void BM_MarcaSubarbol(benchmark::State& st) {
     static AccesoPlan acceso;
     acceso.filas = kCuentas;
-    lookup::FijarAcceso(&acceso);
+    servicios::Sustituto<lookup::AccesoConsultas> enUso(SinDueno(acceso));
     Lib_FrmCons3Tree f;
     f.SQL = QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS ORDER BY CODIGO");
     f.CheckBoxes = true;
@@ -194,7 +205,6 @@ void BM_MarcaSubarbol(benchmark::State& st) {
         f.Modelo()->Marca(uno, si);
         si = !si;
     }
-    lookup::FijarAcceso(nullptr);
 }
 BENCHMARK(BM_MarcaSubarbol)->Unit(benchmark::kMillisecond);
 
@@ -204,11 +214,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "default.warning=false");
     QApplication app(argc, argv);
+    cableado::CableaPrograma();
+    servicios::Registra<Ajustes>(std::make_shared<AjustesVacios>());  // every key missing
     benchmark::Initialize(&argc, argv);
     if (int(plan().size()) != kCuentas) return 1;
     base();  // the accounts are written before any timing
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    lookup::FijarAcceso(nullptr);
     return 0;
 }

@@ -1,7 +1,9 @@
 // The "Resumido" pending-deliveries report over 100,000 pending vouchers to
 // PDF through the report engine, against a minimal program that runs the same
 // query and writes the same lines with QPdfWriter and no layout logic.
-#include "platform/report_engine/fuente_datos.h"
+#include "app/cableado.h"
+#include "platform/database.h"
+#include "platform/report_engine/fuente_conexion.h"
 #include "platform/report_engine/motor_reportes.h"
 
 #include <QApplication>
@@ -55,7 +57,10 @@ void PrepararBase() {
                            "printf('2024-05-%02d %02d:00:00', 1 + i % 30, 8 + i % 10), printf('C%03d', 1 + i % 500), "
                            "printf('%-4d', 1 + i % 20), '1   ', 'PENDIENTE', (i % 1000) * 1.25, 1 + i % 7 FROM n").arg(kComprobantes));
     db.commit();
-    rpt::RegistroFuentes::Instancia().Registrar(QStringLiteral("Bench"), std::make_shared<rpt::FuenteSql>(QStringLiteral("bench")));
+    // The engine reads through the program's own data source, as the program does.
+    static db::Connection cnn;
+    cnn.Open(QStringLiteral("Server=sqlite;Database=") + gDir->filePath(QStringLiteral("bench.db")));
+    rpt::RegistroFuentes::Instancia().Registrar(QStringLiteral("Bench"), std::make_shared<rpt::FuenteConexion>(cnn));
 }
 
 void BM_MotorResumidoPdf(benchmark::State& state) {
@@ -137,6 +142,7 @@ public:
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    cableado::CableaPrograma();
     benchmark::Initialize(&argc, argv);
     Reportero r;
     benchmark::RunSpecifiedBenchmarks(&r);

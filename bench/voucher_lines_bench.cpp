@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include "core/configuracion.h"
+#include "app/cableado.h"
 #include "core/inicio.h"
 #include "data/db_dll.h"
 #include "platform/database.h"
@@ -72,7 +73,6 @@ void Conecta() {
     g.gUsuario = QStringLiteral("oper1");
     g.gUserPassWord = QStringLiteral("x");
     g.OpenServerADODB(false, 3, QString(), true, false);
-    InstalaLectorCfg();
     gSeccionIni = QStringLiteral("PC-BENCH|OPERADOR");
 }
 
@@ -145,6 +145,7 @@ BENCHMARK(BM_InsercionesPreparadas)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    cableado::CableaPrograma();
     dlg::Respondedor cajas;   // a box here is a failure of the run: shown on the standard error
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();

@@ -2,7 +2,11 @@
 #include "platform/database_backend.h"
 
 #include "core/inicio.h"
-#include "core/inicio_enlaces.h"
+#include "core/errores.h"
+#include "core/globales.h"
+#include "platform/inhouse/lectorini.h"
+#include "platform/inhouse/sistema.h"
+#include "platform/inhouse/utilgeneral.h"
 #include "core/instalacion.h"
 #include "core/script.h"
 #include "data/db_dll.h"
@@ -58,7 +62,7 @@ void RegistraAcceso(const QString& Formulario) {
             [&] {
                 if (!rs.Eof()) {
                     hayFila = true;
-                    tarea = enlace::NoNulo(rs.Fields().Item(QStringLiteral("nombre")).Value());
+                    tarea = gUtilGeneral().NoNuloTexto(rs.Fields().Item(QStringLiteral("nombre")).Value());
                 }
             },
             [&] { if (!hayFila) tarea = TareaSinMenu(NombreEjecutable(), base.gUsuario, base.gDBName); },
@@ -68,7 +72,7 @@ void RegistraAcceso(const QString& Formulario) {
 
     QStringList sentencias{QString()};
     rt::IgnorarCadaPaso({
-        [&] { AgregaCampoValor(QStringLiteral("Maquina"), rt::UCase(rt::Trim(enlace::NombreEquipo())), QStringLiteral("'"), true); },
+        [&] { AgregaCampoValor(QStringLiteral("Maquina"), rt::UCase(rt::Trim(gSistema().NombreEquipo())), QStringLiteral("'"), true); },
         [&] { AgregaCampoValor(QStringLiteral("Usuario"), rt::UCase(rt::Trim(gUsuarioLogeado)), QStringLiteral("'"), false); },
         [&] { AgregaCampoValor(QStringLiteral("Formulario"), rt::UCase(rt::Trim(formulario)), QStringLiteral("'"), false); },
         [&] { AgregaCampoValor(QStringLiteral("Tarea"), rt::UCase(rt::Trim(tarea)), QStringLiteral("'"), false); },

@@ -1,4 +1,5 @@
 #include "core/archivos.h"
+#include "data/servicios.h"
 
 #include "core/errores.h"
 #include "core/globales.h"
@@ -154,7 +155,7 @@ void GeneraPiePagHtm(QString& Ruta) {
         [&] { creaNuevo(f, ruta); },
         [&] {
             const QString texto = QStringLiteral("<HTML>\r\n<HEAD>\r\n</HEAD>\r\n<BODY>\r\n<BR>\r\n<B>") +
-                                  LeeConfiguracion(QStringLiteral("NOMBRE")) +
+                                  servicios::De<Ajustes>().Cfg(QStringLiteral("NOMBRE")) +
                                   QStringLiteral("</B><BR>\r\n<BR>\r\n<BR>\r\n</BODY>\r\n</HTML>\r\n");
             const QByteArray bytes = w1252::Codifica(texto);
             if (f.write(bytes) != bytes.size()) throw errorAcceso(f);
@@ -186,7 +187,7 @@ QDateTime FechaServidor() {
     if (!conFila) {
         resultado = rt::Now();
         if (gUtilizarFechaDia) {
-            const QString hasta = LeeConfiguracion(QStringLiteral("FECHAOPERHASTA"));
+            const QString hasta = servicios::De<Ajustes>().Cfg(QStringLiteral("FECHAOPERHASTA"));
             if (rt::IsDate(hasta)) resultado = rt::CDate(hasta);
         }
     }

@@ -1,4 +1,5 @@
 #include "core/comandera.h"
+#include "data/servicios.h"
 
 #include "core/globales.h"
 #include "data/db_dll.h"
@@ -82,6 +83,6 @@ void DatosUnidadNegocio(const QString& Codigo, QString& RazonSocial, QString& Cu
         }
         if (rs.State() != db::adStateClosed) base.CierraRecordset(rs);
     }
-    if (RazonSocial.isEmpty()) RazonSocial = LeeConfiguracion(QStringLiteral("NOMBRE"));
-    if (Cuit.isEmpty()) Cuit = LeeConfiguracion(QStringLiteral("cuit"));
+    if (RazonSocial.isEmpty()) RazonSocial = servicios::De<Ajustes>().Cfg(QStringLiteral("NOMBRE"));
+    if (Cuit.isEmpty()) Cuit = servicios::De<Ajustes>().Cfg(QStringLiteral("cuit"));
 }

@@ -3,7 +3,11 @@
 #include <QFileInfo>
 #include <cmath>
 
-#include "core/inicio_enlaces.h"
+#include "core/errores.h"
+#include "core/globales.h"
+#include "platform/inhouse/lectorini.h"
+#include "platform/inhouse/sistema.h"
+#include "platform/inhouse/utilgeneral.h"
 #include "core/instalacion.h"
 #include "data/db_dll.h"
 #include "platform/database.h"
@@ -23,7 +27,7 @@ QString LeeClave(DB_Dll& base, const QString& Clave, QString& ValorAux, const QS
     QString resultado;
     db::Recordset rs;
     rt::Manejador paso([&](const rt::ErrorEjecucion& e) {
-        const int r = enlace::DialogoOperador(e, -1, rutina);
+        const int r = GTratamientoErrores(e, 18, rutina);
         return r == rt::vbRetry ? int(rt::vbAbort) : r;
     });
     QString sql;
@@ -41,8 +45,8 @@ QString LeeClave(DB_Dll& base, const QString& Clave, QString& ValorAux, const QS
                 resultado = QStringLiteral(" ");
                 ValorAux = QString();
             } else {
-                resultado = enlace::NoNulo(rs.Fields().Item(QStringLiteral("Valor")).Value());
-                ValorAux = enlace::NoNulo(rs.Fields().Item(QStringLiteral("ValorAux")).Value());
+                resultado = gUtilGeneral().NoNuloTexto(rs.Fields().Item(QStringLiteral("Valor")).Value());
+                ValorAux = gUtilGeneral().NoNuloTexto(rs.Fields().Item(QStringLiteral("ValorAux")).Value());
             }
         },
         [&] { base.CierraRecordset(rs); },
@@ -68,7 +72,7 @@ void GrabaClave(DB_Dll& base, const QString& Clave, const QVariant& Valor, const
         try {
             p();
         } catch (...) {
-            enlace::AnotaFallo(rt::ComoError(std::current_exception()), rutina);
+            AnotaFallo(rt::ComoError(std::current_exception()), rutina);
         }
     };
     // Without a table name the statement would name none and the write be lost.
@@ -86,7 +90,7 @@ void GrabaClave(DB_Dll& base, const QString& Clave, const QVariant& Valor, const
     paso([&] { rs.Fields().Item(QStringLiteral("Clave")).setValue(rt::UCase(rt::Trim(Clave))); });
     paso([&] {
         QVariant v = Valor;
-        if (RecortaValor) v = rt::Trim(enlace::NoNulo(Valor));
+        if (RecortaValor) v = rt::Trim(gUtilGeneral().NoNuloTexto(Valor));
         else if (!v.isValid() || rt::IsNull(v)) v = QString();
         rs.Fields().Item(QStringLiteral("Valor")).setValue(v);
     });
@@ -99,7 +103,7 @@ void GrabaClave(DB_Dll& base, const QString& Clave, const QVariant& Valor, const
 }
 
 double Importe(const QString& clave, const std::function<QString(const QString&)>& leer) {
-    return enlace::ValorMoneda(leer(clave));
+    return gUtilGeneral().ValorMoneda(leer(clave));
 }
 
 long Color(double v) {
@@ -187,9 +191,4 @@ void CargaConfiguracion(const QString& CarpetaPrograma) {
     gColorLetra = c.colorLetra;
     gMaderera = c.maderera;
     gUtilizarFechaDia = c.utilizarFechaDia;
-}
-
-void InstalaLectorCfg() {
-    InstalaLectorConfiguracion([](const QString& clave) { return Cfg(clave); });
-    InstalaLectorConfidencialidad([] { return gSSConfidencialidad; });
 }

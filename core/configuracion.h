@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/globales.h"
+#include "data/servicios.h"
 
 // gTablaConfig (core/globales.h) names the settings table of both databases; the
 // readers use "TA_CONFIGURACION" when it is blank, the settings load sets "ta_configuracion".
@@ -60,6 +61,10 @@ bool EsProgramaDeVentas(const QString& programa, const QStringList& programasVen
 // The settings load of start-up: names the table and fills the run-time settings.
 void CargaConfiguracion(const QString& CarpetaPrograma);
 
-// Makes Cfg the settings reader of the modules that read through LeeConfiguracion,
-// and gSSConfidencialidad the switch the database object's synonyms read.
-void InstalaLectorCfg();
+// The program's settings service: Cfg over the business database, and
+// gSSConfidencialidad as the settings load left it.
+class AjustesPrograma final : public Ajustes {
+public:
+    QString Cfg(const QString& clave) override { return ::Cfg(clave); }
+    bool Confidencialidad() override { return gSSConfidencialidad; }
+};

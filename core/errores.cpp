@@ -39,3 +39,13 @@ int GTratamientoErrores(const rt::ErrorEjecucion& CodErr, int Botones, const QSt
 rt::Manejador ManejadorErrores(const QString& rutina) {
     return rt::Manejador([rutina](const rt::ErrorEjecucion& e) { return GTratamientoErrores(e, 18, rutina); });
 }
+
+void AnotaFallo(const rt::ErrorEjecucion& e, const QString& rutina) {
+    if (e.Number == 0) return;
+    rt::Ignorar([&] {
+        const QString mensaje = QStringLiteral("Ha ocurrido el Siguiente Error (") + QString::number(e.Number) +
+                                QStringLiteral(") ") + rt::Trim(e.Description);
+        const QString parte = rutina.isEmpty() ? QString() : QStringLiteral(" - ") + rutina;
+        registro::Agrega(RutaLogErrores(), registro::Linea(rt::Now(), parte, mensaje, 0));
+    });
+}

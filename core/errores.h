@@ -20,6 +20,10 @@ QString RutaLogErrores();
 // Its own failures are ignored: a log that cannot be written loses its line.
 int GTratamientoErrores(const rt::ErrorEjecucion& CodErr, int Botones = 18, const QString& Rutina = QString());
 
+// One line in the error log for a failure that shows no box (nobody was asked).
+// Error number 0 writes nothing.
+void AnotaFallo(const rt::ErrorEjecucion& e, const QString& rutina);
+
 // The handler of a guarded procedure: a failing step goes to GTratamientoErrores
 // with the routine name, then is retried (4), skipped (5) or the procedure leaves.
 //   auto h = ManejadorErrores("GrabaDfg");

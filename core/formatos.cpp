@@ -1,4 +1,5 @@
 #include "core/formatos.h"
+#include "data/servicios.h"
 
 #include "core/globales.h"
 #include "platform/inhouse/utilgeneral.h"
@@ -60,7 +61,7 @@ QString FmtMoneda(const QString& Importe, const QVariant& Decimales, bool Separa
 }
 
 QString FmtHoras(const QVariant& Minutos, long& Horas, long& MinutosResto, bool ForzarDosPuntos) {
-    QString separador = LeeConfiguracion(QStringLiteral("SeparadorHora"));
+    QString separador = servicios::De<Ajustes>().Cfg(QStringLiteral("SeparadorHora"));
     if (ForzarDosPuntos) separador = QStringLiteral(":");
     if (rt::Trim(separador).isEmpty()) separador = QStringLiteral(":");
 

@@ -4,7 +4,6 @@
 // table without those keys gives. The start-up values are written by start-up.
 
 #include <QString>
-#include <functional>
 
 // ---- run-time settings ------------------------------------------------------
 inline QString gTablaConfig = QStringLiteral("ta_configuracion");
@@ -23,10 +22,5 @@ inline QString gCaja = QStringLiteral("1");
 // receives the database password (never on its command line).
 inline constexpr char kVariableClaveBaseDatos[] = "REPARTOS_DB_PASSWORD";
 
-// ---- settings reader ----------------------------------------------------------
-// One key of the settings table, read as `Cfg` reads it (a missing key gives " ").
-// The settings module installs its reader at start; until then every key reads
-// as missing. Tests install their own.
-using LectorConfiguracion = std::function<QString(const QString& clave)>;
-void InstalaLectorConfiguracion(LectorConfiguracion lector);
-QString LeeConfiguracion(const QString& clave);
+// Settings are read through the Ajustes service (data/servicios.h); the core
+// registers its Cfg there (AjustesPrograma, core/configuracion.h).

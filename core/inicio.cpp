@@ -8,12 +8,15 @@
 
 #include "core/acceso.h"
 #include "core/configuracion.h"
-#include "core/inicio_enlaces.h"
+#include "core/errores.h"
+#include "core/globales.h"
+#include "platform/inhouse/lectorini.h"
+#include "platform/inhouse/sistema.h"
+#include "platform/inhouse/utilgeneral.h"
 #include "core/instalacion.h"
 #include "data/db_dll.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
-#include "platform/report_engine/fuente_conexion.h"
 #include "platform/report_engine/motor_reportes.h"
 
 QString gSeccionIni;
@@ -29,11 +32,7 @@ namespace {
 const QString kArchivoIni = QStringLiteral("hq418tz.ini");
 const QString kEstadisticas = QStringLiteral("ZQ_ESTADISTICAS");
 
-void TerminaPrograma(int codigo) {
-    FuncionSalida& salir = SalidaPrograma();
-    if (salir) salir(codigo);
-    else std::exit(codigo);
-}
+void TerminaPrograma(int codigo) { servicios::De<FinPrograma>().Termina(codigo); }
 
 // On the embedded backend the statistics database is a file beside the main one,
 // created with its settings table when missing (the backend never creates one).
@@ -55,13 +54,8 @@ qint16 Entero16(double v) {
 
 }  // namespace
 
-GanchosInicio& GanchosDeInicio() {
-    static GanchosInicio g;
-    return g;
-}
-
 QString ClaveEstacion() {
-    return rt::UCase(enlace::NombreEquipo()) + QLatin1Char('|') + rt::UCase(enlace::UsuarioWindows());
+    return rt::UCase(gSistema().NombreEquipo()) + QLatin1Char('|') + rt::UCase(gSistema().UsuarioWindows());
 }
 
 namespace {
@@ -126,7 +120,7 @@ void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& Con
             const rt::ErrorEjecucion e = rt::ComoError(std::current_exception());
             if (e.Number == rt::err::ArgumentoInvalido) return;
             terminado = true;
-            rt::Ignorar([&] { enlace::DialogoOperador(e, dlg::vbOKOnly | dlg::vbCritical, QStringLiteral("InicioSistema")); });
+            rt::Ignorar([&] { GTratamientoErrores(e, dlg::vbOKOnly | dlg::vbCritical, QStringLiteral("InicioSistema")); });
             rt::Ignorar([&] {
                 dlg::MsgBox(QStringLiteral("El programa no pudo iniciarse correctamente y se cerrará."),
                             dlg::vbCritical, QStringLiteral("Aviso al operador"));
@@ -139,8 +133,7 @@ void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& Con
     QString texto;
     LineaComandoSuite linea;
     paso([&] {
-        InstalaLectorCfg();
-        carpeta = enlace::CarpetaPrograma();
+        carpeta = ::CarpetaPrograma();
         Instalacion() = LeeAjustesInstalacion(carpeta + ArchivoInstalacion());
         AplicaAjustesBaseDatos(Instalacion());
     });
@@ -154,12 +147,12 @@ void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& Con
         if (!rt::Trim(texto).isEmpty() || !UsarIni) return;
         const QString seccion = ClaveEstacion() + QStringLiteral("BaseDeDatos");
         const AjustesInstalacion& inst = Instalacion();
-        QString servidor = enlace::LeeIni(kArchivoIni, seccion, QStringLiteral("Servidor"), QString());
-        QString dbName = enlace::LeeIni(kArchivoIni, seccion, QStringLiteral("DbName"), QString());
-        QString usuario = enlace::Desencripta(
-            enlace::LeeIni(kArchivoIni, seccion, QStringLiteral("Usuario"), enlace::Encripta(inst.usuarioPorDefecto)));
-        QString clave = enlace::Desencripta(
-            enlace::LeeIni(kArchivoIni, seccion, QStringLiteral("UserPassWord"), enlace::Encripta(inst.clavePorDefecto)));
+        QString servidor = gLectorIni().LeeIni(kArchivoIni, seccion, QStringLiteral("Servidor"), QString());
+        QString dbName = gLectorIni().LeeIni(kArchivoIni, seccion, QStringLiteral("DbName"), QString());
+        QString usuario = gUtilGeneral().Desencripta(
+            gLectorIni().LeeIni(kArchivoIni, seccion, QStringLiteral("Usuario"), gUtilGeneral().Encripta(inst.usuarioPorDefecto)));
+        QString clave = gUtilGeneral().Desencripta(
+            gLectorIni().LeeIni(kArchivoIni, seccion, QStringLiteral("UserPassWord"), gUtilGeneral().Encripta(inst.clavePorDefecto)));
         for (QString* v : {&servidor, &dbName, &usuario, &clave}) v->remove(QLatin1Char('|'));
         texto = QStringLiteral("@server=") + servidor + QStringLiteral("; @dbname= ") + dbName +
                 QStringLiteral("; @usuario= ") + usuario + QStringLiteral("; @Password= ") + clave +
@@ -167,7 +160,7 @@ void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& Con
     });
     paso([&] { gSeccionIni = SeccionIniDe(ClaveEstacion()); });
     paso([&] {
-        gFlatToolbars = rt::Val(enlace::LeeIni(kArchivoIni, gSeccionIni, QStringLiteral("FlatToolbars"), QStringLiteral("1")));
+        gFlatToolbars = rt::Val(gLectorIni().LeeIni(kArchivoIni, gSeccionIni, QStringLiteral("FlatToolbars"), QStringLiteral("1")));
     });
     if (terminado) return;
 
@@ -180,7 +173,7 @@ void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& Con
             gCaja = linea.caja;
             // A sibling program gets the password through its environment, not its command line.
             // It leaves the environment once read, so that programs started later do not inherit it.
-            const QByteArray variable = enlace::VariableClave().toLocal8Bit();
+            const QByteArray variable = QString::fromLatin1(kVariableClaveBaseDatos).toLocal8Bit();
             if (!linea.hayPassword) linea.password = qEnvironmentVariable(variable.constData());
             qunsetenv(variable.constData());
         });
@@ -211,16 +204,8 @@ void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& Con
                          QStringLiteral("; PWD=") + base.gUserPassWord;
         });
         paso([&] { gMotorReportes().CarpetaPrograma = carpeta; });
-        // The engine reads the data-source text's database through this connection.
-        paso([&] {
-            rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(
-                std::make_shared<rpt::FuenteConexion>([]() -> db::Connection& { return gBaseDatos().Cnn(); }));
-        });
         paso([&] { base.Cnn().setDefaultDatabase(base.gDBName); });
-        paso([&] {
-            if (GanchosDeInicio().preparaConsultas)
-                GanchosDeInicio().preparaConsultas(base.gConnString, carpeta + QStringLiteral("consultas.qrk"));
-        });
+        paso([&] { servicios::De<Consultas>().Prepara(base.gConnString, carpeta + QStringLiteral("consultas.qrk")); });
         paso([&] { CargaConfiguracion(carpeta); });
     }
     paso([&] { RegistraAcceso(QString()); });

@@ -5,10 +5,10 @@
 
 #include <QString>
 #include <QVariant>
-#include <functional>
 
 #include "core/configuracion.h"
 #include "core/linea_comando.h"
+#include "core/servicios.h"
 
 // ---- start-up values: written here, only read elsewhere ---------------------
 // Also gUsuarioLogeado (the signed-on user: the connected database user) and
@@ -24,25 +24,23 @@ extern qint16 gTimeOut;              // command time-out of the main connection,
 // The help file of the program: <program folder>htmlhelp/viredodaror.chm.
 extern QString gArchivoAyuda;
 
-// ---- hook filled by the lookup subsystem (which builds on the core) ----------
-
-struct GanchosInicio {
-    // Gives the global lookup object the connection string, the use of the
-    // lookup-definition file and its path, and writes the default file when it
-    // is missing. Start-up calls it once connected, when a database is named.
-    std::function<void(const QString& cadenaConexion, const QString& rutaMascaras)> preparaConsultas;
-};
-GanchosInicio& GanchosDeInicio();
-
 // ---- operations ---------------------------------------------------------------
 
 // Starts the program. UsarIni: read the INI file's connection section when there
 // is no command line. LineaComando: the command line to parse (empty: the
 // process's own arguments). ConnString and lCursor go to OpenServerADODB.
-// Ends the program (SalidaPrograma of the data layer) when no connection can be
+// Ends the program (the FinPrograma service) when no connection can be
 // made, or, after telling the operator, when a step fails with an error other than 5.
 void InicioSistema(bool UsarIni = false, const QString& LineaComando = QString(),
                    const QString& ConnString = QString(), long lCursor = 3);
+
+// Start-up as the pool's service.
+class ArranquePrograma final : public Arranque {
+public:
+    void Inicia(bool usarIni, const QString& linea, const QString& conexion, long cursor) override {
+        InicioSistema(usarIni, linea, conexion, cursor);
+    }
+};
 
 // Opens the statistics connection and sets gTimeOut (360 unless it says otherwise).
 void ConectaEstadisticas();

@@ -12,6 +12,9 @@
 //   ControladorOracle    = Oracle           ODBC driver for Oracle
 //   PuertoSqlServer      = (empty)          port for SQL Server (empty: driver default)
 //   CarpetaBaseDatos     = (empty)          folder of SQLite databases named without a folder
+//   UsuarioRegistro      = (empty)          login the connection form tests a connection with
+//   ClaveRegistro        = (empty)          before registering it (read by data/bases.h; no user:
+//                                           no test)
 //   [Suite]
 //   ProgramasVentas      = (empty)          sales programs that use "CantidadDecimalesVentas"
 //   AliasProgramas       = (empty)          "VARIANTE=NOMBRE" pairs separated by "|": program

@@ -1,6 +1,10 @@
 #include "core/script.h"
 
-#include "core/inicio_enlaces.h"
+#include "core/errores.h"
+#include "core/globales.h"
+#include "platform/inhouse/lectorini.h"
+#include "platform/inhouse/sistema.h"
+#include "platform/inhouse/utilgeneral.h"
 #include "data/db_dll.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -76,7 +80,7 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& HayError, long& 
     ResultadoLote r;
     DB_Dll& base = gBaseDatos();
     rt::Manejador paso([](const rt::ErrorEjecucion& e) {
-        return enlace::DialogoOperador(e, -1, QStringLiteral("GActualizarDatoScript"));
+        return GTratamientoErrores(e, 18, QStringLiteral("GActualizarDatoScript"));
     });
     const auto deshace = [&] {
         EnviaTransaccion(QStringLiteral("ROLLBACK TRANSACTION"));
@@ -134,9 +138,9 @@ void GrabaErrorAux(const QString& SQL, const QString& Proceso, long CodError, co
         // A date column gets a date, not a text in the workstation's format.
         [&] { rs.Fields().Item(QStringLiteral("fecha")).setValue(rt::Now()); },
         [&] { rs.Fields().Item(QStringLiteral("Error")).setValue(qint64(CodError)); },
-        [&] { rs.Fields().Item(QStringLiteral("Descripcion")).setValue(enlace::AlineaIzquierda(Descripcion, 250)); },
+        [&] { rs.Fields().Item(QStringLiteral("Descripcion")).setValue(gUtilGeneral().AlineaIzquierda(Descripcion, 250)); },
         [&] { rs.Fields().Item(QStringLiteral("SQL")).setValue(SQL); },
-        [&] { rs.Fields().Item(QStringLiteral("PC")).setValue(enlace::NombreEquipo()); },
+        [&] { rs.Fields().Item(QStringLiteral("PC")).setValue(gSistema().NombreEquipo()); },
         [&] { rs.Fields().Item(QStringLiteral("Usuario")).setValue(base.gUsuario); },
         [&] { rs.Update(); },
         [&] { base.CierraRecordset(rs); },

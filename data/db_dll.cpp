@@ -18,14 +18,11 @@
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/registro_errores.h"
 
+#include <functional>
+
 using rt::ErrorEjecucion;
 
 namespace {
-
-LectorConfidencialidad& lectorConfidencialidad() {
-    static LectorConfidencialidad l;
-    return l;
-}
 
 QString& nombreEjecutable() { static QString s; return s; }
 QString& carpetaPrograma() { static QString s; return s; }
@@ -106,17 +103,7 @@ void PorPasos(int desde, int hasta, const std::function<bool(int)>& paso,
 
 }  // namespace
 
-// ---- program-wide hooks ---------------------------------------------------------
-
-FormularioAcceso& ProveedorFormularioAcceso() {
-    static FormularioAcceso f;
-    return f;
-}
-
-FuncionSalida& SalidaPrograma() {
-    static FuncionSalida f = [](int codigo) { std::_Exit(codigo); };
-    return f;
-}
+// ---- program name and folder -----------------------------------------------------
 
 QString NombreEjecutable() {
     if (!nombreEjecutable().isEmpty()) return nombreEjecutable();
@@ -130,13 +117,6 @@ QString CarpetaProgramaDatos() {
     if (c.isEmpty()) return CarpetaPrograma();
     if (!c.endsWith(QLatin1Char('/')) && !c.endsWith(QLatin1Char('\\'))) c += QDir::separator();
     return c;
-}
-
-void InstalaLectorConfidencialidad(LectorConfidencialidad lector) { lectorConfidencialidad() = std::move(lector); }
-
-bool Confidencialidad() {
-    const LectorConfidencialidad& l = lectorConfidencialidad();
-    return l ? l() : false;
 }
 
 void FijarCarpetaProgramaDatos(const QString& carpeta) { carpetaPrograma() = carpeta; }
@@ -233,8 +213,7 @@ bool DB_Dll::PideDatos() {
     d.UserId = gUsuario;
     d.UserPassword = gUserPassWord;
     d.Plataforma = 0;
-    const FormularioAcceso& forma = ProveedorFormularioAcceso();
-    const bool aceptar = forma ? forma(d) : false;
+    const bool aceptar = servicios::De<FormularioAcceso>().Muestra(d);
     if (aceptar) {
         gOpenFlag = true;
         gDBName = d.DbName;
@@ -692,7 +671,7 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, db::Recordset& Lrcs, db::Conn
                 const int r = dlg::MsgBox(db_dll::MensajeConexionPerdida(gBaseDatos().gDBName, gBaseDatos().gServidor),
                                           dlg::vbYesNo | dlg::vbCritical, QStringLiteral("AVISO AL OPERADOR"));
                 if (r != dlg::vbYes) {
-                    SalidaPrograma()(0);
+                    servicios::De<FinPrograma>().Termina(0);
                     return -1;
                 }
             }
@@ -853,7 +832,7 @@ bool DB_Dll::VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar
 // ---- synonyms -------------------------------------------------------------------------------
 
 QString DB_Dll::SS_TSinonimos(const QString& SQL) const {
-    return db_dll::Sinonimos(SQL, gEsAdmin, Confidencialidad(), NombreEjecutable());
+    return db_dll::Sinonimos(SQL, gEsAdmin, servicios::De<Ajustes>().Confidencialidad(), NombreEjecutable());
 }
 
 // ---- error dialog and log ---------------------------------------------------------------------

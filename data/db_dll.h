@@ -7,42 +7,16 @@
 
 #include <QString>
 #include <QVariant>
-#include <functional>
 #include <memory>
 
+#include "data/servicios.h"
 #include "platform/database.h"
 #include "platform/inhouse/dialogoarchivos.h"
 #include "platform/runtime.h"
 
-// What the connection form exchanges with OpenServerADODB: the four boxes and
-// the platform list (0 "SQL Server", 1 "ORACLE").
-struct DatosAcceso {
-    QString DbName;
-    QString Servidor;
-    QString UserId;
-    QString UserPassword;
-    int Plataforma = 0;
-};
-
-// The connection form, as OpenServerADODB sees it: shows the data modally and
-// answers true when the operator confirmed (the data then hold what was typed).
-// The form registers itself here; while nothing is registered the form counts
-// as cancelled.
-using FormularioAcceso = std::function<bool(DatosAcceso&)>;
-FormularioAcceso& ProveedorFormularioAcceso();
-
-// Ends the program at once, without closing forms or saving anything. Tests
-// replace it to observe the end; when it returns, the operation that called it
-// leaves.
-using FuncionSalida = std::function<void(int codigo)>;
-FuncionSalida& SalidaPrograma();
-
-// The run-time setting SS_CONFIDENCIALIDAD (the core's gSSConfidencialidad):
-// statements naming MV_ASIENTOS get the restricted synonyms only while it is
-// on. The core installs its reader at start; until then it reads as off.
-using LectorConfidencialidad = std::function<bool()>;
-void InstalaLectorConfidencialidad(LectorConfidencialidad lector);
-bool Confidencialidad();
+// The connection form (FormularioAcceso), the end of the program (FinPrograma)
+// and the settings (Ajustes, whose SS_CONFIDENCIALIDAD switches the restricted
+// synonyms) are services of the object pool, declared in data/servicios.h.
 
 // The running program's executable name without folder and extension; tests
 // may set it (empty: the real one).

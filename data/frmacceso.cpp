@@ -450,4 +450,3 @@ bool MuestraFormularioAcceso(DatosAcceso& datos) {
     return true;
 }
 
-void InstalaFormularioAcceso() { ProveedorFormularioAcceso() = MuestraFormularioAcceso; }

@@ -3,8 +3,8 @@
 // platform, with the list of registered connections (BASES.TXT) beside them,
 // registration of the connection in the boxes and a desktop shortcut.
 //
-// OpenServerADODB reaches it through ProveedorFormularioAcceso(); the program
-// installs it once at start with InstalaFormularioAcceso().
+// OpenServerADODB reaches it through the FormularioAcceso service
+// (data/servicios.h), which the wiring of app/ registers.
 
 #include <QDialog>
 #include <QString>
@@ -89,5 +89,8 @@ private:
 // and the platform back into `datos`.
 bool MuestraFormularioAcceso(DatosAcceso& datos);
 
-// Registers MuestraFormularioAcceso as the connection form of the database object.
-void InstalaFormularioAcceso();
+// The connection form as the pool's service (registered by the wiring of app/).
+class FormularioAccesoPrograma final : public FormularioAcceso {
+public:
+    bool Muestra(DatosAcceso& datos) override { return MuestraFormularioAcceso(datos); }
+};

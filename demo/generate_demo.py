@@ -4,7 +4,7 @@
     /usr/bin/python3 demo/generate_demo.py --out build/demo.db [--comprobantes 3000] [--semilla 2026] [--hoy 2026-12-16]
 
 Also writes ZQ_ESTADISTICAS.db (the statistics database: its settings table)
-beside the output. Deterministic for a given seed and date. --comprobantes raises the size for
+beside the output. The data lead up to --hoy, today by default. Deterministic for a given seed and day. --comprobantes raises the size for
 benchmarks (100000 vouchers give the 100,000-row view the benchmark reads).
 """
 import argparse
@@ -348,9 +348,9 @@ def main():
     p.add_argument("--out", default=os.path.join(AQUI, "demo.db"))
     p.add_argument("--comprobantes", type=int, default=3000)
     p.add_argument("--semilla", type=int, default=2026)
-    p.add_argument("--hoy", default="2026-12-16")
+    p.add_argument("--hoy", default=None, help="the day the data lead up to (yyyy-mm-dd; default today)")
     a = p.parse_args()
-    generar(a.out, a.comprobantes, a.semilla, dt.date.fromisoformat(a.hoy))
+    generar(a.out, a.comprobantes, a.semilla, dt.date.fromisoformat(a.hoy) if a.hoy else dt.date.today())
     print(f"{a.out}: {a.comprobantes} comprobantes")
     print(f"{estadisticas(a.out)}: base de estadísticas")
 

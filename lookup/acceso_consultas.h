@@ -1,10 +1,13 @@
 #pragma once
 // What the lookup dialogs need of the rest of the program: rows of a
 // statement, a statement without rows, the text-literal quoting of the data
-// layer, settings, the operator error dialog and the program launcher. One
-// object, replaceable in tests and benchmarks.
+// layer, the operator error dialog and the program launcher (settings come from
+// the Ajustes service, data/servicios.h). A
+// service of the object pool (platform/servicios.h): the wiring of app/
+// registers the program's, tests and benchmarks put their own in its place.
 
 #include "platform/runtime.h"
+#include "platform/servicios.h"
 
 #include <QString>
 #include <QVariant>
@@ -35,6 +38,7 @@ public:
 
 class AccesoConsultas {
 public:
+    static constexpr char kServicio[] = "acceso de las consultas";
     virtual ~AccesoConsultas() = default;
     // Opens a statement (dialect conversion on). Throws rt::ErrorEjecucion.
     virtual std::unique_ptr<CursorConsulta> Abrir(const QString& sql) = 0;
@@ -43,8 +47,6 @@ public:
     // A text value as an SQL text literal, single quotes doubled.
     virtual QString Literal(const QString& valor) = 0;
     virtual QString Usuario() = 0;
-    // A settings key as stored (" " when missing, "" without a connection).
-    virtual QString Cfg(const QString& clave) = 0;
     virtual QString ConnString() = 0;
     // The program folder, with a trailing separator.
     virtual QString CarpetaPrograma() = 0;
@@ -54,10 +56,10 @@ public:
     virtual void MenuExes(const QString& programa, const QString& parametro) = 0;
 };
 
-// The object in force: the program's database and settings unless a test set another.
-AccesoConsultas& Acceso();
-// Sets the object in force (not owned); nullptr goes back to the program's.
-void FijarAcceso(AccesoConsultas* acceso);
+// The object in force (the pool's).
+inline AccesoConsultas& Acceso() { return servicios::De<AccesoConsultas>(); }
+// The program's: its database object, settings, error dialog and launcher.
+std::shared_ptr<AccesoConsultas> CreaAccesoPrograma();
 
 // The standard quoting of a text literal, as the data layer's helper does it.
 QString LiteralTexto(const QString& valor);

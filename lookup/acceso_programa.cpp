@@ -29,7 +29,6 @@ public:
     }
     QString Literal(const QString& valor) override { return gBaseDatos().SQLValue(valor, QStringLiteral("'")).toString(); }
     QString Usuario() override { return gBaseDatos().gUsuario; }
-    QString Cfg(const QString& clave) override { return LeeConfiguracion(clave); }
     QString ConnString() override { return gBaseDatos().gConnString; }
     QString CarpetaPrograma() override { return ::CarpetaPrograma(); }
     int TratamientoErrores(const rt::ErrorEjecucion& e, const QString& rutina) override { return GTratamientoErrores(e, 18, rutina); }
@@ -41,19 +40,9 @@ public:
     }
 };
 
-AccesoConsultas*& enUso() {
-    static AccesoConsultas* a = nullptr;
-    return a;
-}
-
 }  // namespace
 
-AccesoConsultas& Acceso() {
-    static AccesoPrograma programa;
-    return enUso() ? *enUso() : programa;
-}
-
-void FijarAcceso(AccesoConsultas* acceso) { enUso() = acceso; }
+std::shared_ptr<AccesoConsultas> CreaAccesoPrograma() { return std::make_shared<AccesoPrograma>(); }
 
 QString LiteralTexto(const QString& valor) { return gBaseDatos().SQLValue(valor, QStringLiteral("'")).toString(); }
 

@@ -1,5 +1,8 @@
 #include "lookup/lib_clscons3.h"
 
+#include "data/db_dll.h"
+#include "data/servicios.h"
+
 #include "lookup/acceso_consultas.h"
 #include "lookup/def_qconsulta.h"
 #include "platform/inhouse/windows1252.h"
@@ -20,15 +23,7 @@
 using lookup::Acceso;
 
 namespace lookup {
-namespace {
-// Unset: Lib_FrmCons3Tree. Set: the function, or no dialog at all when it is empty.
-std::optional<MostradorArbol>& arbol() {
-    static std::optional<MostradorArbol> m;
-    return m;
-}
-}  // namespace
-void FijarDialogoArbol(MostradorArbol mostrador) { arbol() = std::move(mostrador); }
-void DialogoArbolPredeterminado() { arbol().reset(); }
+ResultadoArbol DialogoArbolPrograma::Muestra(const PedidoArbol& pedido) { return MuestraDialogoArbol(pedido); }
 }  // namespace lookup
 
 Lib_ClsCons3& gConsulta() {
@@ -46,16 +41,40 @@ void PreparaConsultas(const QString& cadenaConexion, const QString& rutaMascaras
     if (!QFile::exists(rutaMascaras)) CreaMascarasConsultas();
 }
 
+void ConsultasPrograma::Prepara(const QString& cadenaConexion, const QString& rutaMascaras) {
+    PreparaConsultas(cadenaConexion, rutaMascaras);
+}
+
+QString ConsultasPrograma::Una(const QString& tabla, const QString& campoDevuelto) {
+    Lib_ClsCons3& c = gConsulta();
+    c.CampoDevuelto = campoDevuelto;
+    c.ConsultaSearch(tabla);
+    return c.ValorDevuelto;
+}
+
+std::optional<QStringList> ConsultasPrograma::Varias(const QString& sql, const QString& campo) {
+    Lib_ClsCons3& c = gConsulta();
+    c.Checks = true;
+    c.CampoDevuelto = campo;
+    c.ConsultaSearch(sql);
+    return c.Valores;
+}
+
+bool ConsultasPrograma::Existe(const QString& tabla, const QString& valor, const QString& campo, int tipo,
+                               const QString& condicion, bool soloLectura) {
+    return gBaseDatos().ExisteEnTabla(tabla, valor, campo, nullptr, tipo, condicion, soloLectura);
+}
+
 void Lib_ClsCons3::Class_Initialize() {
-    auto& a = Acceso();
+    Ajustes& ajustes = servicios::De<Ajustes>();
     rt::IgnorarCadaPaso({
         [&] { CmpsDevueltos.clear(); Valores = QStringList(); },
-        [&] { MuestraStock = a.Cfg(QStringLiteral("MostrarStockenConsultas")); },
-        [&] { StkNivel1 = a.Cfg(QStringLiteral("Stk_Nivel1")); if (StkNivel1.toString().isEmpty()) StkNivel1 = QVariant(qint32(0)); },
-        [&] { StkNivel2 = a.Cfg(QStringLiteral("Stk_Nivel2")); if (StkNivel2.toString().isEmpty()) StkNivel2 = QVariant(qint32(0)); },
-        [&] { StkNivel3 = a.Cfg(QStringLiteral("Stk_Nivel3")); if (StkNivel3.toString().isEmpty()) StkNivel3 = QVariant(qint32(0)); },
-        [&] { StkNivel4 = a.Cfg(QStringLiteral("Stk_Nivel4")); if (StkNivel4.toString().isEmpty()) StkNivel4 = QVariant(qint32(0)); },
-        [&] { usaLike_ = rt::IgualTexto(a.Cfg(QStringLiteral("UsaConsultaLike")), QStringLiteral("SI")); },
+        [&] { MuestraStock = ajustes.Cfg(QStringLiteral("MostrarStockenConsultas")); },
+        [&] { StkNivel1 = ajustes.Cfg(QStringLiteral("Stk_Nivel1")); if (StkNivel1.toString().isEmpty()) StkNivel1 = QVariant(qint32(0)); },
+        [&] { StkNivel2 = ajustes.Cfg(QStringLiteral("Stk_Nivel2")); if (StkNivel2.toString().isEmpty()) StkNivel2 = QVariant(qint32(0)); },
+        [&] { StkNivel3 = ajustes.Cfg(QStringLiteral("Stk_Nivel3")); if (StkNivel3.toString().isEmpty()) StkNivel3 = QVariant(qint32(0)); },
+        [&] { StkNivel4 = ajustes.Cfg(QStringLiteral("Stk_Nivel4")); if (StkNivel4.toString().isEmpty()) StkNivel4 = QVariant(qint32(0)); },
+        [&] { usaLike_ = rt::IgualTexto(ajustes.Cfg(QStringLiteral("UsaConsultaLike")), QStringLiteral("SI")); },
     });
 }
 
@@ -67,7 +86,7 @@ QString Lib_ClsCons3::SentenciaConsulta(const QString& SQL, QString& CampoBusque
     p.CampoBusqueda = CampoBusqueda;
     p.SentenciaOpcional = SentenciaOpcional;
     p.UsarMascaras = gUsarMascarasConsultas;
-    rt::Ignorar([&] { p.Top = lookup::TopDesdeValor(Acceso().Cfg(QStringLiteral("TopConsArt"))); });
+    rt::Ignorar([&] { p.Top = lookup::TopDesdeValor(servicios::De<Ajustes>().Cfg(QStringLiteral("TopConsArt"))); });
     const QString ruta = gRutaMascaraConsultas;
     auto buscador = [ruta](const QString& tabla, bool& existe) { return lookup::BuscaMascara(ruta, tabla, &existe); };
     auto listador = [](const QString& sentencia) {
@@ -112,10 +131,7 @@ void Lib_ClsCons3::ConsultaSearch(QString SQL, std::optional<QStringList>& CmpsD
         lookup::PedidoArbol pedido{sentencia, CampoDevuelto, Checks};
         Valores.reset();
         lookup::ResultadoArbol r;
-        rt::Ignorar([&] {
-            if (!lookup::arbol()) r = lookup::MuestraDialogoArbol(pedido);
-            else if (*lookup::arbol()) r = (*lookup::arbol())(pedido);
-        });
+        rt::Ignorar([&] { r = servicios::De<lookup::DialogoArbol>().Muestra(pedido); });
         ValorDevuelto = r.ValorDevuelto;
         Valores = r.Valores;
         Checks = false;

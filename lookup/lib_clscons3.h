@@ -7,8 +7,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <functional>
 #include <optional>
+
+#include "core/servicios.h"
 
 class Lib_FrmCons3;
 
@@ -23,13 +24,18 @@ struct ResultadoArbol {
     QString ValorDevuelto;
     std::optional<QStringList> Valores;
 };
-using MostradorArbol = std::function<ResultadoArbol(const PedidoArbol&)>;
-// Tree lookups show Lib_FrmCons3Tree. FijarDialogoArbol puts another dialog in
-// its place (shown modally by the function); an empty function shows none, and
-// a tree lookup then returns nothing. DialogoArbolPredeterminado goes back to
-// Lib_FrmCons3Tree.
-void FijarDialogoArbol(MostradorArbol mostrador);
-void DialogoArbolPredeterminado();
+// Tree lookups show the tree dialog through the pool (platform/servicios.h);
+// the wiring of app/ registers Lib_FrmCons3Tree's, tests put their own in its place.
+class DialogoArbol {
+public:
+    static constexpr char kServicio[] = "diálogo de árbol";
+    virtual ~DialogoArbol() = default;
+    virtual ResultadoArbol Muestra(const PedidoArbol& pedido) = 0;
+};
+class DialogoArbolPrograma final : public DialogoArbol {
+public:
+    ResultadoArbol Muestra(const PedidoArbol& pedido) override;
+};
 }  // namespace lookup
 
 class Lib_ClsCons3 {
@@ -89,6 +95,16 @@ Lib_ClsCons3& gConsulta();
 // What start-up does with the lookup object once connected: gives it the
 // connection string, switches the lookup-definition file on at `rutaMascaras`,
 // and writes the default file when none exists there (write failures reach the
-// caller as rt::ErrorEjecucion). Its signature is start-up's hook
-// (GanchosInicio::preparaConsultas).
+// caller as rt::ErrorEjecucion).
 void PreparaConsultas(const QString& cadenaConexion, const QString& rutaMascaras);
+
+// The lookups as the pool's service (core/servicios.h): gConsulta and the
+// database object's look-up.
+class ConsultasPrograma final : public Consultas {
+public:
+    void Prepara(const QString& cadenaConexion, const QString& rutaMascaras) override;
+    QString Una(const QString& tabla, const QString& campoDevuelto) override;
+    std::optional<QStringList> Varias(const QString& sql, const QString& campo) override;
+    bool Existe(const QString& tabla, const QString& valor, const QString& campo, int tipo, const QString& condicion,
+                bool soloLectura) override;
+};

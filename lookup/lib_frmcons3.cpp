@@ -1,4 +1,5 @@
 #include "lookup/lib_frmcons3.h"
+#include "data/servicios.h"
 
 #include "lookup/acceso_consultas.h"
 #include "lookup/anchos_columnas.h"
@@ -290,7 +291,7 @@ void Lib_FrmCons3::encolumnar(lookup::CursorConsulta& rs) {
         QString titulo = c.nombre;
         if (articulo) {
             for (int n = 1; n <= 8; ++n)
-                if (rt::IgualTexto(c.nombre, QStringLiteral("PRECIO%1").arg(n))) titulo = Acceso().Cfg(QStringLiteral("NOM_PCLASE%1").arg(n));
+                if (rt::IgualTexto(c.nombre, QStringLiteral("PRECIO%1").arg(n))) titulo = servicios::De<Ajustes>().Cfg(QStringLiteral("NOM_PCLASE%1").arg(n));
         } else if (rt::IgualTexto(ValoresDefault, QStringLiteral("@10"))) {
             w += 10;
         }

@@ -1,6 +1,8 @@
 #include "messaging/emailaux.h"
 
-#include "messaging/enlaces.h"
+#include "core/errores.h"
+#include "messaging/servicios.h"
+#include "platform/report_engine/motor_reportes.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
@@ -29,7 +31,7 @@ bool reserva(const QString& ruta) {
 QString ArchivoTemporal(const QString& NombreBase, QString& Extension) {
     if (!Extension.startsWith(QLatin1Char('.'))) Extension.prepend(QLatin1Char('.'));
     QString carpeta;
-    rt::Ignorar([&] { carpeta = gUtilGeneral().BarraFinal(mensajeria::enlaces().CarpetaTemporal()); });
+    rt::Ignorar([&] { carpeta = gUtilGeneral().BarraFinal(::CarpetaTemporal()); });
     const QString base = NombreBase.isEmpty() ? rt::Format(QVariant(rt::Now()), QStringLiteral("hhnnss")) : NombreBase;
     QString ruta = carpeta + base + Extension;
     rt::Ignorar([&] {
@@ -55,8 +57,16 @@ bool ExportarArchivo(const QString& ArchivoReporte, const QString& ArchivoDestin
     });
     bool exportado = false;
     manejador([&] {
-        mensajeria::enlaces().ExportaReporte(ArchivoReporte, ArchivoDestino, Formato);
+        servicios::De<mensajeria::ExportacionReportes>().Exporta(ArchivoReporte, ArchivoDestino, Formato);
         exportado = true;
     });
     return exportado && QFileInfo(ArchivoDestino).size() > 0;
 }
+
+namespace mensajeria {
+
+void ExportacionPrograma::Exporta(const QString& reporte, const QString& destino, long formato) {
+    rpt::ExportarReporte(reporte, destino, int(formato));
+}
+
+}  // namespace mensajeria

@@ -2,7 +2,10 @@
 
 #include "core/errores.h"
 #include "messaging/emailaux.h"
-#include "messaging/enlaces.h"
+#include "core/servicios.h"
+#include "data/db_dll.h"
+#include "data/servicios.h"
+#include "platform/inhouse/sistema.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/controles.h"
 #include "platform/inhouse/dialogoarchivos.h"
@@ -327,14 +330,14 @@ void FrmEnviar::Form_Load() {
                 QWidget* mensaje = campo(QStringLiteral("Mensaje"));
                 if (Controles::Texto(mensaje).trimmed().isEmpty()) {
                     const QString programa = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().trimmed();
-                    Controles::FijaTexto(mensaje, mensajeria::enlaces().Cfg(QStringLiteral("UM_") +
-                                                                          mensajeria::enlaces().UsuarioBase().trimmed() + programa));
+                    Controles::FijaTexto(mensaje, servicios::De<Ajustes>().Cfg(QStringLiteral("UM_") +
+                                                                          gBaseDatos().gUsuario.trimmed() + programa));
                 }
             },
             [&] {
                 QWidget* mensaje = campo(QStringLiteral("Mensaje"));
                 if (Controles::Texto(mensaje).trimmed().isEmpty())
-                    Controles::FijaTexto(mensaje, QStringLiteral("\r\n\r\n") + mensajeria::enlaces().Cfg(QStringLiteral("Nombre")).trimmed());
+                    Controles::FijaTexto(mensaje, QStringLiteral("\r\n\r\n") + servicios::De<Ajustes>().Cfg(QStringLiteral("Nombre")).trimmed());
             },
         });
     }
@@ -411,7 +414,7 @@ void FrmEnviar::CmdConsultar_Click() {
     if (!forma_) return;
     std::optional<QStringList> valores;
     try {
-        valores = mensajeria::enlaces().ConsultaMultiple(QStringLiteral("Select * from vt_e_mail order by razonsocial"),
+        valores = servicios::De<Consultas>().Varias(QStringLiteral("Select * from vt_e_mail order by razonsocial"),
                                                          QStringLiteral("email"));
     } catch (...) {
         // The form stays open; the operator learns why the list did not come up.
@@ -477,5 +480,5 @@ void FrmEnviar::CmdAbrir_Click() {
 
 void FrmEnviar::AbrirAdjunto(const QString& QueArchivo, bool MostrarVentana) {
     // The desktop opens the path itself; no shell sees it, so it needs no quotes.
-    mensajeria::enlaces().AbrirConPrograma(QueArchivo, MostrarVentana);
+    gSistema().AbrirConPrograma(0, QString(), QueArchivo, QString(), QString(), MostrarVentana ? 6 : 0);
 }

@@ -46,19 +46,8 @@ public:
     }
 };
 
-Motor*& actual() {
-    static Motor* m = nullptr;
-    return m;
-}
-
-Motor& delPrograma() {
-    static MotorDelPrograma m;
-    return m;
-}
-
 }  // namespace
 
-Motor& motor() { return actual() ? *actual() : delPrograma(); }
-void FijaMotor(Motor* m) { actual() = m; }
+std::shared_ptr<Motor> CreaMotorDelPrograma() { return std::make_shared<MotorDelPrograma>(); }
 
 }  // namespace reporte

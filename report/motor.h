@@ -1,13 +1,17 @@
 #pragma once
 // The report engine as the report form uses it: a destination kept between
 // prints, file properties, formula assignments and one print call that says
-// whether it worked. Tests install their own engine to see the calls.
+// whether it worked. A service of the object pool (platform/servicios.h): the
+// wiring of app/ registers the program's, tests put their own in its place.
 
 #include "platform/runtime.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <memory>
+
+#include "platform/servicios.h"
 
 namespace reporte {
 
@@ -15,6 +19,7 @@ enum class Destino { Pantalla, Impresora, Archivo };
 
 class Motor {
 public:
+    static constexpr char kServicio[] = "motor de reportes";
     virtual ~Motor() = default;
     virtual void FijaDestino(Destino d) = 0;
     virtual Destino DestinoImpresion() const = 0;
@@ -29,9 +34,7 @@ public:
                           const QStringList& subreportes, rt::ErrorEjecucion& error) = 0;
 };
 
-// The engine in force (the program's report engine unless a test set another).
-Motor& motor();
-// Sets the engine in force; null goes back to the program's one.
-void FijaMotor(Motor* m);
+// The program's report engine (gMotorReportes), its own failure box kept quiet.
+std::shared_ptr<Motor> CreaMotorDelPrograma();
 
 }  // namespace reporte

@@ -5,15 +5,21 @@
 #include "platform/database.h"
 #include "messaging/emailaux.h"
 #include "messaging/frmenviar.h"
+#include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/controles.h"
 #include "platform/inhouse/formulario.h"
 #include "platform/inhouse/teclas.h"
+#include "platform/report_engine/motor_reportes.h"
 #include "platform/report_engine/plantilla.h"
 #include "platform/report_toolbar.h"
 #include "platform/runtime.h"
 #include "platform/skin.h"
-#include "report/enlaces.h"
+#include "core/globales.h"
+#include "core/inicio.h"
+#include "core/servicios.h"
+#include "data/servicios.h"
+#include "platform/inhouse/utilgeneral.h"
 #include "report/motor.h"
 
 #include <QCloseEvent>
@@ -139,11 +145,21 @@ QWidget* RP_Tolvanes::CampoPorNombre(const QString& dataField) const {
     return Controles::Campo(TxtFields, gControles().IndiceControl(dataField, TxtFields));
 }
 
+namespace {
+
+// A stored colour: red in the low byte, then green, then blue.
+QColor ColorDe(long bgr) { return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF)); }
+
+// A text value between single quotes of a report selection or formula: each
+// quote inside doubled, as the engine's formula parser reads it back.
+
+}  // namespace
+
 void RP_Tolvanes::Form_Load() {
     PreparaFormulario(*this, false);
     // Before start-up: the toolbar takes the style's zero value.
     IconoFormulario(*this);
-    reporte::enlaces().InicioSistema(false, QString(), QString(), 3);
+    servicios::De<Arranque>().Inicia(false, QString(), QString(), 3);
     AplicaSkin(*this);
     TBarRep1->setHabilitaConsulta(false);
     const QDate hoy = rt::Date();
@@ -155,7 +171,7 @@ void RP_Tolvanes::Form_Unload() {
     if (descargado_) return;
     descargado_ = true;
     hide();
-    reporte::enlaces().FinPrograma();
+    servicios::De<FinPrograma>().Cierra();
 }
 
 void RP_Tolvanes::closeEvent(QCloseEvent* e) {
@@ -176,7 +192,7 @@ void RP_Tolvanes::txtfields_GotFocus(int Index) {
     TBarRep1->setHabilitaConsulta(!Controles::Tag(campo).trimmed().isEmpty());
     gControles().SeleccionaTexto(campo, true);
     campo->setStyleSheet(QStringLiteral("background-color: %1; color: %2;")
-                             .arg(reporte::enlaces().ColorFondo().name(), reporte::enlaces().ColorLetra().name()));
+                             .arg(ColorDe(gColorFondo).name(), ColorDe(gColorLetra).name()));
 }
 
 void RP_Tolvanes::txtfields_LostFocus(int Index) {
@@ -213,10 +229,10 @@ void RP_Tolvanes::ConsultarCampo() {
         int tecla = teclas::vbKeyReturn;
         txtfields_KeyDown(IndiceCampoActual, tecla, 0);
     } else if (igual(tag, QStringLiteral("MA_choferes"))) {
-        const QString v = reporte::enlaces().Consulta(QStringLiteral("MA_choferes"), QStringLiteral("CODIGO"));
+        const QString v = servicios::De<Consultas>().Una(QStringLiteral("MA_choferes"), QStringLiteral("CODIGO"));
         if (!v.isEmpty()) Controles::FijaTexto(campo, v.trimmed());
     } else if (igual(tag, QStringLiteral("VT_clientes"))) {
-        const QString v = reporte::enlaces().Consulta(QStringLiteral("vt_clientes"), QStringLiteral("codigo"));
+        const QString v = servicios::De<Consultas>().Una(QStringLiteral("vt_clientes"), QStringLiteral("codigo"));
         if (!v.isEmpty()) Controles::FijaTexto(campo, v.trimmed());
     }
 }
@@ -254,7 +270,7 @@ void RP_Tolvanes::CampoValida(QWidget* campo) {
             if (!texto.isEmpty()) {
                 // The driver code goes into SQL through the database layer's quoting.
                 const QString condicion = QStringLiteral(" WHERE lTRIM(rTRIM(CODIGO)) = ") + db::CitarTexto(texto);
-                if (!reporte::enlaces().ExisteEnTabla(QStringLiteral("MA_CHOFERES"), texto, QStringLiteral("Apellido"), 8,
+                if (!servicios::De<Consultas>().Existe(QStringLiteral("MA_CHOFERES"), texto, QStringLiteral("Apellido"), 8,
                                                       condicion, true))
                     mensaje = QStringLiteral("El Chofer Informado no Existe");
             }
@@ -285,7 +301,7 @@ bool RP_Tolvanes::Datosvalidos() {
 // ---- toolbar ------------------------------------------------------------------
 
 void RP_Tolvanes::TBarRep1_ButtonClick(QString& clave) {
-    reporte::Motor& motor = reporte::motor();
+    reporte::Motor& motor = servicios::De<reporte::Motor>();
     const QString k = clave.toUpper();
     if (k == QLatin1String("MENSAJE")) {
         motor.FijaDestino(reporte::Destino::Archivo);
@@ -314,8 +330,8 @@ void RP_Tolvanes::TBarRep1_ButtonClick(QString& clave) {
 // ---- report run -----------------------------------------------------------------
 
 void RP_Tolvanes::ImprimirListado() {
-    reporte::Enlaces& e = reporte::enlaces();
-    reporte::Motor& motor = reporte::motor();
+    Ajustes& ajustes = servicios::De<Ajustes>();
+    reporte::Motor& motor = servicios::De<reporte::Motor>();
     const auto valor = [&](const QString& nombre) {
         QString v;
         rt::Ignorar([&] { v = Controles::Texto(CampoPorNombre(nombre)).trimmed(); });
@@ -354,29 +370,29 @@ void RP_Tolvanes::ImprimirListado() {
             seleccion += t;
         });
     };
-    agrega(choferDesde, [&] { return QStringLiteral(" {v_mv_cpte.chofer} >= '") + reporte::ComillasFormula(e.FormatoCodigo(choferDesde, 4)) + QLatin1Char('\''); });
-    agrega(choferHasta, [&] { return QStringLiteral(" {v_mv_cpte.chofer} <= '") + reporte::ComillasFormula(e.FormatoCodigo(choferHasta, 4)) + QLatin1Char('\''); });
-    agrega(clienteDesde, [&] { return QStringLiteral(" {v_mv_cpte.Cuenta} >= '") + reporte::ComillasFormula(clienteDesde) + QLatin1Char('\''); });
-    agrega(clienteHasta, [&] { return QStringLiteral(" {v_mv_cpte.Cuenta} <= '") + reporte::ComillasFormula(clienteHasta) + QLatin1Char('\''); });
-    agrega(fechaDesde, [&] { return QStringLiteral(" {v_mv_cpte.FechaEstInicio} >= ") + e.FechaFormula(rt::CDate(fechaDesde).date()); });
-    agrega(fechaHasta, [&] { return QStringLiteral(" {v_mv_cpte.FechaEstInicio} <= ") + e.FechaFormula(rt::CDate(fechaHasta).date()); });
+    agrega(choferDesde, [&] { return QStringLiteral(" {v_mv_cpte.chofer} >= '") + rpt::ComillasFormula(gUtilGeneral().FormatoCodigo(choferDesde, 4)) + QLatin1Char('\''); });
+    agrega(choferHasta, [&] { return QStringLiteral(" {v_mv_cpte.chofer} <= '") + rpt::ComillasFormula(gUtilGeneral().FormatoCodigo(choferHasta, 4)) + QLatin1Char('\''); });
+    agrega(clienteDesde, [&] { return QStringLiteral(" {v_mv_cpte.Cuenta} >= '") + rpt::ComillasFormula(clienteDesde) + QLatin1Char('\''); });
+    agrega(clienteHasta, [&] { return QStringLiteral(" {v_mv_cpte.Cuenta} <= '") + rpt::ComillasFormula(clienteHasta) + QLatin1Char('\''); });
+    agrega(fechaDesde, [&] { return QStringLiteral(" {v_mv_cpte.FechaEstInicio} >= ") + gUtilGeneral().FechaFormula(QVariant(rt::CDate(fechaDesde).date())); });
+    agrega(fechaHasta, [&] { return QStringLiteral(" {v_mv_cpte.FechaEstInicio} <= ") + gUtilGeneral().FechaFormula(QVariant(rt::CDate(fechaHasta).date())); });
 
     // Formula values: the engine reads the text between the first and the last
     // quote and undoes doubled quotes, so each quote in a value is doubled and
     // prints as typed.
     const auto asignacion = [](const QString& prefijo, const QString& v) {
-        return prefijo + reporte::ComillasFormula(v) + QLatin1Char('\'');
+        return prefijo + rpt::ComillasFormula(v) + QLatin1Char('\'');
     };
     QString cfgNombre, cfgTelefono, cfgDireccion, cfgLocalidad;
     rt::IgnorarCadaPaso({
-        [&] { cfgNombre = asignacion(QStringLiteral("NombreEmpresa = '"), e.Cfg(QStringLiteral("NOMBRE"))); },
-        [&] { cfgTelefono = asignacion(QStringLiteral("Telefono = '"), e.Cfg(QStringLiteral("Telefono"))); },
+        [&] { cfgNombre = asignacion(QStringLiteral("NombreEmpresa = '"), ajustes.Cfg(QStringLiteral("NOMBRE"))); },
+        [&] { cfgTelefono = asignacion(QStringLiteral("Telefono = '"), ajustes.Cfg(QStringLiteral("Telefono"))); },
         [&] {
-            cfgDireccion = asignacion(QStringLiteral("Direccion = '"), e.Cfg(QStringLiteral("CALLE")) + QLatin1Char(' ') +
-                                                                        e.Cfg(QStringLiteral("NUMERO")) + QLatin1Char(' ') +
-                                                                        e.Cfg(QStringLiteral("PISO")));
+            cfgDireccion = asignacion(QStringLiteral("Direccion = '"), ajustes.Cfg(QStringLiteral("CALLE")) + QLatin1Char(' ') +
+                                                                        ajustes.Cfg(QStringLiteral("NUMERO")) + QLatin1Char(' ') +
+                                                                        ajustes.Cfg(QStringLiteral("PISO")));
         },
-        [&] { cfgLocalidad = asignacion(QStringLiteral("Localidad = '"), e.Cfg(QStringLiteral("LOCALIDAD"))); },
+        [&] { cfgLocalidad = asignacion(QStringLiteral("Localidad = '"), ajustes.Cfg(QStringLiteral("LOCALIDAD"))); },
     });
 
     QStringList formulas(5);
@@ -394,7 +410,7 @@ void RP_Tolvanes::ImprimirListado() {
     rt::ErrorEjecucion error;
     bool impreso = false;
     rt::Ignorar([&] {
-        impreso = motor.Imprimir(plantilla, QStringList{QString()}, seleccion, e.CadenaDSN(),
+        impreso = motor.Imprimir(plantilla, QStringList{QString()}, seleccion, gCadenaDSN,
                                  QStringList{cfgNombre, cfgTelefono, cfgDireccion, cfgLocalidad, QString()},
                                  QStringList{QString(), QString(), QString()}, error);
     });

@@ -5,95 +5,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 
 namespace rpt {
 
 QString FuenteDatos::SoloFecha(const QString& expresion) const {
     return QStringLiteral("substr(%1,1,10)").arg(expresion);
-}
-
-namespace {
-
-bool esIdentificador(const QString& s) {
-    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return re.match(s).hasMatch();
-}
-
-class CursorSql : public CursorDatos {
-public:
-    explicit CursorSql(QSqlQuery q) : q_(std::move(q)) {
-        const QSqlRecord r = q_.record();
-        for (int i = 0; i < r.count(); ++i) columnas_ << r.fieldName(i);
-    }
-    QStringList Columnas() const override { return columnas_; }
-    bool Siguiente(QVariantList& fila) override {
-        if (!q_.next()) {
-            if (q_.lastError().isValid() && q_.lastError().type() != QSqlError::NoError)
-                throw rt::ErrorEjecucion(rt::err::Fallo, QStringLiteral("Error al leer los datos del reporte: ") + q_.lastError().text(),
-                                         QStringLiteral("MotorReportes"));
-            return false;
-        }
-        const int n = columnas_.size();
-        fila.resize(n);
-        for (int i = 0; i < n; ++i) fila[i] = q_.value(i);
-        return true;
-    }
-private:
-    QSqlQuery q_;
-    QStringList columnas_;
-};
-
-}  // namespace
-
-FuenteSql::FuenteSql(QString nombreConexion) : conexion_(std::move(nombreConexion)) {}
-
-std::unique_ptr<CursorDatos> FuenteSql::Consultar(const QString& sql, const QVariantList& parametros) {
-    QSqlDatabase db = QSqlDatabase::database(conexion_, false);
-    if (!db.isValid() || (!db.isOpen() && !db.open()))
-        throw rt::ErrorEjecucion(rt::err::ConexionNoUsable, QStringLiteral("La conexión de datos del reporte no está abierta."),
-                                 QStringLiteral("MotorReportes"));
-    const bool sqlite = db.driverName() == QLatin1String("QSQLITE");
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw rt::ErrorEjecucion(rt::err::ErrorSintaxis, QStringLiteral("La consulta del reporte no es válida: ") + q.lastError().text(),
-                                 QStringLiteral("MotorReportes"));
-    for (int i = 0; i < parametros.size(); ++i) {
-        QVariant v = parametros[i];
-        if (sqlite) {
-            if (v.metaType().id() == QMetaType::QDate) v = v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-            else if (v.metaType().id() == QMetaType::QDateTime) v = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        }
-        q.bindValue(i, v);
-    }
-    if (!q.exec())
-        throw rt::ErrorEjecucion(rt::err::Fallo, QStringLiteral("Error al leer los datos del reporte: ") + q.lastError().text(),
-                                 QStringLiteral("MotorReportes"));
-    return std::make_unique<CursorSql>(std::move(q));
-}
-
-QStringList FuenteSql::ColumnasDe(const QString& vista) {
-    if (!esIdentificador(vista)) return {};
-    QSqlDatabase db = QSqlDatabase::database(conexion_, false);
-    if (!db.isValid() || (!db.isOpen() && !db.open())) return {};
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(vista))) return {};
-    QStringList out;
-    const QSqlRecord r = q.record();
-    for (int i = 0; i < r.count(); ++i) out << r.fieldName(i);
-    return out;
-}
-
-QString FuenteSql::SoloFecha(const QString& expresion) const {
-    QSqlDatabase db = QSqlDatabase::database(conexion_, false);
-    if (db.isValid() && db.driverName() != QLatin1String("QSQLITE"))
-        return QStringLiteral("CAST(%1 AS DATE)").arg(expresion);
-    return FuenteDatos::SoloFecha(expresion);
 }
 
 RegistroFuentes& RegistroFuentes::Instancia() {

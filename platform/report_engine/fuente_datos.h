@@ -1,8 +1,9 @@
 #pragma once
 // The report engine's own narrow view of a database: run one SELECT with
 // positional parameters and read its rows one at a time, so that a report of
-// any size never holds its data in memory. The program registers the sources
-// it has open; the engine resolves the data-source text of a print to one.
+// any size never holds its data in memory. The program's source is its own
+// open connection (fuente_conexion.h); the engine resolves the data-source text
+// of a print to a registered source.
 
 #include <QString>
 #include <QStringList>
@@ -35,18 +36,6 @@ public:
     // SQL for the day (without time) of a date-time expression, used to order
     // groups that break by day.
     virtual QString SoloFecha(const QString& expresion) const;
-};
-
-// A source over a Qt SQL connection (QSQLITE now; QODBC works the same way).
-// Dates bound to SQLite become ISO text, as the databases store them.
-class FuenteSql : public FuenteDatos {
-public:
-    explicit FuenteSql(QString nombreConexion);
-    std::unique_ptr<CursorDatos> Consultar(const QString& sql, const QVariantList& parametros) override;
-    QStringList ColumnasDe(const QString& vista) override;
-    QString SoloFecha(const QString& expresion) const override;
-private:
-    QString conexion_;
 };
 
 // Data-source texts ("DSN=name; UID=...; PWD=...") resolved to registered

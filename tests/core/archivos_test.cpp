@@ -1,4 +1,6 @@
 #include "core/archivos.h"
+#include "app/cableado.h"
+#include "support/servicios_prueba.h"
 #include "core/errores.h"
 #include "core/globales.h"
 #include "platform/dialogs.h"
@@ -25,7 +27,7 @@ protected:
     }
     void TearDown() override {
         rt::FijarReloj(QDateTime());
-        InstalaLectorConfiguracion(nullptr);
+        cableado::CableaPrograma();
     }
     static QByteArray lee(const QString& ruta) {
         QFile f(ruta);
@@ -150,9 +152,9 @@ TEST_F(ArchivosTest, ExistenceTestsAndCopy) {
 }
 
 TEST_F(ArchivosTest, FooterPageIsReplacedAndNeverWrittenThroughALink) {
-    InstalaLectorConfiguracion([](const QString& clave) {
+    servicios::Registra<Ajustes>(std::make_shared<prueba::AjustesDe>([](const QString& clave) {
         return clave == QLatin1String("NOMBRE") ? QStringLiteral("Distribuidora Ñandú S.A.") : QStringLiteral(" ");
-    });
+    }));
     const QString ajeno = en(QStringLiteral("ajeno.htm"));
     ASSERT_NO_FATAL_FAILURE(escribe(ajeno, "intacto"));
     ASSERT_TRUE(QFile::link(ajeno, en(QStringLiteral("PiePag.htm"))));

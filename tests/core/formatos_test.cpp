@@ -1,4 +1,6 @@
 #include "core/formatos.h"
+#include "app/cableado.h"
+#include "support/servicios_prueba.h"
 #include "core/globales.h"
 #include "core/letras.h"
 #include "platform/runtime.h"
@@ -17,12 +19,12 @@ protected:
     void TearDown() override {
         rt::RestablecerRegional();
         gCantidadDecimales = QStringLiteral(" ");
-        InstalaLectorConfiguracion(nullptr);
+        cableado::CableaPrograma();
     }
     void separadorHora(const QString& valor) {
-        InstalaLectorConfiguracion([valor](const QString& clave) {
+        servicios::Registra<Ajustes>(std::make_shared<prueba::AjustesDe>([valor](const QString& clave) {
             return clave == QLatin1String("SeparadorHora") ? valor : QStringLiteral(" ");
-        });
+        }));
     }
 };
 

@@ -3,6 +3,8 @@
 // connection.
 #include "core/archivos.h"
 #include "platform/database_backend.h"
+#include "app/cableado.h"
+#include "support/servicios_prueba.h"
 #include "core/comandera.h"
 #include "core/globales.h"
 #include "core/lanzador.h"
@@ -34,10 +36,10 @@ protected:
             "INSERT INTO v_ta_unidadNegocio VALUES ('2   ', 'Sin CUIT SRL', NULL);"
             "INSERT INTO v_ta_unidadNegocio VALUES ('3   ', '', '30-33333333-3');"
             "INSERT INTO v_ta_unidadNegocio VALUES ('O''B ', 'Apostrofe SA', '30-44444444-4');"));
-        InstalaLectorConfiguracion([this](const QString& clave) {
+        servicios::Registra<Ajustes>(std::make_shared<prueba::AjustesDe>([this](const QString& clave) {
             const auto i = ajustes_.find(clave.toUpper());
             return i == ajustes_.end() ? S(" ") : i->second;
-        });
+        }));
         DB_Dll& g = gBaseDatos();
         g.gCnn = std::make_shared<db::Connection>();
         g.gProveedor.clear();
@@ -49,7 +51,7 @@ protected:
         ASSERT_TRUE(g.gOpenFlag);
     }
     void TearDown() override {
-        InstalaLectorConfiguracion({});
+        cableado::CableaPrograma();
         gUtilizarFechaDia = false;
         DB_Dll& g = gBaseDatos();
         g.gCnn = std::make_shared<db::Connection>();

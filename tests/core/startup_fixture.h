@@ -13,12 +13,14 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include "app/cableado.h"
 #include "core/configuracion.h"
 #include "core/globales.h"
 #include "core/inicio.h"
 #include "core/instalacion.h"
 #include "data/db_dll.h"
 #include "platform/database.h"
+#include "support/servicios_prueba.h"
 
 // Readable texts in the tests' failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -125,12 +127,16 @@ protected:
         FijarNombreEjecutable(QStringLiteral("repartos"));
         Instalacion() = AjustesInstalacion();
         salidas.clear();
-        SalidaPrograma() = [this](int codigo) { salidas << codigo; };
+        // The end of the program is recorded, the connection form is cancelled and
+        // the lookups are left unprepared, unless a test says otherwise.
+        fin->termina = [this](int codigo) { salidas << codigo; };
+        servicios::Registra<FinPrograma>(fin);
+        servicios::Registra<FormularioAcceso>(forma);
+        servicios::Registra<Consultas>(lookups);
     }
     void TearDown() override {
         ReiniciaBases();
-        SalidaPrograma() = nullptr;
-        GanchosDeInicio() = GanchosInicio();
+        cableado::CableaPrograma();
         FijarCarpetaProgramaDatos(QString());
         qunsetenv("REPARTOS_CARPETA_PROGRAMA");
         db::Ajustes().carpetaBaseDatos.clear();
@@ -153,6 +159,9 @@ protected:
     QString carpeta;
     QString ruta;
     QList<int> salidas;
+    std::shared_ptr<prueba::FinDe> fin = std::make_shared<prueba::FinDe>();
+    std::shared_ptr<prueba::FormularioDe> forma = std::make_shared<prueba::FormularioDe>();
+    std::shared_ptr<prueba::ConsultasDe> lookups = std::make_shared<prueba::ConsultasDe>();
 };
 
 }  // namespace prueba_inicio

@@ -20,13 +20,12 @@ protected:
         BaseDePrueba::SetUp();
         FijarLineaComandoProceso(QStringLiteral(""));
         qunsetenv("REPARTOS_DB_PASSWORD");
-        GanchosDeInicio().preparaConsultas = [this](const QString& cadena, const QString& ruta) {
+        lookups->prepara = [this](const QString& cadena, const QString& ruta) {
             consultas << cadena << ruta;
         };
     }
     void TearDown() override {
         FijarLineaComandoProceso(QString());
-        ProveedorFormularioAcceso() = nullptr;
         qunsetenv("REPARTOS_DB_PASSWORD");
         BaseDePrueba::TearDown();
     }
@@ -88,7 +87,7 @@ TEST_F(StartupInicio, ArrancaDesdeLaLineaDeComando) {
 
 TEST_F(StartupInicio, UsuarioLogeadoSoloNoEsElUsuario) {
     DatosAcceso recibidos;
-    ProveedorFormularioAcceso() = [&](DatosAcceso& d) {
+    forma->muestra = [&](DatosAcceso& d) {
         recibidos = d;
         d.Servidor = QStringLiteral("sqlite");
         d.DbName = ruta;
@@ -116,7 +115,7 @@ TEST_F(StartupInicio, ClaveDelEntornoSinPasswordEnLaLinea) {
 }
 
 TEST_F(StartupInicio, SinConexionTerminaElPrograma) {
-    ProveedorFormularioAcceso() = [](DatosAcceso&) { return false; };
+    forma->muestra = [](DatosAcceso&) { return false; };
     dlg::Respondedor r;
     InicioSistema(false, QString());
     EXPECT_EQ(salidas, QList<int>{1});
@@ -127,7 +126,7 @@ TEST_F(StartupInicio, SinConexionTerminaElPrograma) {
 }
 
 TEST_F(StartupInicio, FalloDeUnPasoSeInformaYTermina) {
-    GanchosDeInicio().preparaConsultas = [](const QString&, const QString&) {
+    lookups->prepara = [](const QString&, const QString&) {
         throw rt::ErrorEjecucion(13, QStringLiteral("No coinciden los tipos"), QStringLiteral("Consultas"));
     };
     dlg::Respondedor r;
@@ -143,7 +142,7 @@ TEST_F(StartupInicio, FalloDeUnPasoSeInformaYTermina) {
 }
 
 TEST_F(StartupInicio, ErrorCincoSeSaltea) {
-    GanchosDeInicio().preparaConsultas = [](const QString&, const QString&) {
+    lookups->prepara = [](const QString&, const QString&) {
         throw rt::ErrorEjecucion(5, QStringLiteral("Llamada a procedimiento no válida"));
     };
     dlg::Respondedor r;
@@ -194,7 +193,7 @@ TEST_F(StartupInicio, ConexionDelIniCuandoSeLaPide) {
     prueba_inicio::ReiniciaBases();
     // Without UsarIni the form asks.
     bool pidio = false;
-    ProveedorFormularioAcceso() = [&](DatosAcceso&) { pidio = true; return false; };
+    forma->muestra = [&](DatosAcceso&) { pidio = true; return false; };
     InicioSistema(false, QString());
     EXPECT_TRUE(pidio);
 }

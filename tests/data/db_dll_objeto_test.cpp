@@ -2,6 +2,8 @@
 // reconnection, recordsets, statements, look-ups, schema helpers and the error
 // dialog with its log. Every box is answered by dlg::Respondedor.
 #include <QDir>
+#include "app/cableado.h"
+#include "support/servicios_prueba.h"
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -46,11 +48,12 @@ protected:
     void SetUp() override {
         Reinicia(gBaseDatos());
         Reinicia(gBaseDatosEstadisticas());
-        InstalaLectorConfidencialidad(nullptr);
         FijarNombreEjecutable(S("repartos"));
         FijarCarpetaProgramaDatos(carpeta.path());
-        ProveedorFormularioAcceso() = nullptr;
-        SalidaPrograma() = [this](int) { ++salidas; };
+        // A cancelled connection form and a recorded end, unless a test says otherwise.
+        fin->termina = [this](int) { ++salidas; };
+        servicios::Registra<FinPrograma>(fin);
+        servicios::Registra<FormularioAcceso>(forma);
         base->tablas = {{S("TA_USUARIOS"), S("TABLE")}, {S("MA_CUENTAS"), S("TABLE")}, {S("V_MA_CHOFERES"), S("VIEW")}};
     }
     void TearDown() override {
@@ -58,7 +61,7 @@ protected:
         Reinicia(gBaseDatosEstadisticas());
         FijarNombreEjecutable(QString());
         FijarCarpetaProgramaDatos(QString());
-        ProveedorFormularioAcceso() = nullptr;
+        cableado::CableaPrograma();
     }
     // The program-wide object connected to the fake as a user who is not an administrator.
     DB_Dll& Conectado(bool admin = false) {
@@ -79,6 +82,8 @@ protected:
     prueba::UsarBaseFalsa uso{base};
     dlg::Respondedor resp;
     int salidas = 0;
+    std::shared_ptr<prueba::FinDe> fin = std::make_shared<prueba::FinDe>();
+    std::shared_ptr<prueba::FormularioDe> forma = std::make_shared<prueba::FormularioDe>();
 };
 
 // ---- connection --------------------------------------------------------------------------------
@@ -173,14 +178,14 @@ TEST_F(DbDll, CadenaDadaSeAbreTalCual) {
 
 TEST_F(DbDll, FormularioDeAcceso) {
     DB_Dll& o = gBaseDatos();
-    // No form registered: cancelled, no attempt, nothing shown.
+    // The form cancelled: no attempt, nothing shown.
     o.OpenServerADODB(true);
     EXPECT_FALSE(o.gOpenFlag);
     EXPECT_EQ(base->registro->aperturas, 0);
     EXPECT_TRUE(resp.Cajas().empty());
 
     DatosAcceso visto;
-    ProveedorFormularioAcceso() = [&](DatosAcceso& d) {
+    forma->muestra = [&](DatosAcceso& d) {
         visto = d;
         d.Servidor = S("ORASRV");
         d.DbName = S("ORCL");
@@ -199,7 +204,7 @@ TEST_F(DbDll, FormularioDeAcceso) {
     EXPECT_EQ(o.gProveedor, S("OraOLEDB.Oracle.1"));
     EXPECT_EQ(o.gConnString, S("Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=u;Password=p;"));
 
-    ProveedorFormularioAcceso() = [](DatosAcceso& d) {
+    forma->muestra = [](DatosAcceso& d) {
         d.Servidor = S("#YA");
         d.Plataforma = 1;
         return true;
@@ -218,7 +223,7 @@ TEST_F(DbDll, FallaDeConexionConExplicacion) {
     o.gUsuario = S("sa");
     o.gUserPassWord = S("clave1");
     int formas = 0;
-    ProveedorFormularioAcceso() = [&](DatosAcceso& d) {
+    forma->muestra = [&](DatosAcceso& d) {
         ++formas;
         EXPECT_EQ(d.UserPassword, S("clave1"));   // the data that failed
         return false;

@@ -36,14 +36,11 @@ protected:
         gPuertoBases.clear();
         FijarLoginRegistro(LoginRegistro{});
         FijarCarpetaEscritorio(dir.path() + S("/Escritorio"));
-        proveedorAnterior = ProveedorFormularioAcceso();
-        InstalaFormularioAcceso();
         rutaBase = CreaBase(S("empresa"));
         Reinicia();
     }
     void TearDown() override {
         Reinicia();
-        ProveedorFormularioAcceso() = proveedorAnterior;
         FijarLoginRegistro(std::nullopt);
         FijarCarpetaEscritorio(QString());
         gRutaBases.clear();
@@ -86,6 +83,5 @@ protected:
     QString rutaBase;
     QString carpetaBasesAnterior;
     std::optional<QByteArray> entornoAnterior;
-    FormularioAcceso proveedorAnterior;
     dlg::Respondedor resp;
 };

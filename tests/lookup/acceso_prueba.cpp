@@ -1,6 +1,7 @@
 #include "acceso_prueba.h"
 
 #include "lookup/cursor_recordset.h"
+#include "support/servicios_prueba.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,11 +13,14 @@ AccesoPrueba::AccesoPrueba() {
     QDir().mkpath(carpeta);
     QFile(carpeta + QStringLiteral("datos.db")).open(QIODevice::WriteOnly);  // an empty file is an empty database
     cnn.Open(QStringLiteral("Provider=SQLOLEDB;Server=sqlite;Database=") + carpeta + QStringLiteral("datos.db"));
-    lookup::FijarAcceso(this);
+    enUso_.emplace(std::shared_ptr<lookup::AccesoConsultas>(this, [](lookup::AccesoConsultas*) {}));
+    ajustes_.emplace(std::make_shared<prueba::AjustesDe>(
+        [this](const QString& clave) { return cfg.contains(clave.toUpper()) ? cfg.value(clave.toUpper()) : QStringLiteral(" "); }));
 }
 
 AccesoPrueba::~AccesoPrueba() {
-    lookup::FijarAcceso(nullptr);
+    ajustes_.reset();
+    enUso_.reset();
     rt::Ignorar([&] { cnn.Close(); });
     QDir(carpeta).removeRecursively();
 }

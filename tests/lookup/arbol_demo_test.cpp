@@ -1,6 +1,8 @@
 // Tree lookups over the generated demo database through the program-wide
 // database object: product families, the chart of accounts, storage positions.
 #include "core/globales.h"
+#include "app/cableado.h"
+#include "support/servicios_prueba.h"
 #include "data/db_dll.h"
 #include "lookup/lib_clscons3.h"
 #include "lookup/lib_frmcons3tree.h"
@@ -41,8 +43,7 @@ protected:
         o.gUserPassWord = QStringLiteral("x");
         o.OpenServerADODB(false, 3, QString(), true, true);
         ASSERT_TRUE(o.gOpenFlag);
-        InstalaLectorConfiguracion([](const QString&) { return QStringLiteral(" "); });
-        lookup::DialogoArbolPredeterminado();
+        servicios::Registra<Ajustes>(std::make_shared<prueba::AjustesDe>([](const QString&) { return QStringLiteral(" "); }));
         gConsulta().gUsarMascarasConsultas = false;
         gConsulta().Checks = false;
         gConsulta().CampoDevuelto.clear();
@@ -50,7 +51,7 @@ protected:
     void TearDown() override {
         gBaseDatos().gCnn = std::make_shared<db::Connection>();
         gBaseDatos().gOpenFlag = false;
-        InstalaLectorConfiguracion(nullptr);
+        cableado::CableaPrograma();
     }
     // Every node but the root must sit under the node of its code without its last part.
     static void padresPorPartes(const Lib_FrmCons3Tree& f, QChar separador, int* revisados) {

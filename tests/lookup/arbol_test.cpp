@@ -19,7 +19,6 @@ class Arbol : public ::testing::Test {
 protected:
     void SetUp() override {
         a.Sql(QStringLiteral("CREATE TABLE T (ORDEN INTEGER, CODIGO TEXT, DESCRIPCION TEXT)"));
-        lookup::DialogoArbolPredeterminado();
         gConsulta().gUsarMascarasConsultas = false;
         gConsulta().Checks = false;
         gConsulta().CampoDevuelto.clear();

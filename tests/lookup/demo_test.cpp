@@ -1,6 +1,8 @@
 // The lookups the report form and the other callers make, over the demo
 // database through the program-wide database object.
 #include "core/globales.h"
+#include "app/cableado.h"
+#include "support/servicios_prueba.h"
 #include "data/db_dll.h"
 #include "lookup/acceso_consultas.h"
 #include "lookup/def_qconsulta.h"
@@ -38,7 +40,7 @@ protected:
         ASSERT_FALSE(prueba::CrearBaseDemo(ruta, QString::fromUtf8(kDatos)).isEmpty());
         ASSERT_TRUE(prueba::ConectaBaseGlobal(ruta));
         qputenv("REPARTOS_CARPETA_PROGRAMA", QDir::toNativeSeparators(dir.path()).toLocal8Bit());
-        InstalaLectorConfiguracion([](const QString&) { return QStringLiteral(" "); });
+        servicios::Registra<Ajustes>(std::make_shared<prueba::AjustesDe>([](const QString&) { return QStringLiteral(" "); }));
         gConsulta().gConnString.clear();
         gConsulta().gRutaMascaraConsultas = QDir(dir.path()).filePath(QStringLiteral("consultas.qrk"));
         gConsulta().gUsarMascarasConsultas = true;
@@ -47,7 +49,7 @@ protected:
     }
     void TearDown() override {
         prueba::DesconectaBaseGlobal();
-        InstalaLectorConfiguracion(nullptr);
+        cableado::CableaPrograma();
         qunsetenv("REPARTOS_CARPETA_PROGRAMA");
     }
     static QTableView* grilla(QDialog& f) { return f.findChild<QTableView*>(QStringLiteral("ListView1")); }

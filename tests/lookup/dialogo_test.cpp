@@ -420,13 +420,22 @@ TEST_F(Consulta, SentenciaRechazadaVaAlDialogoDeErrores) {
     EXPECT_TRUE(a.errores[0].startsWith(QStringLiteral("FORM_LOAD: ")));
 }
 
+// A tree dialog that answers through a function, or shows nothing when it has none.
+class ArbolDe final : public lookup::DialogoArbol {
+public:
+    lookup::ResultadoArbol Muestra(const lookup::PedidoArbol& p) override { return muestra ? muestra(p) : lookup::ResultadoArbol{}; }
+    std::function<lookup::ResultadoArbol(const lookup::PedidoArbol&)> muestra;
+};
+
 TEST_F(Consulta, ArbolSinDialogoNoDevuelveNada) {
     gConsulta().ValorDevuelto = QStringLiteral("x");
     lookup::PedidoArbol visto;
-    lookup::FijarDialogoArbol([&](const lookup::PedidoArbol& p) {
+    auto arbol = std::make_shared<ArbolDe>();
+    servicios::Sustituto<lookup::DialogoArbol> enUso(arbol);
+    arbol->muestra = [&](const lookup::PedidoArbol& p) {
         visto = p;
         return lookup::ResultadoArbol{QStringLiteral("F01"), QStringList{QStringLiteral("F01")}};
-    });
+    };
     gConsulta().Checks = true;
     gConsulta().CampoDevuelto = QStringLiteral("IDFAMILIA");
     gConsulta().ConsultaSearch(QStringLiteral("select IDFAMILIA, Descripcion from V_TA_FAMILIAS"), nullptr, {}, {}, {}, {}, true);
@@ -435,7 +444,7 @@ TEST_F(Consulta, ArbolSinDialogoNoDevuelveNada) {
     EXPECT_TRUE(visto.CheckBoxes);
     EXPECT_EQ(gConsulta().ValorDevuelto, QStringLiteral("F01"));
     EXPECT_FALSE(gConsulta().Checks);
-    lookup::FijarDialogoArbol({});
+    arbol->muestra = nullptr;
     gConsulta().ConsultaSearch(QStringLiteral("select 1"), nullptr, {}, {}, {}, {}, true);
     EXPECT_EQ(gConsulta().ValorDevuelto, QString());
     EXPECT_TRUE(r.CajasDe(QStringLiteral("Modal")).empty());

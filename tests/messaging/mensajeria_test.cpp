@@ -1,7 +1,9 @@
 // Temporary report files, the PDF export and the sending form's calling protocol.
 
 #include "messaging/emailaux.h"
-#include "messaging/enlaces.h"
+#include "app/cableado.h"
+#include "data/db_dll.h"
+#include "support/servicios_prueba.h"
 #include "messaging/frmenviar.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/controles.h"
@@ -31,11 +33,18 @@ class Mensajeria : public ::testing::Test {
 protected:
     void SetUp() override {
         rt::FijarReloj(QDateTime(QDate(2024, 5, 17), QTime(9, 5, 7)));
-        mensajeria::Enlaces& e = mensajeria::enlaces();
-        e.CarpetaTemporal = [this] { return carpeta.path(); };
-        e.Cfg = [this](const QString& k) { return cfg.value(k, QStringLiteral(" ")); };
-        e.UsuarioBase = [] { return QStringLiteral(" demo "); };
-        e.ExportaReporte = [this](const QString& rpt, const QString& destino, long formato) {
+        // The temporary folder is the test's own (TMP, since TEMP is set).
+        temp_ = qgetenv("TEMP");
+        tmp_ = qgetenv("TMP");
+        qputenv("TEMP", "1");
+        qputenv("TMP", carpeta.path().toLocal8Bit());
+        servicios::Registra<Ajustes>(std::make_shared<prueba::AjustesDe>([this](const QString& k) { return cfg.value(k, QStringLiteral(" ")); }));
+        usuario_ = gBaseDatos().gUsuario;
+        gBaseDatos().gUsuario = QStringLiteral(" demo ");
+        servicios::Registra<Consultas>(lookups);
+        auto exportacion = std::make_shared<prueba::ExportacionDe>();
+        servicios::Registra<mensajeria::ExportacionReportes>(exportacion);
+        exportacion->exporta = [this](const QString& rpt, const QString& destino, long formato) {
             ++exportaciones;
             formatos.push_back(formato);
             if (fallas-- > 0) throw rt::ErrorEjecucion(-2147467259, QStringLiteral("Plantilla dañada"));
@@ -49,7 +58,10 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         f.archAdjunto.clear();
         f.MostrarAntes = false;
-        mensajeria::Restablece();
+        cableado::CableaPrograma();
+        gBaseDatos().gUsuario = usuario_;
+        qputenv("TEMP", temp_);
+        qputenv("TMP", tmp_);
         rt::FijarReloj(QDateTime());
     }
     QString Campo(const QString& nombre) {
@@ -60,6 +72,9 @@ protected:
     QMap<QString, QString> cfg{{QStringLiteral("Nombre"), QStringLiteral("  Distribuidora Norte  ")}};
     int exportaciones = 0;
     int fallas = 0;
+    std::shared_ptr<prueba::ConsultasDe> lookups = std::make_shared<prueba::ConsultasDe>();
+    QByteArray temp_, tmp_;
+    QString usuario_;
     std::vector<long> formatos;
 };
 
@@ -171,7 +186,7 @@ TEST_F(Mensajeria, RecipientLookup) {
     std::vector<std::optional<QStringList>> respuestas{QStringList{QStringLiteral("a@x.com"), QStringLiteral("b@x.com")},
                                                        QStringList{QStringLiteral("c@x.com")}, std::nullopt};
     QStringList pedidos;
-    mensajeria::enlaces().ConsultaMultiple = [&](const QString& sql, const QString& campo) {
+    lookups->varias = [&](const QString& sql, const QString& campo) {
         pedidos << sql + QLatin1Char('|') + campo;
         auto r = respuestas.front();
         respuestas.erase(respuestas.begin());

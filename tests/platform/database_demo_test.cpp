@@ -8,7 +8,7 @@
 TEST(BaseDemo, VistasDelContratoConDatosGenerados) {
     QTemporaryDir dir;
     const QString cadena = prueba::GenerarBaseDemo(dir.filePath("demo.db"), 150);
-    if (cadena.isEmpty()) GTEST_SKIP() << "No se pudo ejecutar /usr/bin/python3 demo/generate_demo.py";
+    ASSERT_FALSE(cadena.isEmpty()) << "No se pudo ejecutar /usr/bin/python3 demo/generate_demo.py";
     db::Connection cn;
     cn.Open(cadena);
     db::Recordset rs;

@@ -1,8 +1,8 @@
 // The ODBC backend through unixODBC with the SQLite ODBC driver.
 #include "platform/database.h"
 #include "platform/database_backend.h"
+#include "support/odbc.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -11,12 +11,13 @@ using db::Recordset;
 
 namespace {
 
-const char* kDriver = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+// The driver names scripts/setup registers with unixODBC (libsqliteodbc, tdsodbc).
+const QString kDriver = QStringLiteral("SQLite3");
 
 class BaseOdbc : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!QFile::exists(QString::fromLatin1(kDriver))) GTEST_SKIP() << "Falta el controlador ODBC de SQLite (" << kDriver << ")";
+        ASSERT_TRUE(prueba::ControladorOdbcRegistrado(kDriver)) << "unixODBC no conoce el controlador " << kDriver.toStdString();
         ASSERT_TRUE(dir_.isValid());
         ruta_ = dir_.filePath("odbc.db");
         db::CrearBaseSQLite(ruta_, QStringLiteral(
@@ -24,7 +25,7 @@ protected:
             "CREATE TABLE AUX_MV_CPTEQR (ID INTEGER PRIMARY KEY AUTOINCREMENT, Usuario VARCHAR(50), QR_AFIP BLOB);"
             "CREATE VIEW v_choferes AS SELECT * FROM MA_CHOFERES;"
             "INSERT INTO MA_CHOFERES VALUES ('CH1', 'Juan Pérez');"));
-        cadena_ = QStringLiteral("Driver=%1;Database=%2;").arg(QString::fromLatin1(kDriver), ruta_);
+        cadena_ = QStringLiteral("Driver=%1;Database=%2;").arg(kDriver, ruta_);
         cn_.Open(cadena_);
     }
     QTemporaryDir dir_;
@@ -121,9 +122,9 @@ TEST_F(BaseOdbc, TextoRecortadoSinIntercalacionPropiaYLotes) {
 // No SQL Server is started here: a FreeTDS connection to a closed local port must
 // fail as an unusable link (the lost-connection sign), with an entry in Errors.
 TEST(OdbcFreeTDS, ServidorAusenteEsFalloConEntrada) {
-    if (!QFile::exists("/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so")) GTEST_SKIP() << "Falta FreeTDS (tdsodbc)";
+    ASSERT_TRUE(prueba::ControladorOdbcRegistrado(QStringLiteral("FreeTDS"))) << "unixODBC no conoce FreeTDS (tdsodbc)";
     const QString previo = db::Ajustes().controladorSqlServer;
-    db::Ajustes().controladorSqlServer = "/usr/lib/x86_64-linux-gnu/odbc/libtdsodbc.so";
+    db::Ajustes().controladorSqlServer = QStringLiteral("FreeTDS");
     Connection c;
     c.setConnectionTimeout(2);
     try {

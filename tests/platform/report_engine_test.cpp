@@ -119,8 +119,9 @@ TEST_F(Motor, FailedRunsReportTheirCauseAndLeaveNoFile) {
     QFile::remove(Ruta("salida.pdf"));
     motor.AlProgresar = [](int, qint64) { return false; };
     Ejecutar(base.Db(), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-                                       "INSERT INTO mv_cpte SELECT 'FC  ', printf('0008%08dZ', i), 0, '2024-05-20 00:00:00', "
-                                       "'2024-05-30 09:00:00', 'C001', '5   ', '1   ', 'PENDIENTE', 1, 1 FROM n"));
+                                       "INSERT INTO mv_cpte ") + kColumnasCpte +
+                            QStringLiteral(" SELECT 'FC  ', printf('0008%08dZ', i), 0, '2024-05-20 00:00:00', "
+                                           "'2024-05-30 09:00:00', 'C001', '5   ', '1   ', 'PENDIENTE', 1, 1 FROM n"));
     e = FallaResumido(QString());
     EXPECT_EQ(e.Number, rpt::errrpt::Cancelado);
     EXPECT_FALSE(QFileInfo::exists(Ruta("salida.pdf")));

@@ -1,8 +1,12 @@
 #pragma once
-// A small SQLite database with the two voucher views the pending-deliveries
-// templates read, registered as the report engine's data source.
+// A small database of the demo schema with rows for the two voucher views the
+// pending-deliveries templates read, registered as the report engine's data source.
 
+#include "platform/database.h"
+#include "platform/database_backend.h"
+#include "platform/report_engine/fuente_conexion.h"
 #include "platform/report_engine/fuente_datos.h"
+#include "support/demo_database.h"
 #include "platform/report_engine/motor_reportes.h"
 #include "platform/report_engine/salidas.h"
 
@@ -10,10 +14,12 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace prueba {
 
@@ -24,45 +30,27 @@ inline void Ejecutar(QSqlDatabase& db, const QString& sql) {
     ASSERT_TRUE(q.exec(sql)) << q.lastError().text().toStdString() << "\n" << sql.toStdString();
 }
 
-// Tables and views as the demo schema declares them (dates as ISO text).
-inline void CrearEsquema(QSqlDatabase& db) {
-    Ejecutar(db, QStringLiteral(
-        "CREATE TABLE mv_cpte (TC TEXT, IDCOMPROBANTE TEXT, IDCOMPLEMENTO INTEGER, Fecha TEXT, FechaEstInicio TEXT, "
-        "Cuenta TEXT COLLATE NOCASE, chofer TEXT, UNEGOCIO TEXT, EstadoReparto TEXT, Importe REAL, Bultos INTEGER)"));
-    Ejecutar(db, QStringLiteral("CREATE TABLE vt_clientes (codigo TEXT, RazonSocial TEXT, Domicilio TEXT, Localidad TEXT, Telefono TEXT)"));
-    Ejecutar(db, QStringLiteral("CREATE TABLE ma_choferes (CODIGO TEXT, Apellido TEXT)"));
-    Ejecutar(db, QStringLiteral(
-        "CREATE TABLE mv_cpteitems (TC TEXT, IDCOMPROBANTE TEXT, IDCOMPLEMENTO INTEGER, Item INTEGER, Articulo TEXT, "
-        "Descripcion TEXT, Cantidad REAL, Unidad TEXT, PrecioUnitario REAL, Importe REAL)"));
-    Ejecutar(db, QStringLiteral(
-        "CREATE VIEW v_mv_cpte AS SELECT c.TC, c.IDCOMPROBANTE, c.IDCOMPLEMENTO, c.Fecha, c.FechaEstInicio, c.Cuenta, "
-        "k.RazonSocial, k.Domicilio, k.Localidad, k.Telefono, c.chofer, ch.Apellido AS NombreChofer, c.UNEGOCIO, "
-        "c.EstadoReparto, c.Importe, c.Bultos FROM mv_cpte c LEFT JOIN vt_clientes k ON k.codigo = c.Cuenta "
-        "LEFT JOIN ma_choferes ch ON ch.CODIGO = c.chofer"));
-    Ejecutar(db, QStringLiteral(
-        "CREATE VIEW v_mv_cpteitems AS SELECT i.TC, i.IDCOMPROBANTE, i.IDCOMPLEMENTO, i.Item, i.Articulo, i.Descripcion, "
-        "i.Cantidad, i.Unidad, i.PrecioUnitario, i.Importe, c.chofer, c.FechaEstInicio, c.Cuenta, k.RazonSocial, c.EstadoReparto "
-        "FROM mv_cpteitems i JOIN mv_cpte c ON c.TC = i.TC AND c.IDCOMPROBANTE = i.IDCOMPROBANTE AND c.IDCOMPLEMENTO = i.IDCOMPLEMENTO "
-        "LEFT JOIN vt_clientes k ON k.codigo = c.Cuenta"));
-}
+// The columns of mv_cpte that the fixture's rows give, in their order.
+inline const QString kColumnasCpte = QStringLiteral(
+    "(TC, IDCOMPROBANTE, IDCOMPLEMENTO, Fecha, FechaEstInicio, Cuenta, chofer, UNEGOCIO, EstadoReparto, Importe, Bultos)");
 
 inline void CargarDatos(QSqlDatabase& db) {
-    Ejecutar(db, QStringLiteral("INSERT INTO ma_choferes VALUES ('5   ', 'Pérez Juan'), ('12  ', 'Gómez María')"));
+    Ejecutar(db, QStringLiteral("INSERT INTO ma_choferes (CODIGO, Apellido) VALUES ('5   ', 'Pérez Juan'), ('12  ', 'Gómez María')"));
     Ejecutar(db, QStringLiteral(
-        "INSERT INTO vt_clientes VALUES "
+        "INSERT INTO vt_clientes (CODIGO, RAZON_SOCIAL, DOMICILIO, LOCALIDAD, TELEFONO) VALUES "
         "('C001', 'Almacén Don José', 'Av. San Martín 1234', 'Rosario', '341-4445566'),"
         "('C150', 'D''Angelo Hnos.', 'Belgrano 55', 'Funes', '341-4930000'),"
         "('C300', 'Kiosco El Sol', 'Mitre 900', 'Rosario', '')"));
     // TC, id, complement, date, committed date, account, driver, unit, state, amount, packages
-    Ejecutar(db, QStringLiteral(
-        "INSERT INTO mv_cpte VALUES "
+    Ejecutar(db, QStringLiteral("INSERT INTO mv_cpte ") + kColumnasCpte + QStringLiteral(" VALUES "
         "('FC  ', '000100001234A', 0, '2024-05-20 00:00:00', '2024-05-30 09:00:00', 'C001', '5   ', '1   ', 'PENDIENTE', 1500.5, 3),"
         "('FC  ', '000100001235A', 0, '2024-05-21 00:00:00', '2024-05-31 18:00:00', 'C150', '5   ', '1   ', 'PENDIENTE', 2000, 2),"
         "('RM  ', '000200000077R', 0, '2024-05-22 00:00:00', '2024-05-31 08:30:00', 'C300', '12  ', '1   ', 'PENDIENTE', 320.25, 1),"
         "('FC  ', '000100001236A', 0, '2024-05-22 00:00:00', '2024-06-01 10:00:00', 'C001', '12  ', '1   ', 'PENDIENTE', 999.99, 5),"
         "('FC  ', '000100001237B', 0, '2024-05-22 00:00:00', '2024-05-30 11:00:00', 'C300', '5   ', '1   ', 'ENTREGADO', 450, 1)"));
     Ejecutar(db, QStringLiteral(
-        "INSERT INTO mv_cpteitems VALUES "
+        "INSERT INTO mv_cpteitems (TC, IDCOMPROBANTE, IDCOMPLEMENTO, Item, Articulo, Descripcion, Cantidad, Unidad, "
+        "PrecioUnitario, Importe) VALUES "
         "('FC  ', '000100001234A', 0, 1, 'ART-001', 'Harina 000 x 25 kg', 10, 'BOL', 100.05, 1000.5),"
         "('FC  ', '000100001234A', 0, 2, 'ART-002', 'Azúcar x 50 kg', 5, 'BOL', 100, 500),"
         "('FC  ', '000100001235A', 0, 1, 'ART-001', 'Harina 000 x 25 kg', 20, 'BOL', 100, 2000),"
@@ -71,33 +59,41 @@ inline void CargarDatos(QSqlDatabase& db) {
         "('FC  ', '000100001237B', 0, 1, 'ART-001', 'Harina 000 x 25 kg', 4, 'BOL', 112.5, 450)"));
 }
 
-// A database file with the fixture, open under a connection name and
-// registered with the engine under the DSN "Repartos".
+// A database file of the demo schema with the fixture's rows, read by the
+// engine through the program's own data source (the database layer's
+// connection) registered under the DSN "Repartos". Db() is a plain Qt
+// connection to the same file, with the database layer's collation, for the
+// tests' own fixture statements.
 class BaseReportes {
 public:
     explicit BaseReportes(const QString& conexion = QStringLiteral("reportes_prueba")) : conexion_(conexion) {
+        const QString ruta = dir_.filePath(QStringLiteral("repartos.db"));
+        EXPECT_FALSE(CrearBaseDemo(ruta).isEmpty());
         db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conexion_);
-        db_.setDatabaseName(dir_.filePath(QStringLiteral("repartos.db")));
+        db_.setDatabaseName(ruta);
         EXPECT_TRUE(db_.open());
-        CrearEsquema(db_);
+        db::RegistrarFuncionesSQLite(*static_cast<sqlite3* const*>(db_.driver()->handle().data()));
         CargarDatos(db_);
-        fuente_ = std::make_shared<rpt::FuenteSql>(conexion_);
+        cnn_.Open(QStringLiteral("Server=sqlite;Database=") + ruta);
+        fuente_ = std::make_shared<rpt::FuenteConexion>(cnn_);
         rpt::RegistroFuentes::Instancia().Registrar(QStringLiteral("Repartos"), fuente_);
     }
     ~BaseReportes() {
         rpt::RegistroFuentes::Instancia().Limpiar();
+        cnn_.Close();
         db_.close();
         db_ = QSqlDatabase();
         QSqlDatabase::removeDatabase(conexion_);
     }
     QSqlDatabase& Db() { return db_; }
     QString Carpeta() const { return dir_.path(); }
-    std::shared_ptr<rpt::FuenteSql> Fuente() const { return fuente_; }
+    std::shared_ptr<rpt::FuenteDatos> Fuente() const { return fuente_; }
 private:
     QTemporaryDir dir_;
     QString conexion_;
     QSqlDatabase db_;
-    std::shared_ptr<rpt::FuenteSql> fuente_;
+    db::Connection cnn_;
+    std::shared_ptr<rpt::FuenteDatos> fuente_;
 };
 
 // The text of a PDF, page by page, by pdftotext.

@@ -1,5 +1,7 @@
 // The printer destination against a private CUPS server with a cups-pdf
-// queue: the report really goes through CUPS and comes out as a PDF.
+// queue: the report really goes through CUPS and comes out as a PDF. The server
+// runs in a mount namespace of its own where /etc/cups (where cups-pdf reads its
+// queue settings) is the test's folder: nothing of the machine's is changed.
 #include "report_fixture.h"
 
 #include <QCoreApplication>
@@ -9,10 +11,24 @@
 #include <QImage>
 #include <QProcess>
 #include <QThread>
+#include <dlfcn.h>
+#include <unistd.h>
 
 using namespace prueba;
 
 namespace {
+
+// Points libcups at a server (null: back to its default). When an earlier test of
+// the same program already asked CUPS for printers, libcups keeps the server it
+// found then and no longer reads CUPS_SERVER; when libcups is not loaded yet,
+// the variable is enough.
+void ServidorCups(const QByteArray& servidor) {
+    using Fijar = void (*)(const char*);
+    void* libcups = dlopen("libcups.so.2", RTLD_LAZY | RTLD_NOLOAD);  // only when Qt's print plugin loaded it
+    if (!libcups) return;
+    if (auto f = reinterpret_cast<Fijar>(dlsym(libcups, "cupsSetServer"))) f(servidor.isEmpty() ? nullptr : servidor.constData());
+    dlclose(libcups);
+}
 
 class CupsPrivado : public ::testing::Test {
 protected:
@@ -20,11 +36,12 @@ protected:
         if (!QFileInfo::exists(QStringLiteral("/usr/sbin/cupsd")) || !QFileInfo::exists(QStringLiteral("/usr/lib/cups/backend/cups-pdf")) ||
             !QFileInfo::exists(kPpd))
             GTEST_SKIP() << "cups or printer-driver-cups-pdf is not installed";
-        if (!QFileInfo(QStringLiteral("/etc/cups")).isWritable())
-            GTEST_SKIP() << "cups-pdf reads its queue settings from /etc/cups, which is not writable here";
+        // The cups-pdf backend runs only as root, and the private /etc/cups needs a mount namespace.
+        if (geteuid() != 0 || QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("--mount"), QStringLiteral("true")}) != 0)
+            GTEST_SKIP() << "the cups-pdf backend needs root and a mount namespace of its own";
         ASSERT_TRUE(dir_.isValid());
         d_ = dir_.path();
-        for (const char* s : {"spool", "cache", "state", "log", "salida"}) QDir(d_).mkdir(QString::fromLatin1(s));
+        for (const char* s : {"spool", "cache", "state", "log", "salida", "etc-cups"}) QDir(d_).mkdir(QString::fromLatin1(s));
         QFile::setPermissions(d_ + QStringLiteral("/salida"), QFileDevice::Permissions(0x7777));
         escribir(d_ + QStringLiteral("/cupsd.conf"),
                  QStringLiteral("Listen %1/cups.sock\nLogLevel info\nBrowsing Off\nDefaultAuthType None\nWebInterface No\n"
@@ -34,16 +51,21 @@ protected:
                  QStringLiteral("ServerRoot %1\nRequestRoot %1/spool\nCacheDir %1/cache\nStateDir %1/state\nErrorLog %1/log/error_log\n"
                                 "AccessLog %1/log/access_log\nPageLog %1/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n"
                                 "Sandboxing Relaxed\n").arg(d_));
-        cupsd_.start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), d_ + QStringLiteral("/cupsd.conf"),
-                                                         QStringLiteral("-s"), d_ + QStringLiteral("/cups-files.conf")});
+        cola_ = QStringLiteral("ReportesPrueba%1").arg(QCoreApplication::applicationPid());
+        escribir(d_ + QStringLiteral("/etc-cups/cups-pdf-%1.conf").arg(cola_),
+                 QStringLiteral("Out %1/salida\nAnonDirName %1/salida\nLog %1/log\n").arg(d_));
+        // cupsd and the backends it starts see the test's folder as /etc/cups.
+        cupsd_.start(QStringLiteral("unshare"),
+                     {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("/bin/sh"),
+                      QStringLiteral("-c"), QStringLiteral("mount --bind \"$1\" /etc/cups && exec /usr/sbin/cupsd -f -c \"$2\" -s \"$3\""),
+                      QStringLiteral("sh"), d_ + QStringLiteral("/etc-cups"), d_ + QStringLiteral("/cupsd.conf"),
+                      d_ + QStringLiteral("/cups-files.conf")});
         ASSERT_TRUE(cupsd_.waitForStarted());
         const QDeadlineTimer limite(20000);
         while (!QFileInfo::exists(d_ + QStringLiteral("/cups.sock")) && !limite.hasExpired()) QThread::msleep(50);
         ASSERT_TRUE(QFileInfo::exists(d_ + QStringLiteral("/cups.sock"))) << "cupsd did not start";
         qputenv("CUPS_SERVER", (d_ + QStringLiteral("/cups.sock")).toLocal8Bit());
-        cola_ = QStringLiteral("ReportesPrueba%1").arg(QCoreApplication::applicationPid());
-        confCola_ = QStringLiteral("/etc/cups/cups-pdf-%1.conf").arg(cola_);
-        escribir(confCola_, QStringLiteral("Out %1/salida\nAnonDirName %1/salida\nLog %1/log\n").arg(d_));
+        ServidorCups(qgetenv("CUPS_SERVER"));
         ASSERT_EQ(QProcess::execute(QStringLiteral("lpadmin"), {QStringLiteral("-h"), d_ + QStringLiteral("/cups.sock"), QStringLiteral("-p"), cola_,
                                                                QStringLiteral("-E"), QStringLiteral("-v"), QStringLiteral("cups-pdf:/") + cola_,
                                                                QStringLiteral("-P"), kPpd}), 0);
@@ -55,8 +77,8 @@ protected:
             cupsd_.terminate();
             if (!cupsd_.waitForFinished(10000)) cupsd_.kill();
         }
-        if (!confCola_.isEmpty()) QFile::remove(confCola_);
         qunsetenv("CUPS_SERVER");
+        ServidorCups(QByteArray());
     }
 
     static void escribir(const QString& ruta, const QString& texto) {
@@ -81,7 +103,7 @@ protected:
 
     const QString kPpd = QStringLiteral("/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd");
     QTemporaryDir dir_{QStringLiteral("/tmp/cups-reportes-XXXXXX")};
-    QString d_, cola_, confCola_;
+    QString d_, cola_;
     QProcess cupsd_;
 };
 

@@ -110,7 +110,7 @@ TEST_F(PlantillasReparto, ConsolidadoSumsArticlesPerDriverAndDay) {
 
 TEST_F(PlantillasReparto, LongReportNumbersEveryPageAndRepeatsGroupHeaders) {
     QSqlQuery q(base.Db());
-    ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO mv_cpte VALUES ('FC  ', ?, 0, '2024-05-20 00:00:00', '2024-05-30 09:00:00', "
+    ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO mv_cpte ") + kColumnasCpte + QStringLiteral(" VALUES ('FC  ', ?, 0, '2024-05-20 00:00:00', '2024-05-30 09:00:00', "
                                          "'C001', '5   ', '1   ', 'PENDIENTE', 10, 1)")));
     base.Db().transaction();
     for (int i = 0; i < 150; ++i) {

@@ -1,5 +1,7 @@
 #include "entorno.h"
 
+#include "app/cableado.h"
+#include "core/globales.h"
 #include "core/inicio.h"
 #include "messaging/frmenviar.h"
 #include "platform/runtime.h"
@@ -10,39 +12,50 @@
 Entorno::Entorno() {
     gFlatToolbars = QVariant();  // a program not started yet
     rt::FijarReloj(QDateTime(QDate(2024, 5, 17), QTime(9, 5, 7)));
-    reporte::FijaMotor(&motor);
-    reporte::Enlaces& e = reporte::enlaces();
-    e.InicioSistema = [this](bool, const QString&, const QString&, int modo) { if (modo == 3) ++inicios; };
-    e.ColorFondo = [] { return QColor(255, 255, 128); };
-    e.ColorLetra = [] { return QColor(0, 0, 160); };
-    e.ExisteEnTabla = [this](const QString& tabla, const QString&, const QString&, int, const QString& condicion, bool) {
+    servicios::Registra<reporte::Motor>(std::shared_ptr<reporte::Motor>(&motor, [](reporte::Motor*) {}));
+    auto arranque = std::make_shared<prueba::ArranqueDe>();
+    arranque->inicia = [this](bool, const QString&, const QString&, long modo) { if (modo == 3) ++inicios; };
+    servicios::Registra<Arranque>(arranque);
+    // The focused field's colours, as the settings load leaves them (blue-green-red).
+    colorFondo_ = gColorFondo;
+    colorLetra_ = gColorLetra;
+    gColorFondo = (128L << 16) | (255L << 8) | 255L;
+    gColorLetra = 160L << 16;
+    lookups->existe = [this](const QString& tabla, const QString&, const QString&, int, const QString& condicion, bool) {
         condiciones.push_back(condicion);
         if (tabla != QLatin1String("MA_CHOFERES")) return false;
         for (const QString& c : choferes)
             if (condicion == QStringLiteral(" WHERE lTRIM(rTRIM(CODIGO)) = '") + c + QLatin1Char('\'')) return true;
         return false;
     };
-    e.Consulta = [this](const QString& tabla, const QString&) { consultas.push_back(tabla); return respuestaConsulta; };
+    lookups->una = [this](const QString& tabla, const QString&) { consultas.push_back(tabla); return respuestaConsulta; };
+    servicios::Registra<Consultas>(lookups);
     cfg = {{QStringLiteral("NOMBRE"), QStringLiteral("Distribuidora O'Higgins S.A.")},
            {QStringLiteral("Telefono"), QStringLiteral("011 4555-1234")},
            {QStringLiteral("CALLE"), QStringLiteral("Av. San Martín")},
            {QStringLiteral("NUMERO"), QStringLiteral("1234")},
            {QStringLiteral("PISO"), QStringLiteral("2")},
            {QStringLiteral("LOCALIDAD"), QStringLiteral("Rosario")}};
-    e.Cfg = [this](const QString& k) { return cfg.value(k, QStringLiteral(" ")); };
-    e.CadenaDSN = [] { return QStringLiteral("DSN=demo;UID=demo"); };
-    e.FinPrograma = [this] { ++fines; };
+    servicios::Registra<Ajustes>(std::make_shared<prueba::AjustesDe>([this](const QString& k) { return cfg.value(k, QStringLiteral(" ")); }));
+    gCadenaDSN = QStringLiteral("DSN=demo;UID=demo");
+    auto fin = std::make_shared<prueba::FinDe>();
+    fin->cierra = [this] { ++fines; };
+    servicios::Registra<FinPrograma>(fin);
 
-    mensajeria::Enlaces& m = mensajeria::enlaces();
-    m.CarpetaTemporal = [this] { return carpeta.path(); };
-    m.Cfg = [this](const QString& k) { return cfg.value(k, QStringLiteral(" ")); };
-    m.ExportaReporte = [this](const QString& rpt, const QString& destino, long formato) {
+    // The temporary folder is the test's own (TMP, since TEMP is set).
+    temp_ = qgetenv("TEMP");
+    tmp_ = qgetenv("TMP");
+    qputenv("TEMP", "1");
+    qputenv("TMP", carpeta.path().toLocal8Bit());
+    auto exportacion = std::make_shared<prueba::ExportacionDe>();
+    exportacion->exporta = [this](const QString& rpt, const QString& destino, long formato) {
         ++exportaciones;
         if (exportacionFalla || formato != 31 || !QFile::exists(rpt))
             throw rt::ErrorEjecucion(-2147467259, QStringLiteral("No se pudo exportar"));
         QFile f(destino);
         if (f.open(QIODevice::WriteOnly)) f.write("%PDF-1.4\n%%EOF\n");
     };
+    servicios::Registra<mensajeria::ExportacionReportes>(exportacion);
 }
 
 Entorno::~Entorno() {
@@ -51,9 +64,12 @@ Entorno::~Entorno() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FrmEnviar::Instancia().archAdjunto.clear();
     FrmEnviar::Instancia().MostrarAntes = false;
-    reporte::FijaMotor(nullptr);
-    reporte::Restablece();
-    mensajeria::Restablece();
+    cableado::CableaPrograma();
+    gColorFondo = colorFondo_;
+    gColorLetra = colorLetra_;
+    gCadenaDSN.clear();
+    qputenv("TEMP", temp_);
+    qputenv("TMP", tmp_);
     rt::FijarReloj(QDateTime());
 }
 

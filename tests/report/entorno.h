@@ -1,10 +1,9 @@
 #pragma once
-// Test surroundings of the report form: a recording report engine, answered
-// services and a temporary folder of the test's own.
+// Test surroundings of the report form: a recording report engine and answered
+// services in the pool's place, and a temporary folder of the test's own.
 
-#include "messaging/enlaces.h"
-#include "report/enlaces.h"
 #include "report/motor.h"
+#include "support/servicios_prueba.h"
 #include "report/rp_tolvanes.h"
 
 #include <QDir>
@@ -76,6 +75,9 @@ public:
     int fines = 0;
     int exportaciones = 0;
     bool exportacionFalla = false;
+    std::shared_ptr<prueba::ConsultasDe> lookups = std::make_shared<prueba::ConsultasDe>();
 private:
     std::unique_ptr<RP_Tolvanes> forma_;
+    QByteArray temp_, tmp_;  // the run's temporary folder, back after the test
+    long colorFondo_ = 0, colorLetra_ = 0;
 };

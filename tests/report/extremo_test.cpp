@@ -6,7 +6,6 @@
 #include "lookup/lib_clscons3.h"
 #include "lookup/lib_frmcons3.h"
 #include "messaging/emailaux.h"
-#include "messaging/enlaces.h"
 #include "messaging/frmenviar.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -14,10 +13,11 @@
 #include "platform/report_engine/motor_reportes.h"
 #include "platform/report_engine/vista_previa.h"
 #include "platform/runtime.h"
-#include "report/enlaces.h"
+#include "app/cableado.h"
 #include "report/motor.h"
 #include "report/rp_tolvanes.h"
 #include "support/demo_database.h"
+#include "support/servicios_prueba.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -37,7 +37,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         base = dir.filePath(QStringLiteral("demo.db"));
-        if (prueba::GenerarBaseDemo(base, 300).isEmpty()) GTEST_SKIP() << "no se pudo generar la base de demostración";
+        ASSERT_FALSE(prueba::GenerarBaseDemo(base, 300).isEmpty()) << "no se pudo generar la base de demostración";
         // A program folder of its own with the report templates; a temporary folder inside it.
         programa = dir.filePath(QStringLiteral("programa"));
         QDir().mkpath(programa + QStringLiteral("/reports"));
@@ -57,10 +57,11 @@ protected:
         qputenv("TMP", dir.filePath(QStringLiteral("tmp")).toLocal8Bit());
         // Started as the suite starts it: server "sqlite", database = the demo file.
         FijarLineaComandoProceso(QStringLiteral("@server=sqlite;@dbname=") + base + QStringLiteral(";@usuario=oper1;@Caja=1"));
-        SalidaPrograma() = [this](int codigo) { salidas << codigo; };
-        GanchosDeInicio().preparaConsultas = PreparaConsultas;  // as main() does
+        // The program's wiring (the test program's main wired it as main() does),
+        // but for the end of the program, which is recorded.
+        fin->termina = [this](int codigo) { salidas << codigo; };
+        servicios::Registra<FinPrograma>(fin);
         gMotorReportes().VistaPreviaModal = false;
-        reporte::enlaces().FinPrograma = [] {};
     }
     void TearDown() override {
         if (rpt::VistaPrevia* v = gMotorReportes().UltimaVistaPrevia()) v->close();
@@ -68,10 +69,8 @@ protected:
         FrmEnviar::Instancia().Descargar();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         FrmEnviar::Instancia().archAdjunto.clear();
-        reporte::Restablece();
+        cableado::CableaPrograma();
         FijarLineaComandoProceso(QString());
-        SalidaPrograma() = nullptr;
-        GanchosDeInicio().preparaConsultas = nullptr;
         gFlatToolbars = QVariant();
         gBaseDatos().gCnn = std::make_shared<db::Connection>();
         gBaseDatos().gOpenFlag = false;
@@ -118,6 +117,7 @@ protected:
     QString base;
     QString programa;
     QList<int> salidas;
+    std::shared_ptr<prueba::FinDe> fin = std::make_shared<prueba::FinDe>();
     std::unique_ptr<RP_Tolvanes> forma;
 };
 

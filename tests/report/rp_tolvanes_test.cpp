@@ -197,7 +197,7 @@ TEST(RP_Tolvanes, MissingDriverIsReportedAndQuotesCannotReachTheStatement) {
 TEST(RP_Tolvanes, AFailingLookupShowsARealMessage) {
     Entorno e;
     e.Forma();
-    reporte::enlaces().ExisteEnTabla = [](const QString&, const QString&, const QString&, int, const QString&, bool) -> bool {
+    e.lookups->existe = [](const QString&, const QString&, const QString&, int, const QString&, bool) -> bool {
         throw rt::ErrorEjecucion(3709, QString());
     };
     QWidget* chofer = e.Campo(QStringLiteral("Chofer_Desde"));

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <cstdio>
 
 namespace prueba {
 
@@ -35,8 +36,15 @@ QString GenerarBaseDemo(const QString& ruta, int comprobantes) {
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
             {QStringLiteral(REPARTOS_SOURCE_DIR "/demo/generate_demo.py"), QStringLiteral("--out"), ruta,
-             QStringLiteral("--comprobantes"), QString::number(comprobantes)});
-    if (!p.waitForFinished(120000) || p.exitCode() != 0) return QString();
+             QStringLiteral("--comprobantes"), QString::number(comprobantes), QStringLiteral("--hoy"),
+             QString::fromLatin1(kDiaDemo)});
+    const bool termino = p.waitForFinished(120000);
+    if (!termino || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        // The reason goes to the test's output: a broken generator fails the test that needed it.
+        std::fprintf(stderr, "demo/generate_demo.py failed: %s\n%s\n", qPrintable(p.errorString()),
+                     p.readAllStandardError().constData());
+        return QString();
+    }
     return QStringLiteral("Provider=SQLOLEDB;Server=sqlite;Database=%1;UId=oper1;Pwd=;").arg(ruta);
 }
 

@@ -12,8 +12,13 @@ QString EsquemaDemo();
 // connection string that opens it ("Server=sqlite;Database=<ruta>").
 QString CrearBaseDemo(const QString& ruta, const QString& extraSQLite = QString());
 
-// A demo database with generated data (demo/generate_demo.py, fixed seed);
-// empty string when the generator could not run.
+// The day the generated demo data of the tests lead up to (the program's own
+// demo follows the day it is built).
+inline constexpr char kDiaDemo[] = "2026-12-16";
+
+// A demo database with generated data (demo/generate_demo.py, fixed seed, as of
+// kDiaDemo); empty string, with the generator's message on stderr, when it failed.
+// Callers fail on an empty answer: the generator is our own fixture.
 QString GenerarBaseDemo(const QString& ruta, int comprobantes = 200);
 
 }  // namespace prueba

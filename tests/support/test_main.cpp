@@ -1,5 +1,7 @@
 // Entry point of every test program: a QApplication (offscreen) so that forms
-// and printing work, and a private temporary folder per run.
+// and printing work, the program's wiring, and a private temporary folder per run.
+#include "app/cableado.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -14,6 +16,9 @@ int main(int argc, char** argv) {
     // The error log and output files of the run stay in the run's own folder.
     qputenv("TEMP", QDir::toNativeSeparators(tmp.path()).toLocal8Bit());
     qputenv("TMP", QDir::toNativeSeparators(tmp.path()).toLocal8Bit());
+    // The program's services, as main() wires them; a test puts stand-ins in
+    // place with servicios::Sustituto or registers its own and wires again after.
+    cableado::CableaPrograma();
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

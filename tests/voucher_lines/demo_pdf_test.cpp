@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "app/cableado.h"
 #include "platform/report_engine/fuente_conexion.h"
 #include "platform/report_engine/motor_reportes.h"
 #include "core/instalacion.h"
@@ -36,13 +37,12 @@ protected:
         g.gUserPassWord = QStringLiteral("x");
         g.OpenServerADODB(false, 3, QString(), true, false);
         ASSERT_TRUE(g.gOpenFlag);
-        InstalaLectorCfg();
         gMaderera = true;   // the demo company is a lumber yard
         rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(
             std::make_shared<rpt::FuenteConexion>([]() -> db::Connection& { return gBaseDatos().Cnn(); }));
     }
     void TearDown() override {
-        rpt::RegistroFuentes::Instancia().Limpiar();
+        cableado::CableaPrograma();
         rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(nullptr);
         BaseLineas::TearDown();
     }

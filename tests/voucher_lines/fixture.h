@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/configuracion.h"
+#include "app/cableado.h"
 #include "core/globales.h"
 #include "core/inicio.h"
 #include "data/db_dll.h"
@@ -47,7 +48,7 @@ protected:
         g.gUsuario.clear();
         gSeccionIni.clear();
         gMaderera = false;
-        InstalaLectorConfiguracion({});
+        cableado::CableaPrograma();
     }
 
     // Builds the database with the fixture's rows and connects to it.
@@ -62,7 +63,6 @@ protected:
         g.gUserPassWord = QStringLiteral("x");
         g.OpenServerADODB(false, 3, QString(), true, false);
         ASSERT_TRUE(g.gOpenFlag);
-        InstalaLectorCfg();
     }
 
     // Rows of a query, each as its values' texts (Null as "<NULL>").

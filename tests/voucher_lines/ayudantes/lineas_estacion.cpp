@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/configuracion.h"
+#include "app/cableado.h"
 #include "core/inicio.h"
 #include "data/db_dll.h"
 #include "platform/dialogs.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    cableado::CableaPrograma();
     const QStringList a = app.arguments();
     if (a.size() < 4) return 64;
     DB_Dll& g = gBaseDatos();
@@ -24,7 +26,6 @@ int main(int argc, char** argv) {
     r.Responde(dlg::vbAbort);
     g.OpenServerADODB(false, 3, QString(), true, false);
     if (!g.gOpenFlag) return 3;
-    InstalaLectorCfg();
     gSeccionIni = a[2];
     for (int i = 0; i < a[3].toInt(); ++i) {
         QString tc = QStringLiteral("FC");

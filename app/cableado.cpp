@@ -1,0 +1,52 @@
+#include "app/cableado.h"
+
+#include "core/configuracion.h"
+#include "core/inicio.h"
+#include "core/servicios.h"
+#include "data/db_dll.h"
+#include "data/frmacceso.h"
+#include "data/servicios.h"
+#include "lookup/acceso_consultas.h"
+#include "lookup/lib_clscons3.h"
+#include "messaging/servicios.h"
+#include "platform/report_engine/fuente_conexion.h"
+#include "platform/report_engine/fuente_datos.h"
+#include "platform/servicios.h"
+#include "report/motor.h"
+
+#include <QCoreApplication>
+#include <cstdlib>
+
+namespace cableado {
+
+namespace {
+
+class FinProgramaReal final : public FinPrograma {
+public:
+    void Termina(int codigo) override { std::_Exit(codigo); }
+    void Cierra() override { QCoreApplication::exit(0); }
+};
+
+}  // namespace
+
+void CableaPrograma() {
+    using servicios::Registra;
+    Registra<Ajustes>(std::make_shared<AjustesPrograma>());
+    Registra<FormularioAcceso>(std::make_shared<FormularioAccesoPrograma>());
+    Registra<FinPrograma>(std::make_shared<FinProgramaReal>());
+    Registra<Arranque>(std::make_shared<ArranquePrograma>());
+    Registra<Consultas>(std::make_shared<ConsultasPrograma>());
+    Registra<lookup::AccesoConsultas>(lookup::CreaAccesoPrograma());
+    Registra<lookup::DialogoArbol>(std::make_shared<lookup::DialogoArbolPrograma>());
+    Registra<mensajeria::ExportacionReportes>(std::make_shared<mensajeria::ExportacionPrograma>());
+    Registra<reporte::Motor>(reporte::CreaMotorDelPrograma());
+    // The report engine reads every print's data through the program's connection
+    // (asked for on each use, so a connection re-created after a lost link is read).
+    rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(
+        std::make_shared<rpt::FuenteConexion>([]() -> db::Connection& { return gBaseDatos().Cnn(); }));
+
+    servicios::Exige<Ajustes, FormularioAcceso, FinPrograma, Arranque, Consultas, lookup::AccesoConsultas, lookup::DialogoArbol,
+                     mensajeria::ExportacionReportes, reporte::Motor>();
+}
+
+}  // namespace cableado
