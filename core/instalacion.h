@@ -18,6 +18,16 @@
 //                                           variants logged under their menu program's name
 //   ProgramasSinTarea    = (empty)          programs whose start is logged with no task
 //   ProgramasSinRegistro = (empty)          programs whose start is not logged
+//   [Correo]
+//   CuentaRespaldo       = (empty)          fallback sender account when no login is known: address
+//   ServidorRespaldo     = (empty)          its SMTP host
+//   ClaveRespaldo        = (empty)          its password
+//   ServidorHotmail      = smtp.live.com    SMTP host of the provider "Hotmail"
+//   ServidorGmail        = smtp.gmail.com   SMTP host of the provider "Gmail"
+//   ArchivoCA            = (empty)          extra trusted certificates (PEM) for sites with their own
+//   ProgramaCierreCaja   = CierreCaja       executable whose mails carry the page without the typed text
+//   PieEnlace            = https://example.com/  link of the mail footer
+//   PieTexto             = Enviado con Repartos Pendientes  its text
 // Lists are names separated by "|". The file holds passwords: it must be readable
 // only by the accounts that run the suite.
 
@@ -39,6 +49,17 @@ struct AjustesInstalacion {
     QList<QPair<QString, QString>> aliasProgramas;
     QStringList programasSinTarea;
     QStringList programasSinRegistro;
+    struct Correo {
+        QString cuentaRespaldo;
+        QString servidorRespaldo;
+        QString claveRespaldo;
+        QString servidorHotmail = QStringLiteral("smtp.live.com");
+        QString servidorGmail = QStringLiteral("smtp.gmail.com");
+        QString archivoCA;
+        QString programaCierreCaja = QStringLiteral("CierreCaja");
+        QString pieEnlace = QStringLiteral("https://example.com/");
+        QString pieTexto = QStringLiteral("Enviado con Repartos Pendientes");
+    } correo;
 };
 
 // The file's name in the program folder.

@@ -146,18 +146,25 @@ TEST_F(Mensajeria, AnAttachmentThatIsNoReportIsLeftAlone) {
     EXPECT_EQ(f.archAdjunto, QStringLiteral("/tmp/factura.pdf"));
 }
 
-TEST_F(Mensajeria, SendButtonsSaySendingIsNotAvailableAndEscCloses) {
+TEST_F(Mensajeria, ABlankRecipientStopsTheSendWhatsappIsNotAvailableAndEscCloses) {
     FrmEnviar& f = FrmEnviar::Instancia();
     f.archAdjunto = QStringLiteral("/tmp/x.pdf");
     QDialog& v = f.Ventana();
     dlg::Respondedor r;
+    Controles::FijaTexto(FrmEnviar::Instancia().txtfields()[1], QStringLiteral("   "));
     v.findChild<QPushButton*>(QStringLiteral("cmdSend"))->click();
+    ASSERT_EQ(r.Cajas().size(), 1u);
+    EXPECT_EQ(r.Cajas()[0].texto, QStringLiteral("Debe informar la cuenta del destinatario"));
+    EXPECT_EQ(r.Cajas()[0].titulo, QStringLiteral("Aviso al Operador"));
+    EXPECT_EQ(r.Cajas()[0].estilo, dlg::vbCritical);
+    EXPECT_FALSE(f.seEnvio);
+    EXPECT_TRUE(f.Cargado());
+    r.Limpiar();
+    v.findChild<QPushButton*>(QStringLiteral("cmdEnviarWhatsapp"))->click();
     ASSERT_EQ(r.Cajas().size(), 1u);
     EXPECT_TRUE(r.Cajas()[0].texto.contains(QStringLiteral("todavía no está disponible")));
     EXPECT_TRUE(r.Cajas()[0].texto.contains(QStringLiteral("/tmp/x.pdf")));
     EXPECT_EQ(r.Cajas()[0].titulo, QStringLiteral("Aviso"));
-    EXPECT_FALSE(f.seEnvio);
-    EXPECT_TRUE(f.Cargado());
     f.pSalir = false;
     f.EnvioManual = true;
     f.Form_KeyDown(27, 0);
