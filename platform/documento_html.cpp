@@ -83,7 +83,10 @@ QString DocumentoHtml::LeeArchivo(const QString& ruta, bool* ok) {
     }
     const QByteArray b = f.readAll();
     if (ok) *ok = true;
-    if (const auto e = QStringConverter::encodingForHtml(b)) {
+    // A BOM or a charset the page declares; without them the bytes decide.
+    std::optional<QStringConverter::Encoding> e = QStringConverter::encodingForData(b);
+    if (!e && b.contains("charset")) e = QStringConverter::encodingForHtml(b);
+    if (e) {
         QStringDecoder dec(*e);
         if (dec.isValid()) return dec.decode(b);
     }

@@ -216,7 +216,7 @@ void Enviar(const Configuracion& c, const Mensaje& m) {
     Curl curl;
     if (!curl.h) Falla(kFalloEnvio, QStringLiteral("No se pudo iniciar el componente de correo"));
     CURL* h = curl.h;
-    const bool implicito = c.ssl && nPuerto == 465;
+    const bool implicito = c.ssl && nPuerto == c.puertoTlsImplicito;
     const QByteArray url = (implicito ? "smtps://" : "smtp://") + servidor.toUtf8() + ':' + QByteArray::number(nPuerto);
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_USE_SSL, long(c.ssl ? CURLUSESSL_ALL : CURLUSESSL_TRY));

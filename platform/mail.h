@@ -34,6 +34,7 @@ struct Configuracion {
     QString usuario;
     QString clave;
     bool ssl = false;
+    int puertoTlsImplicito = 465; // the port that, with `ssl`, means implicit TLS
     QString archivoCA;            // extra trusted certificates (PEM), besides the system store
     QString mecanismoAuth;        // "LOGIN", "PLAIN" … ; empty: the best the server offers
     int segundosConexion = 30;
