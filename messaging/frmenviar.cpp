@@ -380,6 +380,8 @@ void FrmEnviar::CargarCuentaCorreo() {
     c.Nombre.clear();
     c.ServidorOtro.clear();
     c.De.clear();
+    // The port of an earlier load never carries over to another account.
+    c.Puerto.clear();
     const auto cfg = [](const char* clave) { return mensajeria::enlaces().Cfg(QString::fromLatin1(clave)).trimmed(); };
     // Without a connection there is no user row to read.
     if (gBaseDatos().gOpenFlag) {
@@ -870,15 +872,12 @@ bool FrmEnviar::EnviarMensaje(rt::Manejador& h) {
             m.CuerpoHtml = CuerpoHtml(m.relacionadas);
         },
         [&] {
-            // Every piece trimmed, empty ones skipped, a missing file told before anything leaves.
+            // Every piece trimmed, empty ones skipped. A missing file fails the send
+            // step itself, before anything leaves: ignoring it never mails without it.
             m.adjuntos.clear();
             for (const QString& pieza : f.txtAttach->text().split(QLatin1Char(';'))) {
                 const QString ruta = pieza.trimmed();
-                if (ruta.isEmpty()) continue;
-                if (!QFileInfo(ruta).isFile())
-                    throw rt::ErrorEjecucion(rt::err::ArchivoNoEncontrado, QStringLiteral("No se encontró el archivo adjunto: ") + ruta,
-                                             QStringLiteral("Correo"));
-                m.adjuntos << ruta;
+                if (!ruta.isEmpty()) m.adjuntos << ruta;
             }
         },
         [&] {

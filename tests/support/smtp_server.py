@@ -95,8 +95,6 @@ def main():
         opciones.update(authenticator=autenticador, auth_required=True,
                         # implicit TLS is TLS from the first byte; aiosmtpd only counts STARTTLS
                         auth_require_tls=(o.tls == "starttls"))
-    else:
-        opciones.update(auth_require_tls=False)
     contexto = None
     if o.tls != "ninguno":
         contexto = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
