@@ -532,9 +532,18 @@ void FrmEnviar::cmdBrowse_Click() {
         d.TituloDialogo = QStringLiteral("Select File Attachment(s)");
         d.CancelaError = true;
         d.MostrarAbrir(forma_);
-        if (d.NombreArchivo.isEmpty()) return;
+        // One file, or a folder followed by several names, separated by NUL.
+        const QStringList partes = d.NombreArchivo.split(QChar(0));
+        if (d.NombreArchivo.isEmpty() || partes.isEmpty()) return;
+        QStringList rutas;
+        if (partes.size() == 1) {
+            rutas << partes[0];
+        } else {
+            const QString carpeta = gUtilGeneral().BarraFinal(partes[0]);
+            for (int i = 1; i < partes.size(); ++i) rutas << carpeta + partes[i];
+        }
         QLineEdit* adjunto = forma_->txtAttach;
-        adjunto->setText(adjunto->text().isEmpty() ? d.NombreArchivo : adjunto->text() + QLatin1Char(';') + d.NombreArchivo);
+        for (const QString& r : rutas) adjunto->setText(adjunto->text().isEmpty() ? r : adjunto->text() + QLatin1Char(';') + r);
     } catch (...) {
         const rt::ErrorEjecucion e = rt::ComoError(std::current_exception());
         dlg::MsgBox(e.Description, dlg::vbCritical, QStringLiteral("Error"));
