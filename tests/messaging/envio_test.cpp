@@ -508,6 +508,21 @@ TEST_F(Envio, OpenEachAttachmentAndMarkTheAnsweredMail) {
     f.AbrirAdjunto(S("/tmp/a b.pdf; /tmp/c.pdf ;"), true);
     EXPECT_EQ(abiertos, (QStringList{S("/tmp/a b.pdf"), S("/tmp/c.pdf")}));
 
+    // Browsing adds each chosen file; cancelling says so and keeps the list.
+    f.archAdjunto = pdf;
+    f.txtAttach()->setText(S("/tmp/x.pdf"));
+    {
+        dlg::Respondedor r;
+        r.EligeArchivo(S("/datos") + QChar(0) + S("a.pdf") + QChar(0) + S("b.pdf"));
+        f.cmdBrowse_Click();
+        EXPECT_EQ(f.txtAttach()->text(), S("/tmp/x.pdf;/datos/a.pdf;/datos/b.pdf"));
+        r.EligeArchivo(QString());
+        f.cmdBrowse_Click();
+        ASSERT_EQ(r.CajasDe(S("MsgBox")).size(), 1u);
+        EXPECT_EQ(r.CajasDe(S("MsgBox"))[0].titulo, S("Error"));
+        EXPECT_EQ(f.txtAttach()->text(), S("/tmp/x.pdf;/datos/a.pdf;/datos/b.pdf"));
+    }
+
     Sql(S("INSERT INTO v_ma_emailmov (uidl, Status) VALUES ('U-1', 'RECIBIDO')"));
     Sql(S("INSERT INTO v_ma_emailmov (uidl, Status) VALUES ('U-2', 'RECIBIDO')"));
     f.ActualizaContestado(S(" O'Brien "), S("   "), QString());
