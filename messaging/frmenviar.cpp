@@ -338,11 +338,10 @@ void FrmEnviar::Form_Load() {
             [&] { exportado = ExportarArchivo(archAdjunto, pdf, kFormatoPDF); },
             [&] {
                 // A PDF that could not be made is neither left behind empty nor named
-                // as the attachment; the operator is told.
+                // as the attachment (the export has told the operator, and the report
+                // form does not show the form without a document).
                 if (!exportado) {
                     if (QFileInfo(pdf).size() == 0) QFile::remove(pdf);
-                    dlg::MsgBox(QStringLiteral("No se pudo generar el PDF del reporte; el mensaje no lleva el reporte adjunto."),
-                                dlg::vbExclamation, QStringLiteral("Aviso al Operador"));
                     pdf.clear();
                 }
                 archAdjunto = pdf;

@@ -138,6 +138,20 @@ TEST_F(Mensajeria, LoadTurnsAReportIntoAPdfAndDefaultsTheMessage) {
     EXPECT_EQ(Campo(QStringLiteral("Mensaje")), QStringLiteral("Saludos"));
 }
 
+TEST_F(Mensajeria, AFailedExportNamesNoAttachment) {
+    const QString rpt = QDir(carpeta.path()).filePath(QStringLiteral("101010.rpt"));
+    escribe(rpt, "{}");
+    fallas = 1;
+    dlg::Respondedor r;
+    r.Responde(dlg::vbIgnore);
+    FrmEnviar& f = FrmEnviar::Instancia();
+    f.archAdjunto = rpt;
+    EXPECT_EQ(f.txtAttach()->text(), QString());
+    EXPECT_EQ(f.archAdjunto, QString());
+    ASSERT_EQ(r.CajasDe(QStringLiteral("MsgBox")).size(), 1u);  // the export's own box
+    EXPECT_FALSE(QFileInfo::exists(QDir(carpeta.path()).filePath(QStringLiteral("090507.PDF"))));
+}
+
 TEST_F(Mensajeria, AnAttachmentThatIsNoReportIsLeftAlone) {
     FrmEnviar& f = FrmEnviar::Instancia();
     f.archAdjunto = QStringLiteral("/tmp/factura.pdf");
