@@ -655,12 +655,23 @@ QString Pie() {
 
 QString NombrePrograma() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().trimmed(); }
 
-// The pointer while a message goes out.
+// The hourglass while a message goes out: set once, taken back once, whoever
+// (the message, the failure handler, the failure outcome) takes it back first.
+bool gRelojPuesto = false;
+void PonReloj() {
+    if (gRelojPuesto) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    gRelojPuesto = true;
+}
+void QuitaReloj() {
+    if (!gRelojPuesto) return;
+    QApplication::restoreOverrideCursor();
+    gRelojPuesto = false;
+}
 struct Reloj {
-    bool activo = false;
-    void Pon() { if (!activo) { QApplication::setOverrideCursor(Qt::WaitCursor); activo = true; } }
-    void Quita() { if (activo) { QApplication::restoreOverrideCursor(); activo = false; } }
-    ~Reloj() { Quita(); }
+    void Pon() { PonReloj(); }
+    void Quita() { QuitaReloj(); }
+    ~Reloj() { QuitaReloj(); }
 };
 
 }  // namespace
@@ -754,7 +765,6 @@ QString FrmEnviar::CuerpoHtml(QList<correo::ParteRelacionada>& partes) {
 // The send's failure handler: the box of the failure, then the operator error
 // dialog, whose answer the step runner acts on.
 int FrmEnviar::FalloEnvio(const rt::ErrorEjecucion& e) {
-    int titulo = 0;
     switch (e.Number) {
     case 3749:
         dlg::MsgBox(QStringLiteral("Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta"),
@@ -775,8 +785,7 @@ int FrmEnviar::FalloEnvio(const rt::ErrorEjecucion& e) {
         dlg::MsgBox(e.Description, dlg::vbCritical, QStringLiteral(" No se envió el correo. "));
         break;
     }
-    (void)titulo;
-    QApplication::restoreOverrideCursor();
+    QuitaReloj();
     return GTratamientoErrores(e);
 }
 
@@ -943,7 +952,7 @@ void FrmEnviar::EnvioFallido(const QString& TextoError) {
         dlg::MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + TextoError, dlg::vbOKOnly,
                     QGuiApplication::applicationDisplayName());
     if (forma_) forma_->lblProgress->clear();
-    QApplication::restoreOverrideCursor();
+    QuitaReloj();
     if (forma_) forma_->cmdSend->setEnabled(true);
     RegistrarEnvio(true, TextoError, QString(), false);
 }

@@ -351,6 +351,61 @@ TEST_F(Envio, MultipleSelectionSendsOneMessagePerRecipient) {
     EXPECT_EQ(log[1][S("Status")].toString(), S("OK"));
 }
 
+TEST_F(Envio, WithoutShowingTheFormAnEventHidesItAndAFailureOnlyLogs) {
+    prueba::ServidorSmtp s;
+    INICIA(s);
+    CuentaDelServidor(s.Puerto());
+    FrmEnviar& f = Forma(S("a@example.com"));
+    f.MostrarAntes = false;
+    f.IdEvento = S("7");
+    f.Ventana().show();
+    {
+        dlg::Respondedor r;
+        f.cmdSend_Click();
+        EXPECT_TRUE(r.Cajas().empty());  // no notice
+    }
+    EXPECT_TRUE(f.seEnvio);
+    EXPECT_TRUE(f.Cargado());  // hidden, not unloaded: its caller unloads it
+    EXPECT_FALSE(f.Ventana().isVisible());
+    EXPECT_EQ(s.Mensajes(1).size(), 1);
+
+    // A failure with the form not shown: the handler's boxes, none of its own, the row, the button back.
+    f.IdEvento.clear();
+    CuentaDelServidor(prueba::PuertoLibre());
+    f.Descargar();
+    Forma(S("a@example.com"));
+    f.MostrarAntes = false;
+    {
+        dlg::Respondedor r;
+        r.Responde(dlg::vbOK).Responde(dlg::vbIgnore);
+        f.cmdSend_Click();
+        const auto cajas = r.CajasDe(S("MsgBox"));
+        ASSERT_EQ(cajas.size(), 3u);
+        EXPECT_EQ(cajas[2].titulo, S(" Error al enviar el amil "));
+    }
+    EXPECT_FALSE(f.seEnvio);
+    EXPECT_TRUE(f.Ventana().findChild<QPushButton*>(S("cmdSend"))->isEnabled());
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[0][S("Status")].toString(), S("OK"));
+    EXPECT_TRUE(log[1][S("Status")].toString().startsWith(S("ERROR: No se pudo conectar")));
+}
+
+TEST_F(Envio, AWhatsappSendIsLoggedWithItsOwnColumns) {
+    FrmEnviar& f = Forma(S("a@example.com"));
+    f.Ventana().findChild<QLineEdit*>(S("txtParaWhatsapp"))->setText(S("11 4444-5555"));
+    f.RegistrarEnvio(false, QString(), QString(), true);
+    const auto log = Log();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0][S("De")].toString(), S("oper1"));
+    EXPECT_EQ(log[0][S("Para")].toString(), S("1144445555"));
+    EXPECT_EQ(log[0][S("Asunto")].toString(), S("Enviado Via Whatsapp"));
+    EXPECT_EQ(log[0][S("Adjunto")].toString(), QString());
+    EXPECT_EQ(log[0][S("Status")].toString(), S("OK"));
+    EXPECT_EQ(log[0][S("CuentaEmail")].toString(), S("Whatsapp"));
+    EXPECT_EQ(log[0][S("Tipo")].toString(), S("E"));
+}
+
 TEST_F(Envio, AWrongPasswordIsToldLoggedAsFailedAndNeverShown) {
     prueba::ServidorSmtp s;
     prueba::ServidorSmtp::Opciones o;
