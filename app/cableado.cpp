@@ -12,6 +12,7 @@
 #include "platform/report_engine/fuente_conexion.h"
 #include "platform/report_engine/fuente_datos.h"
 #include "platform/servicios.h"
+#include "platform/shell.h"
 #include "report/motor.h"
 
 #include <QCoreApplication>
@@ -40,13 +41,14 @@ void CableaPrograma() {
     Registra<lookup::DialogoArbol>(std::make_shared<lookup::DialogoArbolPrograma>());
     Registra<mensajeria::ExportacionReportes>(std::make_shared<mensajeria::ExportacionPrograma>());
     Registra<reporte::Motor>(reporte::CreaMotorDelPrograma());
+    Registra<Escritorio>(std::make_shared<EscritorioPrograma>());
     // The report engine reads every print's data through the program's connection
     // (asked for on each use, so a connection re-created after a lost link is read).
     rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(
         std::make_shared<rpt::FuenteConexion>([]() -> db::Connection& { return gBaseDatos().Cnn(); }));
 
     servicios::Exige<Ajustes, FormularioAcceso, FinPrograma, Arranque, Consultas, lookup::AccesoConsultas, lookup::DialogoArbol,
-                     mensajeria::ExportacionReportes, reporte::Motor>();
+                     mensajeria::ExportacionReportes, reporte::Motor, Escritorio>();
 }
 
 }  // namespace cableado

@@ -74,6 +74,18 @@ AjustesInstalacion LeeAjustesInstalacion(const QString& ruta) {
         if (ok && n > 0 && !dispositivo.isEmpty()) a.puertosSerie.insert(n, dispositivo);
     }
     s.endGroup();
+    s.beginGroup(QStringLiteral("Correo"));
+    AjustesInstalacion::Correo& c = a.correo;
+    c.cuentaRespaldo = Texto(s, QStringLiteral("CuentaRespaldo"), c.cuentaRespaldo);
+    c.servidorRespaldo = Texto(s, QStringLiteral("ServidorRespaldo"), c.servidorRespaldo);
+    c.claveRespaldo = Texto(s, QStringLiteral("ClaveRespaldo"), c.claveRespaldo);
+    c.servidorHotmail = Texto(s, QStringLiteral("ServidorHotmail"), c.servidorHotmail);
+    c.servidorGmail = Texto(s, QStringLiteral("ServidorGmail"), c.servidorGmail);
+    c.archivoCA = Texto(s, QStringLiteral("ArchivoCA"), c.archivoCA);
+    c.programaCierreCaja = Texto(s, QStringLiteral("ProgramaCierreCaja"), c.programaCierreCaja);
+    c.pieEnlace = Texto(s, QStringLiteral("PieEnlace"), c.pieEnlace);
+    c.pieTexto = Texto(s, QStringLiteral("PieTexto"), c.pieTexto);
+    s.endGroup();
     return a;
 }
 

@@ -34,6 +34,16 @@
 //   [PuertosSerie]
 //   COM<n>               = /dev/ttyS<n-1>    device of the order printers' port "COM"<n>
 //                                           (e.g. COM3 = /dev/ttyUSB0)
+//   [Correo]
+//   CuentaRespaldo       = (empty)          fallback sender account when no login is known: address
+//   ServidorRespaldo     = (empty)          its SMTP host
+//   ClaveRespaldo        = (empty)          its password
+//   ServidorHotmail      = smtp.live.com    SMTP host of the provider "Hotmail"
+//   ServidorGmail        = smtp.gmail.com   SMTP host of the provider "Gmail"
+//   ArchivoCA            = (empty)          extra trusted certificates (PEM) for sites with their own
+//   ProgramaCierreCaja   = CierreCaja       executable whose mails carry the page without the typed text
+//   PieEnlace            = https://example.com/  link of the mail footer
+//   PieTexto             = Enviado con Repartos Pendientes  its text
 // Lists are names separated by "|". The file holds passwords: it must be readable
 // only by the accounts that run the suite.
 
@@ -65,6 +75,17 @@ struct AjustesInstalacion {
     QString afipMonedaLocal = QStringLiteral("1");
     QString afipMonedas = QStringLiteral("2=DOL|3=060");
     QMap<int, QString> puertosSerie;   // "COM" number -> device; missing: /dev/ttyS(n-1)
+    struct Correo {
+        QString cuentaRespaldo;
+        QString servidorRespaldo;
+        QString claveRespaldo;
+        QString servidorHotmail = QStringLiteral("smtp.live.com");
+        QString servidorGmail = QStringLiteral("smtp.gmail.com");
+        QString archivoCA;
+        QString programaCierreCaja = QStringLiteral("CierreCaja");
+        QString pieEnlace = QStringLiteral("https://example.com/");
+        QString pieTexto = QStringLiteral("Enviado con Repartos Pendientes");
+    } correo;
 };
 
 // The pairs of a "key=value|key=value" setting (blanks around keys and values

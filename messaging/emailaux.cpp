@@ -1,7 +1,10 @@
 #include "messaging/emailaux.h"
 
 #include "core/errores.h"
+#include "data/db_dll.h"
 #include "messaging/servicios.h"
+#include "platform/database.h"
+#include "platform/inhouse/windows1252.h"
 #include "platform/report_engine/motor_reportes.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/utilgeneral.h"
@@ -14,6 +17,9 @@
 
 QString gArchivoReporteTemporal;
 QStringList gDestinatarios{QString()};
+QString gUIDL;
+QString gCuentaEmail;
+QString gRutaEstiloCSS;
 
 namespace {
 
@@ -61,6 +67,77 @@ bool ExportarArchivo(const QString& ArchivoReporte, const QString& ArchivoDestin
         exportado = true;
     });
     return exportado && QFileInfo(ArchivoDestino).size() > 0;
+}
+
+QString ColorARGB(const QString& Color) {
+    const long long n = rt::CLng(QVariant(Color.trimmed()));
+    const QString hex = QString::number(quint32(n), 16).toUpper();
+    const QString seis = (QStringLiteral("00000") + hex).right(6);
+    return QLatin1Char('#') + seis.mid(4, 2) + seis.mid(2, 2) + seis.left(2);
+}
+
+QString TextoAHtml(QString& TextoPlano) {
+    TextoPlano.replace(QLatin1Char('\r'), QStringLiteral("<BR>"));
+    return QStringLiteral("<HTML><BODY>") + TextoPlano + QStringLiteral("</BODY></HTML>");
+}
+
+void GeneraEstiloCSS(const QString& CarpetaCSS) {
+    const QString ruta = gUtilGeneral().BarraFinal(CarpetaCSS) + QStringLiteral("Style_CtrlDIFF.css");
+    gRutaEstiloCSS = ruta;
+    static const char* const kCabeza[] = {
+        "/* Control de Diferencias: style sheet */",
+        "/* Define colores, fuentes y atributos de estilo  */",
+        "/* Background de página */",
+        "body { background-color: #FFFFFF }",
+        "/* Colores de los enlaces */",
+        "A:active { COLOR: red; text-decoration: none}",
+        "A:link { COLOR: black; text-decoration: none }",
+        "A:visited { COLOR: black; text-decoration: none }",
+        "A {COLOR: black; text-decoration: none }",
+        "/* Colores generales */",
+        ".Header { background: #EEEEEE; font-size: 17; FONT-WEIGHT: bolder; color: black;}",
+        ".SubroutineHeader { COLOR: #3333cc; FONT-SIZE: 15; FONT-WEIGHT: bolder; Text-Decoration: Underline;}",
+        "/* Colores de tabla */",
+        ".TableTitulo{ background: #000066; font-size: 11; FONT-FAMILY: Verdana; Text-Decoration: Bold; color: #FFFFFF; }",
+        ".TableCaption { background: #000066; font-size: 10; FONT-FAMILY: Verdana; color: #FFFFFF;}",
+        ".TableSubcaption { background: #EEEEEE; font-size: 12; FONT-WEIGHT: bolder; color: #AA00AA;}",
+        ".TableDetalles{ Border=0 CellPadding=3 CellSpacing=1;}",
+        ".TableRow{ background: #E6E6E6; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
+        ".TableRow2{ background: #f0dab9; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
+        ".TableRowPar{ background: #E6E6E6; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
+        ".TableRowImpar{ background: white; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
+        ".TableNormal{ background: #E6E6E6; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
+    };
+    static const char* const kCola[] = {
+        ".TableRowAbierto{  font-size: 10; FONT-FAMILY: Verdana; font-color: black;}",
+        ".TableRowColor { background: #FFFFFF; }",
+        ".RowHeader { background: #EEEEFF;}",
+        ".TableCABDetalle{ font-size: 10; FONT-FAMILY: verdana; font-color: black; Text-Decoration: Bold;}",
+        ".TableRowDetalle{ font-size: 10; FONT-FAMILY: verdana; font-color: black; Text-Decoration: Italic;}",
+        ".TableCabeceraCaption{ font-size: 11; FONT-FAMILY: arial; font-color: black; Text-Decoration: Bold;}",
+        ".TableCabeceraValor{ font-size: 10; FONT-FAMILY: arial; font-color: black; Text-Decoration: Bold;}",
+        ".TableCABpIE{ font-size: 10; FONT-FAMILY: verdana; font-color: black; Text-Decoration: Bold;}",
+        "/* Barra de navegación */",
+        ".BotonEnabled {background-color:#EEEEFF; color:#0000FF;}",
+        ".BotonDisabled {background-color:#CCCCFF; color:#000000;}",
+    };
+    QFile f(ruta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw rt::ErrorEjecucion(rt::err::RutaNoEncontrada, QStringLiteral("No se pudo escribir ") + ruta);
+    auto linea = [&](const QString& t) { f.write(w1252::Codifica(t) + "\r\n"); };
+    for (const char* t : kCabeza) linea(QString::fromUtf8(t));
+    db::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("select * from ta_clasificaciones"), rs);
+    while (!rs.Eof()) {
+        const QVariant color = rs(QStringLiteral("Color")).Value();
+        if (!rt::IsNull(color))
+            linea(QStringLiteral(".TableRowClasificacion") + gUtilGeneral().NoNuloTexto(rs(QStringLiteral("Codigo")).Value()).trimmed() +
+                  QStringLiteral("{ background: ") + ColorARGB(rt::CStr(color).trimmed()) +
+                  QStringLiteral("; font-size: 10; FONT-FAMILY: Verdana; font-color: black;}"));
+        rs.MoveNext();
+    }
+    gBaseDatos().CierraRecordset(rs);
+    for (const char* t : kCola) linea(QString::fromUtf8(t));
 }
 
 namespace mensajeria {

@@ -9,6 +9,11 @@
 extern QString gArchivoReporteTemporal;
 // Recipients of a multiple choice, from index 1; index 0 stays empty.
 extern QStringList gDestinatarios;
+// The received mail being answered (identifier and account); nothing here sets them.
+extern QString gUIDL;
+extern QString gCuentaEmail;
+// Full path of the style sheet GeneraEstiloCSS last wrote.
+extern QString gRutaEstiloCSS;
 
 // Export format codes of the report runtime.
 constexpr long kFormatoPDF = 31;
@@ -25,3 +30,15 @@ QString ArchivoTemporal(const QString& NombreBase, QString& Extension);
 // `Formato`. A missing report file and export failures are told to the
 // operator (Abort, Retry, Ignore). True when the destination holds the export.
 bool ExportarArchivo(const QString& ArchivoReporte, const QString& ArchivoDestino, long Formato);
+
+// Writes "Style_CtrlDIFF.css" (Windows-1252, CR LF) into the folder: a fixed head,
+// one class per classification colour of ta_clasificaciones, a fixed tail.
+// Failures (folder, table, a colour that is no number) go to the caller.
+void GeneraEstiloCSS(const QString& CarpetaCSS);
+
+// An HTML page holding the text; every CR of the caller's text becomes "<BR>".
+QString TextoAHtml(QString& TextoPlano);
+
+// The HTML colour "#RRGGBB" of a colour number (decimal text, red in the low
+// byte). Error 13 when the text is no number.
+QString ColorARGB(const QString& Color);

@@ -1,17 +1,36 @@
 #include "messaging/frmenviar.h"
 
+#include "core/archivos.h"
+#include "core/configuracion.h"
 #include "core/errores.h"
+#include "core/frmmsgbox.h"
+#include "core/globales.h"
+#include "core/instalacion.h"
+#include "data/db_dll.h"
 #include "messaging/emailaux.h"
 #include "core/servicios.h"
 #include "data/db_dll.h"
 #include "data/servicios.h"
 #include "platform/inhouse/sistema.h"
 #include "platform/dialogs.h"
+#include "platform/shell.h"
 #include "platform/inhouse/controles.h"
 #include "platform/inhouse/dialogoarchivos.h"
 #include "platform/inhouse/formulario.h"
+#include "platform/inhouse/sistema.h"
 #include "platform/inhouse/teclas.h"
+#include "platform/inhouse/utilgeneral.h"
+#include "platform/inhouse/windows1252.h"
+#include "platform/database.h"
+#include "platform/documento_html.h"
+#include "platform/mail.h"
 #include "platform/runtime.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QTextStream>
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -54,6 +73,7 @@ public:
     QTextBrowser* WebBrowser1 = nullptr;
     QListWidget* lstStatus = nullptr;
     QLabel* lblProgress = nullptr;
+    QPushButton* cmdSend = nullptr;
     QLineEdit* txtParaWhatsapp = nullptr;
     QPlainTextEdit* txtMensajeWhatsapp = nullptr;
     bool descargando = false;
@@ -120,7 +140,7 @@ VentanaEnviar::VentanaEnviar(FrmEnviar& f) : duenio(f) {
     g5->addWidget(new QLabel(QStringLiteral("Para:"), Frame5), 1, 0);
     g5->addWidget(campo(Frame5, QStringLiteral("Para"), 1, 150), 1, 1);
     auto* b5 = new QHBoxLayout;
-    auto* cmdSend = boton(Frame5, QStringLiteral("cmdSend"), QStringLiteral("[F2] Enviar Email"));
+    cmdSend = boton(Frame5, QStringLiteral("cmdSend"), QStringLiteral("[F2] Enviar Email"));
     auto* CmdConsultar = boton(Frame5, QStringLiteral("CmdConsultar"), QStringLiteral("[F5] Consultar"));
     auto* cmdExit = boton(Frame5, QStringLiteral("cmdExit"), QStringLiteral("[ESC] Salir"));
     b5->addStretch(1);
@@ -321,8 +341,13 @@ void FrmEnviar::Form_Load() {
             },
             [&] { exportado = ExportarArchivo(archAdjunto, pdf, kFormatoPDF); },
             [&] {
-                // The name reserved for a PDF that could not be made is not left behind empty.
-                if (!exportado && QFileInfo(pdf).size() == 0) QFile::remove(pdf);
+                // A PDF that could not be made is neither left behind empty nor named
+                // as the attachment (the export has told the operator, and the report
+                // form does not show the form without a document).
+                if (!exportado) {
+                    if (QFileInfo(pdf).size() == 0) QFile::remove(pdf);
+                    pdf.clear();
+                }
                 archAdjunto = pdf;
                 f.txtAttach->setText(pdf);
             },
@@ -342,11 +367,60 @@ void FrmEnviar::Form_Load() {
         });
     }
     rt::Ignorar([&] { CargarCuentaCorreo(); });
+    rt::Ignorar([&] {
+        QWidget* de = campo(QStringLiteral("De"));
+        if (Controles::Texto(de).trimmed().isEmpty()) Controles::FijaTexto(de, CuentaCorreo_.De);
+    });
 }
 
-// The sender account comes with the mail channel; for now only the layout of
-// the message area, which is the routine's last part.
-void FrmEnviar::CargarCuentaCorreo() { DisenoMensaje(); }
+// The operator's account: the user row, the company settings for what it leaves
+// blank, the installation's fallback account when no login is known at all.
+void FrmEnviar::CargarCuentaCorreo() {
+    CuentaCorreoT& c = CuentaCorreo_;
+    c.Servidor.clear();
+    c.Usuario.clear();
+    c.Password.clear();
+    c.Nombre.clear();
+    c.ServidorOtro.clear();
+    c.De.clear();
+    // The port of an earlier load never carries over to another account.
+    c.Puerto.clear();
+    const auto cfg = [](const char* clave) { return servicios::De<Ajustes>().Cfg(QString::fromLatin1(clave)).trimmed(); };
+    // Without a connection there is no user row to read.
+    if (gBaseDatos().gOpenFlag) {
+        db::Recordset rs;
+        if (gBaseDatos().ExisteEnTabla(QStringLiteral("ta_usuarios"), gUsuarioLogeado, QStringLiteral("nombre"), &rs)) {
+            const auto col = [&](const char* n) { return gUtilGeneral().NoNuloTexto(rs(QString::fromLatin1(n)).Value()); };
+            c.Servidor = col("eMail_Server");
+            c.Usuario = col("email_usuario");
+            c.Password = col("email_Password");
+            c.Nombre = col("Email_Nombre");
+            c.ServidorOtro = col("email_ServerOtro");
+            c.De = col("email_De");
+            if (rt::IgualTexto(c.Servidor, QStringLiteral("OTRO"))) c.Puerto = QStringLiteral("25");
+            else if (rt::IgualTexto(c.Servidor, QStringLiteral("Gmail"))) c.Puerto = QStringLiteral("465");
+            else if (rt::IgualTexto(c.Servidor, QStringLiteral("Hotmail"))) c.Puerto = QStringLiteral("25");
+        }
+        gBaseDatos().CierraRecordset(rs);
+    }
+    if (c.Servidor.trimmed().isEmpty()) c.Servidor = cfg("email_server");
+    if (c.Usuario.trimmed().isEmpty()) c.Usuario = cfg("email_usuario");
+    if (c.Password.trimmed().isEmpty()) c.Password = cfg("email_password");
+    if (c.Nombre.trimmed().isEmpty()) c.Nombre = cfg("email_nombre");
+    if (c.ServidorOtro.trimmed().isEmpty()) c.ServidorOtro = cfg("eMail_OtroServer");
+    if (c.Puerto.trimmed().isEmpty()) c.Puerto = cfg("email_puerto");
+    if (c.Usuario.trimmed().isEmpty()) {
+        const AjustesInstalacion::Correo& r = Instalacion().correo;
+        c.Usuario = r.cuentaRespaldo;
+        c.Servidor = QStringLiteral("Otro");
+        c.Password = r.claveRespaldo;
+        if (c.Nombre.trimmed().isEmpty()) c.Nombre = QStringLiteral("Envio Automatico");
+        c.ServidorOtro = r.servidorRespaldo;
+        c.Puerto = QStringLiteral("25");
+    }
+    if (c.De.trimmed().isEmpty()) c.De = cfg("eMail_De");
+    DisenoMensaje();
+}
 
 void FrmEnviar::DisenoMensaje() {
     VentanaEnviar& f = *forma_;
@@ -355,9 +429,12 @@ void FrmEnviar::DisenoMensaje() {
         [&] { gDestinatarios = QStringList{QString()}; },
         [&] { f.WebBrowser1->setAcceptDrops(false); },
         [&] {
+            htmlVista_.clear();
             if (!ArchivoWeb.isEmpty() && MostrarAntes) {
                 f.WebBrowser1->show();
-                f.WebBrowser1->setSource(QUrl::fromLocalFile(ArchivoWeb));
+                htmlVista_ = DocumentoHtml::LeeArchivo(ArchivoWeb);
+                f.WebBrowser1->setSearchPaths({QFileInfo(ArchivoWeb).absolutePath()});
+                f.WebBrowser1->setHtml(htmlVista_);
             }
         },
         [&] {
@@ -365,7 +442,13 @@ void FrmEnviar::DisenoMensaje() {
         },
         [&] {
             QWidget* mensaje = Controles::Campo(f.txtfields, 3);
-            mensaje->setMinimumHeight(f.WebBrowser1->isVisibleTo(&f) ? 84 : 250);
+            const bool vista = !f.WebBrowser1->isHidden();
+            if (rt::IgualTexto(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(), QStringLiteral("QuenMar"))) {
+                if (vista) f.WebBrowser1->setMinimumHeight(364);
+            } else {
+                mensaje->setMinimumHeight(vista ? 84 : 250);
+                mensaje->setMaximumHeight(vista ? 84 : QWIDGETSIZE_MAX);
+            }
         },
     });
 }
@@ -394,15 +477,8 @@ void FrmEnviar::Form_KeyDown(int KeyCode, int) {
     }
 }
 
-// The mail and WhatsApp channels are not part of this version: the buttons say
-// so and leave the document where it is, instead of pretending to send.
-void FrmEnviar::cmdSend_Click() {
-    seEnvio = false;
-    dlg::MsgBox(QStringLiteral("El envío por correo electrónico todavía no está disponible en esta versión.\r\n"
-                               "El documento quedó guardado en:\r\n") + archAdjunto,
-                dlg::vbInformation, kAviso);
-}
-
+// WhatsApp, document upload and pictures come later: their buttons say so and
+// leave the document where it is, instead of pretending to send.
 void FrmEnviar::cmdEnviarWhatsapp_Click() {
     dlg::MsgBox(QStringLiteral("El envío por WhatsApp todavía no está disponible en esta versión.\r\n"
                                "El documento quedó guardado en:\r\n") + archAdjunto,
@@ -459,9 +535,18 @@ void FrmEnviar::cmdBrowse_Click() {
         d.TituloDialogo = QStringLiteral("Select File Attachment(s)");
         d.CancelaError = true;
         d.MostrarAbrir(forma_);
-        if (d.NombreArchivo.isEmpty()) return;
+        // One file, or a folder followed by several names, separated by NUL.
+        const QStringList partes = d.NombreArchivo.split(QChar(0));
+        if (d.NombreArchivo.isEmpty() || partes.isEmpty()) return;
+        QStringList rutas;
+        if (partes.size() == 1) {
+            rutas << partes[0];
+        } else {
+            const QString carpeta = gUtilGeneral().BarraFinal(partes[0]);
+            for (int i = 1; i < partes.size(); ++i) rutas << carpeta + partes[i];
+        }
         QLineEdit* adjunto = forma_->txtAttach;
-        adjunto->setText(adjunto->text().isEmpty() ? d.NombreArchivo : adjunto->text() + QLatin1Char(';') + d.NombreArchivo);
+        for (const QString& r : rutas) adjunto->setText(adjunto->text().isEmpty() ? r : adjunto->text() + QLatin1Char(';') + r);
     } catch (...) {
         const rt::ErrorEjecucion e = rt::ComoError(std::current_exception());
         dlg::MsgBox(e.Description, dlg::vbCritical, QStringLiteral("Error"));
@@ -479,6 +564,441 @@ void FrmEnviar::CmdAbrir_Click() {
 }
 
 void FrmEnviar::AbrirAdjunto(const QString& QueArchivo, bool MostrarVentana) {
-    // The desktop opens the path itself; no shell sees it, so it needs no quotes.
-    gSistema().AbrirConPrograma(0, QString(), QueArchivo, QString(), QString(), MostrarVentana ? 6 : 0);
+    // Each file of the list on its own; the desktop opens the path itself, no
+    // shell sees it, so it needs no quotes.
+    for (const QString& pieza : QueArchivo.split(QLatin1Char(';'))) {
+        const QString ruta = pieza.trimmed();
+        if (!ruta.isEmpty()) servicios::De<Escritorio>().AbrirArchivo(ruta, MostrarVentana);
+    }
+}
+
+QString FrmEnviar::ColorARGB(const QString& Color) { return ::ColorARGB(Color); }
+
+QWidget* FrmEnviar::CampoDe(const QString& dataField) {
+    const QList<QWidget*> c = txtfields();
+    return Controles::Campo(c, gControles().IndiceControl(dataField, c));
+}
+
+void FrmEnviar::MostrarProgreso(int n) {
+    if (forma_) forma_->lblProgress->setText(QString::number(n) + QLatin1Char('%'));
+}
+
+void FrmEnviar::AgregarEstado(const QString& texto) {
+    if (!forma_) return;
+    QListWidget* l = forma_->lstStatus;
+    l->addItem(texto);
+    l->setCurrentRow(l->count() - 1);
+    l->scrollToItem(l->item(l->count() - 1));
+    l->clearSelection();
+}
+
+void FrmEnviar::EnviarMail_Especial(const QString& cuenta_, const QString& Arch) {
+    CarpetaEstilo = gUtilGeneral().BarraFinal(gSistema().CarpetaTrabajo());
+    MostrarAntes = true;
+    ArchivoWeb = Arch;
+    QString destinatario;
+    {
+        db::Recordset rs;
+        if (gBaseDatos().ExisteEnTabla(QStringLiteral("MA_CUENTASADIC"), cuenta_, QStringLiteral("CODIGO"), &rs))
+            destinatario = gUtilGeneral().NoNuloTexto(rs(QStringLiteral("Mail")).Value());
+        gBaseDatos().CierraRecordset(rs);
+    }
+    {
+        db::Recordset rs;
+        if (gBaseDatos().ExisteEnTabla(QStringLiteral("ta_usuarios"), gBaseDatos().gUsuario, QStringLiteral("nombre"), &rs)) {
+            const QString de = gUtilGeneral().NoNuloTexto(rs(QStringLiteral("email_usuario")).Value());
+            Controles::FijaTexto(CampoDe(QStringLiteral("De")), de);
+        }
+        gBaseDatos().CierraRecordset(rs);
+    }
+    if (Arch.isEmpty()) return;
+    QFile f(Arch);
+    if (!f.open(QIODevice::ReadOnly))
+        throw rt::ErrorEjecucion(rt::err::ArchivoNoEncontrado, QStringLiteral("No se encontró el archivo: ") + Arch);
+    QString texto = DocumentoHtml::LeeArchivo(Arch);
+    texto.remove(QLatin1Char('\r'));
+    texto.remove(QLatin1Char('\n'));
+    GeneraEstiloCSS(CarpetaEstilo);
+    txtAttach()->setText(Arch);
+    Controles::FijaTexto(CampoDe(QStringLiteral("Mensaje")), texto);
+    Controles::FijaTexto(CampoDe(QStringLiteral("Para")), destinatario);
+    forma_->setModal(false);
+    forma_->show();
+}
+
+// ---- the e-mail send --------------------------------------------------------
+
+namespace {
+
+// The typed message as HTML: its own "<", ">" and "&" escaped first, then
+// blanks and line breaks.
+QString MensajeComoHtml(const QString& texto) {
+    QString t = texto.toHtmlEscaped();
+    t.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    t.replace(QLatin1Char(' '), QStringLiteral("&nbsp;"));
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("<br />"));
+    t.replace(QLatin1Char('\n'), QStringLiteral("<br />"));
+    t.replace(QLatin1Char('\r'), QStringLiteral("<br />"));
+    return t;
+}
+
+// A URL as the shell's test sees one: a scheme of two or more letters and ":".
+bool EsURL(const QString& s) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z][A-Za-z0-9+.\\-]+:"));
+    return re.match(s.trimmed()).hasMatch();
+}
+
+QString Pie() {
+    const AjustesInstalacion::Correo& c = Instalacion().correo;
+    return QStringLiteral("<style type=\"text/css\">.style1 {text-align: center;color: #FFFFFF;}.style2 {background-color: #C0C0C0;}"
+                          "</style><br /><br /><br /><br /><br /><br /><table style=\"width: 100%\" class=\"style2\"><tr>"
+                          "<td class=\"style1\"><a href=\"") +
+           c.pieEnlace.toHtmlEscaped() + QStringLiteral("\"><strong>") + c.pieTexto.toHtmlEscaped() +
+           QStringLiteral("</strong></a></td></tr></table>");
+}
+
+QString NombrePrograma() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().trimmed(); }
+
+// The hourglass while a message goes out: set once, taken back once, whoever
+// (the message, the failure handler, the failure outcome) takes it back first.
+bool gRelojPuesto = false;
+void PonReloj() {
+    if (gRelojPuesto) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    gRelojPuesto = true;
+}
+void QuitaReloj() {
+    if (!gRelojPuesto) return;
+    QApplication::restoreOverrideCursor();
+    gRelojPuesto = false;
+}
+struct Reloj {
+    void Pon() { PonReloj(); }
+    void Quita() { QuitaReloj(); }
+    ~Reloj() { QuitaReloj(); }
+};
+
+}  // namespace
+
+QString FrmEnviar::GetStringFile(QString& Value, bool Force) {
+    QString t = Value;
+    if (Force) t.replace(QLatin1Char('+'), QLatin1Char(' '));
+    const QChar marca(0);
+    t.replace(QStringLiteral("%25"), QString(marca));
+    qsizetype p;
+    while ((p = t.indexOf(QLatin1Char('%'))) >= 0) {
+        const QString hex = t.mid(p + 1, 2);
+        bool ok = false;
+        const uint codigo = hex.toUInt(&ok, 16);
+        if (!ok || hex.isEmpty() || hex.contains(QLatin1Char('+')) || hex.contains(QLatin1Char('-')) || hex.contains(QLatin1Char(' ')))
+            throw rt::ErrorEjecucion(rt::err::TipoNoCoincide, QStringLiteral("No coinciden los tipos"));
+        t.replace(QLatin1Char('%') + hex, w1252::Decodifica(QByteArray(1, char(codigo))));
+    }
+    t.replace(marca, QLatin1Char('%'));
+    t.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    Value = t;
+    return QString(t).replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+void FrmEnviar::NombreArchivoDeURL(const QString& URL, QString& resultado) {
+    const qsizetype p = URL.lastIndexOf(QLatin1Char('/'));
+    if (p < 0) { resultado.clear(); return; }
+    QString v = URL.mid(p + 1);
+    resultado = GetStringFile(v, true);
+}
+
+// A picture the message may carry: a regular picture file in the preview's folder
+// (or below it). Anything else (another folder, a device, a link out, a URL) is
+// neither read nor mailed: empty.
+QString FrmEnviar::RutaImagenLocal(const QString& fuente) const {
+    if (ArchivoWeb.isEmpty()) return QString();
+    const QString base = QFileInfo(QFileInfo(ArchivoWeb).absolutePath()).canonicalFilePath();
+    if (base.isEmpty()) return QString();
+    QString ruta;
+    if (fuente.startsWith(QStringLiteral("file:"), Qt::CaseInsensitive)) ruta = QUrl(fuente).toLocalFile();
+    else if (EsURL(fuente)) return QString();
+    else ruta = QDir(base).filePath(fuente);
+    if (ruta.isEmpty()) return QString();
+    const QFileInfo fi(ruta);
+    const QString real = fi.canonicalFilePath();
+    if (real.isEmpty() || !real.startsWith(base + QLatin1Char('/'))) return QString();
+    const QFileInfo fr(real);
+    if (!fr.isFile() || !fr.isReadable()) return QString();
+    static const QStringList kTipos{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
+                                    QStringLiteral("bmp"), QStringLiteral("webp")};
+    if (!kTipos.contains(fr.suffix().toLower())) return QString();
+    if (QImageReader::imageFormat(real).isEmpty()) return QString();
+    return real;
+}
+
+QString FrmEnviar::CuerpoHtml(QList<correo::ParteRelacionada>& partes) {
+    VentanaEnviar& f = *forma_;
+    if (f.WebBrowser1->isHidden()) return MensajeHtml;
+    DocumentoHtml doc;
+    doc.Cargar(htmlVista_);
+    const QString guardado = doc.HtmlInterior();
+    const QString fondoGuardado = doc.FondoCuerpo();
+    const QString fondo = doc.FondoCuerpo();
+    if (!fondo.trimmed().isEmpty() && !EsURL(fondo)) {
+        const QString ruta = RutaImagenLocal(fondo.trimmed());
+        if (!ruta.isEmpty()) {
+            doc.FijaFondoCuerpo(QStringLiteral("cid:BackGround"));
+            partes.append({ruta, QStringLiteral("BackGround")});
+        }
+    }
+    for (int i = 0; i < doc.CantidadImagenes(); ++i) {
+        const QString fuente = doc.FuenteImagen(i);
+        if (!fuente.startsWith(QStringLiteral("file:///"), Qt::CaseInsensitive)) continue;
+        QString nombre;
+        NombreArchivoDeURL(fuente, nombre);
+        if (nombre.trimmed().isEmpty()) continue;
+        const QString ruta = RutaImagenLocal(fuente);
+        if (ruta.isEmpty()) continue;
+        const QString cid = nombre + QString::number(i);
+        doc.FijaFuenteImagen(i, QStringLiteral("cid:") + cid);
+        partes.append({ruta, cid});
+    }
+    QString html = doc.HtmlExterior();
+    doc.FijaHtmlInterior(guardado);
+    doc.FijaFondoCuerpo(fondoGuardado);
+    if (!rt::IgualTexto(NombrePrograma(), Instalacion().correo.programaCierreCaja))
+        html = MensajeHtml + QStringLiteral("<br /><br />") + html;
+    return html + QStringLiteral("<BR /><BR /><BR />") + Pie();
+}
+
+// The send's failure handler: the box of the failure, then the operator error
+// dialog, whose answer the step runner acts on.
+int FrmEnviar::FalloEnvio(const rt::ErrorEjecucion& e) {
+    switch (e.Number) {
+    case 3749:
+        dlg::MsgBox(QStringLiteral("Los datos de cuenta no son correctos. Por favor verifique la configuración de su Cuenta"),
+                    dlg::vbCritical, QStringLiteral("Aviso al Operador"));
+        break;
+    case correo::kSinConexion:
+        dlg::MsgBox(QStringLiteral(" No hay conexión a internet. Proceso cancelado."), dlg::vbCritical,
+                    QStringLiteral("Error al enviar correo"));
+        break;
+    case correo::kFaltanDatos:
+        dlg::MsgBox(QStringLiteral("Faltan Datos. Verifique su Configuracion"), dlg::vbCritical, QStringLiteral("Error al enviar correo"));
+        break;
+    case correo::kRechazado:
+        dlg::MsgBox(QStringLiteral("La dirección de correo y/o la contraseña\r\nno son correctas."), dlg::vbCritical,
+                    QStringLiteral(" No se envió el correo "));
+        break;
+    default:
+        dlg::MsgBox(e.Description, dlg::vbCritical, QStringLiteral(" No se envió el correo. "));
+        break;
+    }
+    QuitaReloj();
+    return GTratamientoErrores(e);
+}
+
+void FrmEnviar::cmdSend_Click() {
+    Cargar();
+    rt::Manejador h([this](const rt::ErrorEjecucion& e) { return FalloEnvio(e); });
+    if (!h([&] {
+            GrabaDfg(QStringLiteral("UM_") + gBaseDatos().gUsuario.trimmed() + NombrePrograma(),
+                     Controles::Texto(CampoDe(QStringLiteral("Mensaje"))), QString(), false, QStringLiteral("DATOS"), true);
+        }))
+        return;
+    QWidget* para = CampoDe(QStringLiteral("Para"));
+    if (Controles::Texto(para).trimmed().isEmpty()) {
+        dlg::MsgBox(QStringLiteral("Debe informar la cuenta del destinatario"), dlg::vbCritical, QStringLiteral("Aviso al Operador"));
+        return;
+    }
+    if (!rt::IgualTexto(Controles::Texto(para).trimmed(), QStringLiteral("Seleccion Multiple"))) {
+        if (!EnviarMensaje(h)) return;
+    } else {
+        const QStringList lista = gDestinatarios;
+        for (const QString& d : lista) {
+            Controles::FijaTexto(para, d);
+            if (!Controles::Texto(para).trimmed().isEmpty())
+                if (!EnviarMensaje(h)) return;
+        }
+    }
+    EnvioManual = false;
+    if (forma_) forma_->cmdSend->setEnabled(true);
+    pSalir = true;
+    if (MostrarAntes && forma_) {
+        const QString de = Controles::Texto(CampoDe(QStringLiteral("De"))).trimmed();
+        if (!de.isEmpty() && servicios::De<Ajustes>().Cfg(QStringLiteral("email_de")).trimmed().isEmpty())
+            GrabaDfg(QStringLiteral("email_de"), de, QString(), false, QStringLiteral("DATOS"), true);
+        Descargar();
+    }
+}
+
+// One message to the address in "Para". False when the operator ended the send.
+bool FrmEnviar::EnviarMensaje(rt::Manejador& h) {
+    VentanaEnviar& f = *forma_;
+    Reloj reloj;
+    correo::Configuracion conf;
+    correo::Mensaje m;
+    QWidget* para = CampoDe(QStringLiteral("Para"));
+    bool enviado = false;
+    QString host, puerto;
+    bool zov = false;
+    const bool seguir = h.Todos({
+        [&] {
+            f.cmdSend->setEnabled(false);
+            f.lstStatus->clear();
+            reloj.Pon();
+        },
+        [&] {
+            const QString t = Controles::Texto(para).trimmed();
+            if (t.endsWith(QLatin1Char(';'))) Controles::FijaTexto(para, t.left(t.size() - 1).trimmed());
+        },
+        [&] { MensajeHtml = MensajeComoHtml(Controles::Texto(CampoDe(QStringLiteral("Mensaje")))); },
+        [&] {
+            const CuentaCorreoT& c = CuentaCorreo_;
+            puerto = c.Puerto;
+            const bool blanco = puerto.trimmed().isEmpty();
+            if (rt::IgualTexto(c.Servidor, QStringLiteral("Hotmail"))) {
+                host = Instalacion().correo.servidorHotmail;
+                if (blanco) puerto = QStringLiteral("25");
+                zov = true;
+            } else if (rt::IgualTexto(c.Servidor, QStringLiteral("Gmail"))) {
+                host = Instalacion().correo.servidorGmail;
+                if (blanco) puerto = QStringLiteral("465");
+                zov = true;
+            } else if (rt::IgualTexto(c.Servidor, QStringLiteral("Otro"))) {
+                host = c.ServidorOtro;
+                if (blanco) puerto = QStringLiteral("25");
+                zov = false;
+            } else {
+                host.clear();
+                zov = false;
+            }
+        },
+        [&] {
+            conf.servidor = host;
+            conf.puerto = puerto;
+            conf.autenticar = true;
+            conf.usuario = CuentaCorreo_.Usuario;
+            conf.clave = CuentaCorreo_.Password;
+            conf.ssl = zov;
+            conf.archivoCA = Instalacion().correo.archivoCA;
+            if (!qEnvironmentVariableIsEmpty("REPARTOS_TRAZA_SMTP"))
+                conf.traza = [](const QString& l) { qInfo("%s", qPrintable(l)); };
+        },
+        [&] { m.Para = correo::SinSaltos(Controles::Texto(para)); },
+        [&] {
+            const CuentaCorreoT& c = CuentaCorreo_;
+            if (c.Usuario.trimmed().isEmpty()) m.De = Controles::Texto(CampoDe(QStringLiteral("De")));
+            else m.De = c.Nombre + QLatin1Char('<') + (c.De.trimmed().isEmpty() ? c.Usuario : c.De) + QLatin1Char('>');
+            m.De = correo::SinSaltos(m.De);
+        },
+        [&] { m.Asunto = correo::SinSaltos(Controles::Texto(CampoDe(QStringLiteral("Asunto")))); },
+        [&] {
+            m.relacionadas.clear();
+            m.CuerpoHtml = CuerpoHtml(m.relacionadas);
+        },
+        [&] {
+            // Every piece trimmed, empty ones skipped. A missing file fails the send
+            // step itself, before anything leaves: ignoring it never mails without it.
+            m.adjuntos.clear();
+            for (const QString& pieza : f.txtAttach->text().split(QLatin1Char(';'))) {
+                const QString ruta = pieza.trimmed();
+                if (!ruta.isEmpty()) m.adjuntos << ruta;
+            }
+        },
+        [&] {
+            correo::Enviar(conf, m);
+            enviado = true;
+        },
+        [&] { reloj.Quita(); },
+    });
+    if (!seguir) return false;
+    if (enviado) {
+        if (!h.Todos({
+                [&] {
+                    f.lstStatus->clear();
+                    AgregarEstado(QStringLiteral("Mensaje enviado!"));
+                },
+                [&] { ActualizaContestado(gBaseDatos().gUsuario, gUIDL, gCuentaEmail); },
+                [&] { seEnvio = true; },
+                [&] { EnvioExitoso(); },
+            }))
+            return false;
+    } else {
+        const QString texto = h.UltimoError().Description;
+        if (!h.Todos({
+                [&] { seEnvio = false; },
+                [&] { dlg::MsgBox(texto, dlg::vbCritical, QStringLiteral(" Error al enviar el amil ")); },
+                [&] { EnvioFallido(texto); },
+            }))
+            return false;
+    }
+    reloj.Quita();
+    return true;
+}
+
+void FrmEnviar::EnvioExitoso() {
+    RegistrarEnvio(false, QString(), QString(), false);
+    if (!IdEvento.isEmpty()) {
+        if (forma_) {
+            forma_->lblProgress->clear();
+            forma_->hide();
+        }
+        return;
+    }
+    if (gDestinatarios.size() - 1 <= 1) {
+        FrmMsgBox& aviso = gFrmMsgBox();
+        aviso.mensaje = QStringLiteral("Mensaje Enviado correctamente");
+        aviso.Titulo = QStringLiteral("Aviso del mail");
+        aviso.Espera = 3;
+        aviso.Mostrar();
+    }
+    if (forma_) forma_->lblProgress->clear();
+}
+
+void FrmEnviar::EnvioFallido(const QString& TextoError) {
+    if (MostrarAntes)
+        dlg::MsgBox(QStringLiteral("El envío del Email falló por las posibles razones:: \r\n") + TextoError, dlg::vbOKOnly,
+                    QGuiApplication::applicationDisplayName());
+    if (forma_) forma_->lblProgress->clear();
+    QuitaReloj();
+    if (forma_) forma_->cmdSend->setEnabled(true);
+    RegistrarEnvio(true, TextoError, QString(), false);
+}
+
+void FrmEnviar::RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador, bool esWhatsapp) {
+    db::Recordset rs;
+    rt::Manejador h = ManejadorErrores();
+    const auto texto = [&](const char* campo) { return Controles::Texto(CampoDe(QString::fromLatin1(campo))); };
+    QString paraWhatsapp, mensajeWhatsapp;
+    if (esWhatsapp && forma_) {
+        paraWhatsapp = forma_->txtParaWhatsapp->text();
+        for (const char* c : {" ", "-", "/"}) paraWhatsapp.remove(QString::fromLatin1(c));
+        paraWhatsapp = gUtilGeneral().LimpiaTexto(paraWhatsapp);
+        mensajeWhatsapp = forma_->txtMensajeWhatsapp->toPlainText();
+    }
+    // A failure is logged as one, with its text (the column holds 250 characters).
+    const QString estado = HayError ? (QStringLiteral("ERROR: ") + TextoError).left(250) : QStringLiteral("OK");
+    h.Todos({
+        [&] { gBaseDatos().AbrirRecordset(QStringLiteral("select top 1 * from v_ma_emailmov"), rs, nullptr, 2, 3, -1); },
+        [&] { rs.AddNew(); },
+        [&] { rs(QStringLiteral("De")) = esWhatsapp ? gUsuarioLogeado : texto("De"); },
+        [&] { rs(QStringLiteral("Para")) = esWhatsapp ? paraWhatsapp : texto("Para"); },
+        [&] { rs(QStringLiteral("Asunto")) = esWhatsapp ? QStringLiteral("Enviado Via Whatsapp") : texto("Asunto"); },
+        [&] { rs(QStringLiteral("mensaje")) = esWhatsapp ? mensajeWhatsapp : texto("Mensaje"); },
+        [&] { rs(QStringLiteral("Adjunto")) = esWhatsapp ? QString() : (forma_ ? forma_->txtAttach->text() : QString()); },
+        [&] { rs(QStringLiteral("CodigoActivador")) = CodigoActivador; },
+        [&] { rs(QStringLiteral("FechaHora")) = FechaServidor(); },
+        [&] { rs(QStringLiteral("Usuario")) = gUsuarioLogeado; },
+        [&] { rs(QStringLiteral("TC")) = TC; },
+        [&] { rs(QStringLiteral("IdComprobante")) = IdComprobante; },
+        [&] { rs(QStringLiteral("Status")) = esWhatsapp ? QStringLiteral("OK") : estado; },
+        [&] { rs(QStringLiteral("cuenta")) = cuenta; },
+        [&] { rs(QStringLiteral("CuentaEmail")) = esWhatsapp ? QStringLiteral("Whatsapp") : CuentaCorreo_.Usuario; },
+        [&] { rs(QStringLiteral("Tipo")) = QStringLiteral("E"); },
+        [&] { rs.Update(); },
+    });
+    rt::Ignorar([&] { gBaseDatos().CierraRecordset(rs); });
+}
+
+void FrmEnviar::ActualizaContestado(const QString& Usuario, const QString& UIDL, const QString&) {
+    if (UIDL.trimmed().isEmpty()) return;
+    DB_Dll& b = gBaseDatos();
+    b.EjecutaConsultaSQL(QStringLiteral("UPDATE V_MA_EMAILMOV SET STATUS = 'HTML', contestadopor = ") +
+                         b.SQLValue(Usuario.trimmed()).toString() + QStringLiteral(" WHERE uidl = ") + b.SQLValue(UIDL).toString());
 }

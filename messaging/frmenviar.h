@@ -10,9 +10,23 @@
 #include <QString>
 #include <memory>
 
+namespace rt { class Manejador; class ErrorEjecucion; }
+namespace correo { struct ParteRelacionada; }
 class QLineEdit;
 class QWidget;
 class VentanaEnviar;
+
+// The sender account of a load (provider, login, password, display name, host
+// of the provider "Otro", port, default sender address).
+struct CuentaCorreoT {
+    QString Servidor;
+    QString Usuario;
+    QString Password;
+    QString Nombre;
+    QString ServidorOtro;
+    QString Puerto;
+    QString De;
+};
 
 class FrmEnviar {
 public:
@@ -45,8 +59,19 @@ public:
     // Form_Unload: however the form is closed.
     void Descargar();
 
-    // Opens a file with its program.
+    // Opens each file of a ";"-separated list with its program.
     void AbrirAdjunto(const QString& QueArchivo, bool MostrarVentana);
+    // Mails the HTML file `Arch` to the account `cuenta`: the form shown, modeless.
+    void EnviarMail_Especial(const QString& cuenta, const QString& Arch);
+    QString ColorARGB(const QString& Color);
+    // One row of the send log v_ma_emailmov.
+    void RegistrarEnvio(bool HayError, const QString& TextoError, const QString& CodigoActivador, bool esWhatsapp);
+    // Marks the received mail UIDL as answered by Usuario.
+    void ActualizaContestado(const QString& Usuario, const QString& UIDL, const QString& CuentaEmail);
+    // A picture URL's file name decoded; "/" becomes "\" in Value, blanks "_" in the result.
+    static QString GetStringFile(QString& Value, bool Force);
+    // The account of the last load (read only).
+    const CuentaCorreoT& CuentaCorreo() const { return CuentaCorreo_; }
     // Kept for callers; it has nothing to remove.
     void Rtf_Html_EliminarTemp(const QString& ruta) {}
 
@@ -68,6 +93,20 @@ private:
     void Form_Load();
     void CargarCuentaCorreo();
     void DisenoMensaje();
+    void NombreArchivoDeURL(const QString& URL, QString& resultado);
+    bool EnviarMensaje(rt::Manejador& h);
+    int FalloEnvio(const rt::ErrorEjecucion& e);
+    QString CuerpoHtml(QList<correo::ParteRelacionada>& partes);
+    QString RutaImagenLocal(const QString& fuente) const;
+    void EnvioExitoso();
+    void EnvioFallido(const QString& TextoError);
+    void MostrarProgreso(int n);
+    void AgregarEstado(const QString& texto);
+    QWidget* CampoDe(const QString& dataField);
+    CuentaCorreoT CuentaCorreo_;
+    QString CarpetaEstilo;
+    QString MensajeHtml;
+    QString htmlVista_;  // the page the preview shows, as read from ArchivoWeb
     friend class VentanaEnviar;
     VentanaEnviar* forma_ = nullptr;
 };

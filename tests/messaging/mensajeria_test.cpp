@@ -153,6 +153,20 @@ TEST_F(Mensajeria, LoadTurnsAReportIntoAPdfAndDefaultsTheMessage) {
     EXPECT_EQ(Campo(QStringLiteral("Mensaje")), QStringLiteral("Saludos"));
 }
 
+TEST_F(Mensajeria, AFailedExportNamesNoAttachment) {
+    const QString rpt = QDir(carpeta.path()).filePath(QStringLiteral("101010.rpt"));
+    escribe(rpt, "{}");
+    fallas = 1;
+    dlg::Respondedor r;
+    r.Responde(dlg::vbIgnore);
+    FrmEnviar& f = FrmEnviar::Instancia();
+    f.archAdjunto = rpt;
+    EXPECT_EQ(f.txtAttach()->text(), QString());
+    EXPECT_EQ(f.archAdjunto, QString());
+    ASSERT_EQ(r.CajasDe(QStringLiteral("MsgBox")).size(), 1u);  // the export's own box
+    EXPECT_FALSE(QFileInfo::exists(QDir(carpeta.path()).filePath(QStringLiteral("090507.PDF"))));
+}
+
 TEST_F(Mensajeria, AnAttachmentThatIsNoReportIsLeftAlone) {
     FrmEnviar& f = FrmEnviar::Instancia();
     f.archAdjunto = QStringLiteral("/tmp/factura.pdf");
@@ -161,18 +175,27 @@ TEST_F(Mensajeria, AnAttachmentThatIsNoReportIsLeftAlone) {
     EXPECT_EQ(f.archAdjunto, QStringLiteral("/tmp/factura.pdf"));
 }
 
-TEST_F(Mensajeria, SendButtonsSaySendingIsNotAvailableAndEscCloses) {
+TEST_F(Mensajeria, ABlankRecipientStopsTheSendWhatsappIsNotAvailableAndEscCloses) {
     FrmEnviar& f = FrmEnviar::Instancia();
     f.archAdjunto = QStringLiteral("/tmp/x.pdf");
     QDialog& v = f.Ventana();
     dlg::Respondedor r;
+    f.seEnvio = false;
+    Controles::FijaTexto(FrmEnviar::Instancia().txtfields()[1], QStringLiteral("   "));
     v.findChild<QPushButton*>(QStringLiteral("cmdSend"))->click();
+    // Without a database, keeping the operator's message is told first.
+    ASSERT_FALSE(r.Cajas().empty());
+    EXPECT_EQ(r.Cajas().back().texto, QStringLiteral("Debe informar la cuenta del destinatario"));
+    EXPECT_EQ(r.Cajas().back().titulo, QStringLiteral("Aviso al Operador"));
+    EXPECT_EQ(r.Cajas().back().estilo, dlg::vbCritical);
+    EXPECT_FALSE(f.seEnvio);
+    EXPECT_TRUE(f.Cargado());
+    r.Limpiar();
+    v.findChild<QPushButton*>(QStringLiteral("cmdEnviarWhatsapp"))->click();
     ASSERT_EQ(r.Cajas().size(), 1u);
     EXPECT_TRUE(r.Cajas()[0].texto.contains(QStringLiteral("todavía no está disponible")));
     EXPECT_TRUE(r.Cajas()[0].texto.contains(QStringLiteral("/tmp/x.pdf")));
     EXPECT_EQ(r.Cajas()[0].titulo, QStringLiteral("Aviso"));
-    EXPECT_FALSE(f.seEnvio);
-    EXPECT_TRUE(f.Cargado());
     f.pSalir = false;
     f.EnvioManual = true;
     f.Form_KeyDown(27, 0);

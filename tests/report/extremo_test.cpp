@@ -18,12 +18,16 @@
 #include "report/rp_tolvanes.h"
 #include "support/demo_database.h"
 #include "support/servicios_prueba.h"
+#include "support/servidor_smtp.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QListWidget>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -181,12 +185,6 @@ TEST_F(Extremo, MessageSendsThePdfToTheSendingForm) {
         adjunto = e.txtAttach()->text();
         QFile pdf(adjunto);
         if (pdf.open(QIODevice::ReadOnly)) cabecera = pdf.read(5);
-        const QString capturas = qEnvironmentVariable("REPARTOS_CAPTURAS");
-        if (!capturas.isEmpty()) {
-            d.show();
-            QTest::qWait(300);
-            d.grab().save(QDir(capturas).filePath(QStringLiteral("repartos_envio.png")));
-        }
         d.reject();
         return int(QDialog::Rejected);
     });
@@ -201,6 +199,85 @@ TEST_F(Extremo, MessageSendsThePdfToTheSendingForm) {
     EXPECT_EQ(cabecera, QByteArray("%PDF-"));
     EXPECT_TRUE(QFileInfo(gArchivoReporteTemporal).size() > 0);
     EXPECT_TRUE(gArchivoReporteTemporal.endsWith(QStringLiteral(".RPT")));
+}
+
+// F4, the sending form with the PDF, "Enviar": the PDF reaches the SMTP server as
+// it was written, and the send is logged.
+TEST_F(Extremo, MessageMailsThePdfThroughTheOperatorsAccountAndLogsIt) {
+    prueba::ServidorSmtp smtp;
+    if (!smtp.Iniciar()) {
+        if (smtp.FaltaAiosmtpd()) GTEST_SKIP() << smtp.Error().toStdString();
+        FAIL() << smtp.Error().toStdString();
+    }
+    RP_Tolvanes& f = Forma();
+    // The demo's company server, at the test's port.
+    gBaseDatos().EjecutaConsultaSQL(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = '%1' WHERE Clave = 'email_puerto'")
+                                        .arg(smtp.Puerto()));
+    Escribe(QStringLiteral("fecha_desde"), QStringLiteral("01/11/26"));
+    Escribe(QStringLiteral("fecha_hasta"), QStringLiteral("30/11/26"));
+    dlg::Respondedor r;
+    QString adjunto;
+    QByteArray pdf;
+    QStringList estado;
+    r.AtiendeModal([&](QDialog& d) {
+        FrmEnviar& e = FrmEnviar::Instancia();
+        const QList<QWidget*> campos = e.txtfields();
+        adjunto = e.txtAttach()->text();
+        QFile a(adjunto);
+        if (a.open(QIODevice::ReadOnly)) pdf = a.readAll();
+        Controles::FijaTexto(Controles::Campo(campos, gControles().IndiceControl(QStringLiteral("Para"), campos)),
+                             QStringLiteral("compras@cliente.example.com.ar"));
+        d.show();
+        QTest::qWait(100);
+        d.findChild<QPushButton*>(QStringLiteral("cmdSend"))->click();
+        return int(QDialog::Rejected);
+    });
+    // The notice of a sent mail: the form is still up, with its status.
+    r.AtiendeModal([&](QDialog& aviso) {
+        QDialog& d = FrmEnviar::Instancia().Ventana();
+        for (int i = 0; i < d.findChild<QListWidget*>(QStringLiteral("lstStatus"))->count(); ++i)
+            estado << d.findChild<QListWidget*>(QStringLiteral("lstStatus"))->item(i)->text();
+        const QString capturas = qEnvironmentVariable("REPARTOS_CAPTURAS");
+        if (!capturas.isEmpty()) {
+            QDir().mkpath(capturas);
+            QTest::qWait(300);
+            d.grab().save(QDir(capturas).filePath(QStringLiteral("repartos_envio.png")));
+        }
+        return int(QDialog::Accepted);
+    });
+    QString k = QStringLiteral("MENSAJE");
+    f.TBarRep1_ButtonClick(k);
+    EXPECT_TRUE(r.CajasDe(QStringLiteral("MsgBox")).empty())
+        << (r.CajasDe(QStringLiteral("MsgBox")).empty() ? std::string() : r.CajasDe(QStringLiteral("MsgBox"))[0].texto.toStdString());
+    ASSERT_EQ(r.CajasDe(QStringLiteral("Modal")).size(), 2u);
+    EXPECT_EQ(estado, QStringList{QStringLiteral("Mensaje enviado!")});
+    ASSERT_TRUE(pdf.startsWith("%PDF-"));
+    EXPECT_TRUE(FrmEnviar::Instancia().seEnvio);
+    EXPECT_FALSE(FrmEnviar::Instancia().Cargado());
+
+    const QList<QJsonObject> m = smtp.Mensajes(1);
+    ASSERT_EQ(m.size(), 1);
+    EXPECT_EQ(m[0].value(QStringLiteral("rcpt_tos")).toArray().toVariantList(),
+              QVariantList{QStringLiteral("compras@cliente.example.com.ar")});
+    EXPECT_EQ(m[0].value(QStringLiteral("mail_from")).toString(), QStringLiteral("oper1@losalamos.example.com.ar"));
+    EXPECT_EQ(m[0].value(QStringLiteral("subject")).toString(), QStringLiteral("Repartos Pendientes"));
+    const QList<QJsonObject> partes = prueba::ServidorSmtp::Partes(m[0]);
+    ASSERT_EQ(partes.size(), 2);
+    EXPECT_EQ(partes[1].value(QStringLiteral("tipo")).toString(), QStringLiteral("application/pdf"));
+    EXPECT_EQ(partes[1].value(QStringLiteral("archivo")).toString(), QFileInfo(adjunto).fileName());
+    EXPECT_EQ(prueba::ServidorSmtp::Datos(partes[1]), pdf);  // byte for byte
+
+    db::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT * FROM v_ma_emailmov"), rs);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs(QStringLiteral("Para")).Value().toString(), QStringLiteral("compras@cliente.example.com.ar"));
+    EXPECT_EQ(rs(QStringLiteral("Adjunto")).Value().toString(), adjunto);
+    EXPECT_EQ(rs(QStringLiteral("Status")).Value().toString(), QStringLiteral("OK"));
+    EXPECT_EQ(rs(QStringLiteral("Usuario")).Value().toString(), QStringLiteral("oper1"));
+    EXPECT_EQ(rs(QStringLiteral("CuentaEmail")).Value().toString(), QStringLiteral("oper1@losalamos.example.com.ar"));
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+    gBaseDatos().CierraRecordset(rs);
 }
 
 TEST_F(Extremo, DriverLookupFillsTheFieldAndTheDriverValidates) {

@@ -12,6 +12,7 @@
 #include "data/servicios.h"
 #include "messaging/servicios.h"
 #include "platform/servicios.h"
+#include "platform/shell.h"
 
 #include <QMap>
 #include <functional>
@@ -65,6 +66,22 @@ class ArranqueDe final : public Arranque {
 public:
     void Inicia(bool u, const QString& l, const QString& c, long cursor) override { if (inicia) inicia(u, l, c, cursor); }
     std::function<void(bool, const QString&, const QString&, long)> inicia;
+};
+
+// Records what would be opened on the desktop; opens nothing.
+class EscritorioDe final : public Escritorio {
+public:
+    bool AbrirArchivo(const QString& ruta, bool) override {
+        archivos << ruta;
+        return acepta;
+    }
+    bool AbrirURL(const QUrl& url) override {
+        urls << url;
+        return acepta;
+    }
+    QStringList archivos;
+    QList<QUrl> urls;
+    bool acepta = true;
 };
 
 class ExportacionDe final : public mensajeria::ExportacionReportes {
