@@ -101,6 +101,7 @@ std::optional<Entrada> AnalizaLineaLIST(const QString& linea, const QDateTime& a
         return std::nullopt;
     }
     if (e.nombre.isEmpty() || EsPuntoOPuntos(e.nombre)) return std::nullopt;
+    if (e.directorio) e.tamano = 0;
     return e;
 }
 
