@@ -161,7 +161,8 @@ void MostrarNotificacion(QWidget* Ventana, long Ocultar, int Transparencia, int 
         double arriba = double(v->y()) * kTwipsPorPixel;
         double alto = double(v->height()) * kTwipsPorPixel;
         const double abajo = arriba + alto;
-        for (int i = 0; i < kPasosMaximos; ++i) {
+        // A window that is not on screen has nothing to animate.
+        for (int i = 0; i < kPasosMaximos && v->isVisible(); ++i) {
             if (alto < kAltoMinimo) break;
             QCoreApplication::processEvents();
             if (!v) return;

@@ -6,6 +6,7 @@ Prints "PORT <n>" once it listens, then serves until it is killed.
                 [--tls CERT KEY]
 --no-mlsd: the server does not offer MLSD, so listings come from LIST.
 --hostile: every listing also names entries that try to leave a local folder.
+--fail-first-stor: the first upload of each file name is refused (451).
 """
 import argparse
 import logging
@@ -38,6 +39,7 @@ def main():
     p.add_argument("--password", required=True)
     p.add_argument("--no-mlsd", action="store_true")
     p.add_argument("--hostile", action="store_true")
+    p.add_argument("--fail-first-stor", action="store_true")
     p.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     a = p.parse_args()
     logging.basicConfig(level=logging.ERROR)
@@ -61,6 +63,18 @@ def main():
         Handler.proto_cmds = {k: v for k, v in base.proto_cmds.items() if k not in ("MLSD", "MLST")}
     if a.hostile:
         Handler.abstracted_fs = HostileFS
+    if a.fail_first_stor:
+        seen = set()
+        stor = base.ftp_STOR
+
+        def ftp_STOR(self, file, mode="w"):
+            if file not in seen:
+                seen.add(file)
+                self.respond("451 Falla de prueba.")
+                return
+            return stor(self, file, mode)
+
+        Handler.ftp_STOR = ftp_STOR
     server = FTPServer(("127.0.0.1", 0), Handler)
     server.max_cons = 64
     print("PORT %d" % server.address[1], flush=True)

@@ -26,6 +26,7 @@ bool ServidorFTP::Iniciar(const QString& raiz, const Opciones& o) {
                      QStringLiteral("--password"), Clave()};
     if (o.sinMLSD) args << QStringLiteral("--no-mlsd");
     if (o.hostil) args << QStringLiteral("--hostile");
+    if (o.fallaPrimeraSubida) args << QStringLiteral("--fail-first-stor");
     if (!o.certificado.isEmpty()) args << QStringLiteral("--tls") << o.certificado << o.clavePrivada;
     proceso_.setProcessChannelMode(QProcess::SeparateChannels);
     proceso_.start(QString::fromLatin1(kPython), args);

@@ -15,6 +15,7 @@ public:
     struct Opciones {
         bool sinMLSD = false;     // listings only through LIST
         bool hostil = false;      // listings also name "../x", "..\y" and "a/b"
+        bool fallaPrimeraSubida = false;  // the first upload of each name is refused
         QString certificado;      // with the key below: the server offers TLS
         QString clavePrivada;
     };
