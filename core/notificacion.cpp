@@ -158,7 +158,9 @@ void MostrarNotificacion(QWidget* Ventana, long Ocultar, int Transparencia, int 
 
     if (Ocultar != 0) {
         // Twips are counted apart: a step of 5 twips is a third of a pixel.
-        double arriba = double(v->y()) * kTwipsPorPixel;
+        // Client geometry throughout: the frame's position differs by its margins.
+        const int x = v->geometry().x();
+        double arriba = double(v->geometry().y()) * kTwipsPorPixel;
         double alto = double(v->height()) * kTwipsPorPixel;
         const double abajo = arriba + alto;
         // A window that is not on screen has nothing to animate.
@@ -170,7 +172,7 @@ void MostrarNotificacion(QWidget* Ventana, long Ocultar, int Transparencia, int 
             if (u.posicion != PosicionBarra::Arriba) arriba += Paso;
             const int y = Px(arriba);
             const int h = u.posicion != PosicionBarra::Arriba ? Px(abajo) - y : Px(alto);
-            v->setGeometry(v->x(), y, v->width(), qMax(1, h));
+            v->setGeometry(x, y, v->width(), qMax(1, h));
             Avisa("paso", *v);
         }
         Avisa("descargar", *v);
