@@ -2,6 +2,7 @@
 
 #include <qt6keychain/keychain.h>
 
+#include <QDBusConnection>
 #include <QEventLoop>
 #include <QHash>
 #include <QTimer>
@@ -22,8 +23,12 @@ QHash<QString, QString>& memoria() {
 }
 QString Llave(const QString& servicio, const QString& clave) { return servicio + QChar(0) + clave; }
 
-// A store that does not answer within this time counts as missing.
-constexpr int kMsEspera = 5000;
+// A store that does not answer within this time counts as missing (it may be
+// asking the user to unlock it meanwhile).
+constexpr int kMsEspera = 60000;
+
+// Without a session bus no store can answer: said at once, not after a wait.
+bool HayBus() { return QDBusConnection::sessionBus().isConnected(); }
 
 struct Estado {
     bool terminado = false;
@@ -32,6 +37,10 @@ struct Estado {
 };
 
 Resultado Corre(QKeychain::Job* job, const std::shared_ptr<Estado>& e) {
+    if (!HayBus()) {
+        delete job;
+        return Resultado::SinAlmacen;
+    }
     // Never the plain-text fallback: without a store nothing is kept.
     job->setInsecureFallback(false);
     job->setAutoDelete(true);

@@ -44,6 +44,11 @@ QString Atributos(const cDirItem& e) {
     return r;
 }
 
+QString& puerto() {
+    static QString p = QStringLiteral("21");
+    return p;
+}
+
 QPointer<frmMainFTP>& unica() {
     static QPointer<frmMainFTP> f;
     return f;
@@ -164,6 +169,8 @@ frmMainFTP::frmMainFTP(QWidget* padre) : QDialog(padre, Qt::Dialog | Qt::MSWindo
 
 frmMainFTP::~frmMainFTP() = default;
 
+void frmMainFTP::FijarPuerto(const QString& p) { puerto() = p.isEmpty() ? QStringLiteral("21") : p; }
+
 void frmMainFTP::Form_Load() {
     mFTP = new cFTP(this);
     connect(mFTP, &cFTP::FileTransferProgress, this, [this](qint64 a, qint64 t) { mFTP_FileTransferProgress(a, t); });
@@ -234,7 +241,7 @@ void frmMainFTP::GuardaAjustes() {
 void frmMainFTP::cmdConnect_Click() {
     bool ok = false;
     try {
-        ok = mFTP->OpenConnection(txtServer->text(), txtUser->text(), txtPassword->text(), QStringLiteral("21"));
+        ok = mFTP->OpenConnection(txtServer->text(), txtUser->text(), txtPassword->text(), puerto());
     } catch (const rt::ErrorEjecucion&) {
         ok = false;
     }

@@ -67,6 +67,8 @@ public:
     // Where the remembered values live: the settings' application and section,
     // and the secret store's service and key.
     static QString AplicacionAjustes() { return QStringLiteral("DADORAvozizi"); }
+    // Test hook: the port the window connects on ("21").
+    static void FijarPuerto(const QString& puerto);
 
 protected:
     void closeEvent(QCloseEvent* e) override;
