@@ -244,8 +244,6 @@ void Conexion::Preparar(void* c) {
     // A transfer that moves nothing for a minute has stalled.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, 512L * 1024L);
-    curl_easy_setopt(curl, CURLOPT_UPLOAD_BUFFERSIZE, 512L * 1024L);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &Impl::Cabecera);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, d_.get());
     if (op_.usarTLS) {

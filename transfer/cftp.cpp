@@ -9,7 +9,10 @@
 #include <QFile>
 #include <QProgressBar>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 namespace {
 
@@ -39,6 +42,32 @@ public:
     ~Ocupado() { ocupado_ = false; }
 private:
     bool& ocupado_;
+};
+
+// The file a download writes: a sibling temporary file put in the target's
+// place only when complete (one rename), removed otherwise. Not synced to disk
+// on every download: the rename keeps an earlier file whole either way.
+class DestinoBajada {
+public:
+    explicit DestinoBajada(const QString& destino)
+        : destino_(destino), temporal_(destino + QStringLiteral(".XXXXXX")) {}
+    bool Abrir() { return temporal_.open(); }
+    QIODevice& Dispositivo() { return temporal_; }
+    bool Confirmar() {
+        if (!temporal_.flush()) return false;
+        const QFileInfo previo(destino_);
+        temporal_.setPermissions(previo.exists() ? previo.permissions()
+                                                 : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        temporal_.close();
+        if (::rename(QFile::encodeName(temporal_.fileName()).constData(), QFile::encodeName(destino_).constData()) != 0)
+            return false;
+        temporal_.setAutoRemove(false);
+        return true;
+    }
+
+private:
+    QString destino_;
+    QTemporaryFile temporal_;
 };
 
 QProgressBar* BarraNotificacion() { return gFTPAutomatico ? frmNotificacionRecepcioon().pb() : nullptr; }
@@ -152,17 +181,17 @@ bool cFTP::SimpleFTPPutFile(const QString& sLocal, const QString& sRemote) {
 bool cFTP::SimpleFTPGetFile(const QString& sLocal, const QString& sRemote) {
     const QString rutina = QStringLiteral("SimpleFtpGetFile");
     if (!Libre(rutina)) return false;
-    QSaveFile local(sLocal);
-    if (!local.open(QIODevice::WriteOnly)) {
+    DestinoBajada local(sLocal);
+    if (!local.Abrir()) {
         SetLastErrorMessage(5, rutina);
         return false;
     }
     Ocupado o(mOcupado, mCancelar);
-    if (!mConexion->Bajar(local, Ruta(sRemote), mTipoTransferencia == FTP_TRANSFER_TYPE_BINARY, {})) {
+    if (!mConexion->Bajar(local.Dispositivo(), Ruta(sRemote), mTipoTransferencia == FTP_TRANSFER_TYPE_BINARY, {})) {
         SetLastErrorMessage(mConexion->UltimoCodigo(), rutina);
         return false;
     }
-    if (!local.commit()) {
+    if (!local.Confirmar()) {
         SetLastErrorMessage(29, rutina);
         return false;
     }
@@ -277,7 +306,7 @@ bool cFTP::FTPUploadFile(QString& sLocal, QString& sRemote) {
     if (sLocal.isEmpty() || sRemote.isEmpty()) return false;
     if (!Libre(QStringLiteral("FtpOpenFile:PutFile"))) return false;
     QFile local(sLocal);
-    if (!local.open(QIODevice::ReadOnly)) {
+    if (!local.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         SetLastErrorMessage(2, QStringLiteral("FtpOpenFile:PutFile"));
         return false;
     }
@@ -312,8 +341,8 @@ bool cFTP::FTPDownloadFile(QString& sLocal, QString& sRemote) {
     if (QProgressBar* b = BarraNotificacion()) FijaBarra(b, 0, tam);
     // Written aside and put in place only when complete: a failed or cancelled
     // download leaves no partial file and an earlier local file untouched.
-    QSaveFile local(sLocal);
-    if (!local.open(QIODevice::WriteOnly)) {
+    DestinoBajada local(sLocal);
+    if (!local.Abrir()) {
         SetLastErrorMessage(5, QStringLiteral("FtpOpenFile:GetFile"));
         return false;
     }
@@ -328,22 +357,20 @@ bool cFTP::FTPDownloadFile(QString& sLocal, QString& sRemote) {
         DejaPasarEventos();
         return !mCancelar;
     };
-    if (!mConexion->Bajar(local, Ruta(sRemote), binario, avance, &movidos)) {
+    if (!mConexion->Bajar(local.Dispositivo(), Ruta(sRemote), binario, avance, &movidos)) {
         const long c = mConexion->UltimoCodigo();
         SetLastErrorMessage(c, movidos == 0 && c == ftp::codigo::ErrorExtendido ? QStringLiteral("FtpOpenFile:GetFile")
                                                                                : QStringLiteral("InternetReadFile"));
-        local.cancelWriting();
         return false;
     }
     // A binary copy must hold exactly the listed size (ASCII may change line ends).
     if (binario && movidos != tam) {
         SetLastErrorMessage(ftp::codigo::ConexionAbortada,
                             movidos < tam ? QStringLiteral("InternetReadFile") : QStringLiteral("InternetReadFile2"));
-        local.cancelWriting();
         return false;
     }
     Progreso(tam, tam);
-    if (!local.commit()) {
+    if (!local.Confirmar()) {
         SetLastErrorMessage(29, QStringLiteral("InternetReadFile2"));
         return false;
     }
