@@ -4,9 +4,11 @@
 #include "fixture_ftp.h"
 
 #include "platform/runtime.h"
+#include "transfer/ajustes_ftp.h"
 #include "transfer/cftp.h"
 
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 
 #include <utility>
@@ -264,6 +266,62 @@ TEST(RutaRemota, ResuelvePuntosYRaiz) {
     EXPECT_EQ(RutaRemota(QStringLiteral("/a/b"), QStringLiteral("../c")), QStringLiteral("/a/c"));
     EXPECT_EQ(RutaRemota(QStringLiteral("/a"), QStringLiteral("/x//y/./")), QStringLiteral("/x/y"));
     EXPECT_EQ(RutaRemota(QStringLiteral("/a"), QString()), QStringLiteral("/a"));
+}
+
+}  // namespace
+
+namespace {
+
+// A self-signed certificate for 127.0.0.1, made with openssl.
+bool Certificado(const QString& carpeta, QString& cert, QString& clave) {
+    cert = carpeta + QStringLiteral("/cert.pem");
+    clave = carpeta + QStringLiteral("/clave.pem");
+    QProcess p;
+    p.start(QStringLiteral("openssl"),
+                             {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                              QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                              QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
+                              QStringLiteral("-keyout"), clave, QStringLiteral("-out"), cert});
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool HayTLSEnPython() {
+    return QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import OpenSSL")}) == 0;
+}
+
+TEST_F(ConServidorFTP, FTPSCuandoElServidorLoOfreceYLosAjustesLoPermiten) {
+    const QString carpeta = CarpetaPrueba(QStringLiteral("certificado"));
+    QString cert, clave;
+    if (!HayTLSEnPython()) GTEST_SKIP() << "python3-openssl no está instalado";
+    ASSERT_TRUE(Certificado(carpeta, cert, clave));
+    Arranca({.certificado = cert, .clavePrivada = clave});
+    if (IsSkipped()) return;
+    const AjustesFTP antes = AjustesTransferencia();
+    AjustesTransferencia().ftps = true;
+    AjustesTransferencia().verificarCertificado = true;
+    AjustesTransferencia().archivoCA = cert;
+    cFTP f;
+    f.SetModePassive();
+    f.SetTransferBinary();
+    ASSERT_TRUE(f.OpenConnection(QStringLiteral("127.0.0.1"), servidor_.Usuario(), servidor_.Clave(), Puerto()))
+        << f.GetLastErrorMessage().toStdString();
+    EXPECT_TRUE(f.Cifrado());
+    // Commands go over the protected control connection. (Data transfers over
+    // TLS are not tried here: this test server answers curl's PROT P exchange
+    // out of order, with curl's own command-line client as well.)
+    EXPECT_TRUE(f.CreateFTPDirectory(QStringLiteral("cifrada")));
+    EXPECT_TRUE(QFileInfo(raiz_ + QStringLiteral("/cifrada")).isDir());
+    // A certificate nobody vouches for: no connection, never a silent fallback.
+    AjustesTransferencia().archivoCA.clear();
+    cFTP g;
+    EXPECT_FALSE(g.OpenConnection(QStringLiteral("127.0.0.1"), servidor_.Usuario(), servidor_.Clave(), Puerto()));
+    EXPECT_EQ(g.GetLastErrorMessage(), QStringLiteral("InternetConnect error code: 12157 Message: Error en el canal seguro con el servidor."));
+    // Settings that do not allow it: plain FTP.
+    AjustesTransferencia().ftps = false;
+    cFTP h;
+    ASSERT_TRUE(h.OpenConnection(QStringLiteral("127.0.0.1"), servidor_.Usuario(), servidor_.Clave(), Puerto()));
+    EXPECT_FALSE(h.Cifrado());
+    AjustesTransferencia() = antes;
 }
 
 }  // namespace
