@@ -150,6 +150,22 @@ TEST_F(ClienteFTP, RenombraBorraYCreaCarpetas) {
     EXPECT_TRUE(ftp_.GetLastErrorMessage().startsWith(QStringLiteral("550 "))) << ftp_.GetLastErrorMessage().toStdString();
 }
 
+TEST_F(ClienteFTP, TransferenciasDeUnaLlamadaSinEventos) {
+    Escribe(local_ + QStringLiteral("/simple.bin"), Aleatorio(70000));
+    EXPECT_TRUE(ftp_.SimpleFTPPutFile(local_ + QStringLiteral("/simple.bin"), QStringLiteral("simple.bin")));
+    EXPECT_EQ(Lee(raiz_ + QStringLiteral("/simple.bin")), Aleatorio(70000));
+    Escribe(local_ + QStringLiteral("/copia.bin"), QByteArray(100000, 'x'));
+    EXPECT_TRUE(ftp_.SimpleFTPGetFile(local_ + QStringLiteral("/copia.bin"), QStringLiteral("simple.bin")));
+    EXPECT_EQ(Lee(local_ + QStringLiteral("/copia.bin")), Aleatorio(70000));
+    EXPECT_TRUE(eventos_.empty());
+    EXPECT_FALSE(ftp_.SimpleFTPGetFile(local_ + QStringLiteral("/no.bin"), QStringLiteral("no.bin")));
+    EXPECT_TRUE(ftp_.GetLastErrorMessage().startsWith(QStringLiteral("550 "))) << ftp_.GetLastErrorMessage().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(local_ + QStringLiteral("/no.bin")));
+    EXPECT_FALSE(ftp_.SimpleFTPPutFile(local_ + QStringLiteral("/no-esta.bin"), QStringLiteral("x.bin")));
+    EXPECT_EQ(ftp_.GetLastErrorMessage(),
+              QStringLiteral("SimpleFtpPutFile error code: 2 Message: El sistema no puede encontrar el archivo especificado."));
+}
+
 TEST_F(ClienteFTP, ArbolDeCarpetasRemoto) {
     ftp_.FtpCreaArbolDirectorios(QStringLiteral("DOC/2024/"));
     EXPECT_TRUE(QFileInfo(raiz_ + QStringLiteral("/DOC/2024")).isDir());

@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QLabel>
+#include <QProgressBar>
 
 namespace {
 
@@ -35,6 +36,10 @@ protected:
             } else if (suceso != QLatin1String("paso")) {
                 textos_ << suceso;
             }
+            if (suceso == QLatin1String("descargar")) {
+                const QProgressBar* b = static_cast<FrmNotificacionRecepcioon&>(v).pb();
+                barra_ = {b->value(), b->maximum()};
+            }
         });
     }
     void TearDown() override {
@@ -54,6 +59,7 @@ protected:
     QByteArray antes_;
     dlg::Respondedor respondedor_;  // no real box ever waits
     QStringList textos_;
+    std::pair<int, int> barra_{-1, -1};  // the bar (value, maximum) as the window went
 };
 
 TEST_F(Corredor, ListaDeUnNombreSube) {
@@ -69,6 +75,8 @@ TEST_F(Corredor, ListaDeUnNombreSube) {
                                     QStringLiteral("mostrar"), QStringLiteral("descargar")}));
     EXPECT_FALSE(NotificacionCargada());
     EXPECT_TRUE(gFTPAutomatico);
+    // The transfer drove the window's bar.
+    EXPECT_EQ(barra_, std::make_pair(1000, 1000));
     // The list is left as it was found.
     EXPECT_EQ(Lee(programa_ + QStringLiteral("/ComandosI.txt")), QByteArray("doc1.pdf\r\n"));
 }
