@@ -5,6 +5,7 @@
 #include "platform/runtime.h"
 #include "platform/secrets.h"
 #include "transfer/cftp.h"
+#include "transfer/ejecutacomandoftp.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -320,8 +321,9 @@ void frmMainFTP::Transfiere(bool subir) {
         QTreeWidgetItem* it = Seleccion(false);
         if (!it) return;
         remoto = it->text(0);
+        // The server's name is only proposed when it is a plain name.
         local = rt::Trim(dlg::GuardarArchivo(QStringLiteral("Bajar Archivo del Servidor"), QStringLiteral("Todos los archivos|*"),
-                                             nullptr, remoto, this));
+                                             nullptr, NombreLocalSeguro(remoto) ? remoto : QString(), this));
     }
     ultimoAvance_ = 0;
     pb->setVisible(true);

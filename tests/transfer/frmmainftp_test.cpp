@@ -206,6 +206,7 @@ TEST_F(VentanaFTP, OperacionesConSusMensajes) {
     r.EligeArchivo(bajado);
     f.lv_DblClick();
     ASSERT_EQ(r.CajasDe(QStringLiteral("GuardarArchivo")).size(), 1u);
+    EXPECT_EQ(r.CajasDe(QStringLiteral("GuardarArchivo"))[0].porDefecto, QStringLiteral("renombrado.bin"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^Bajada completada en \d+,\d\d Segundos\.$)"))
                     .match(r.CajasDe(QStringLiteral("MsgBox"))[0].texto).hasMatch());
     EXPECT_EQ(Lee(bajado), Aleatorio(100000));
