@@ -199,8 +199,19 @@ TEST_F(ClienteFTP, ListadoConTamanosFechasYCarpetas) {
     EXPECT_EQ(uno.LastWriteTime.toUTC(), t);
     EXPECT_TRUE(l->Item(QStringLiteral("sub")).Directory);
     EXPECT_EQ(l->Item(QStringLiteral("Dos Palabras.pdf")).FileSize, 3);
+    // Names with accents travel as UTF-8 both ways.
+    const QString acentos = QStringLiteral("Año ñandú #1%.pdf");
+    Escribe(local_ + QStringLiteral("/acentos.pdf"), "pdf");
+    QString la = local_ + QStringLiteral("/acentos.pdf"), ra = acentos;
+    ASSERT_TRUE(ftp_.FTPUploadFile(la, ra)) << ftp_.GetLastErrorMessage().toStdString();
+    EXPECT_EQ(Lee(raiz_ + QLatin1Char('/') + acentos), QByteArray("pdf"));
+    l = ftp_.GetDirectoryListing(QStringLiteral("*.*"));
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->Item(acentos).FileSize, 3);
+    EXPECT_TRUE(ftp_.RenameFTPFile(acentos, QStringLiteral("Ñ.pdf")));
+    EXPECT_TRUE(QFileInfo::exists(raiz_ + QStringLiteral("/Ñ.pdf")));
     // A filter keeps what it matches.
-    l = ftp_.GetDirectoryListing(QStringLiteral("*.pdf"));
+    l = ftp_.GetDirectoryListing(QStringLiteral("dos*.PDF"));
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->Count(), 1);
     // An empty directory: none, and Directory reads as an empty list.
