@@ -112,19 +112,37 @@ bool PideFecha(QDate& fecha, QWidget* padre) {
     return true;
 }
 
+// Filters come as "Description|pattern|Description|pattern".
+static QStringList FiltrosQt(const QString& filtro) {
+    const QStringList partes = filtro.split(QLatin1Char('|'));
+    QStringList filtros;
+    for (int i = 0; i + 1 < partes.size(); i += 2)
+        filtros << QStringLiteral("%1 (%2)").arg(partes[i], QString(partes[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
+    return filtros;
+}
+
 QString AbrirArchivo(const QString& titulo, const QString& filtro, bool* cancelado, int indiceFiltro, QWidget* padre) {
     Caja c{QStringLiteral("AbrirArchivo"), filtro, titulo, indiceFiltro, QString()};
     bool canc = false;
     QString r;
     if (auto* resp = activo()) r = resp->AbrirArchivo(c, canc);
     else {
-        // Filters come as "Description|pattern|Description|pattern".
-        const QStringList partes = filtro.split(QLatin1Char('|'));
-        QStringList filtros;
-        for (int i = 0; i + 1 < partes.size(); i += 2)
-            filtros << QStringLiteral("%1 (%2)").arg(partes[i], QString(partes[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')));
+        const QStringList filtros = FiltrosQt(filtro);
         QString elegido = filtros.value(indiceFiltro - 1);
         r = QFileDialog::getOpenFileName(padre, titulo, QString(), filtros.join(QStringLiteral(";;")), &elegido);
+        canc = r.isEmpty();
+    }
+    if (cancelado) *cancelado = canc;
+    return r;
+}
+
+QString GuardarArchivo(const QString& titulo, const QString& filtro, bool* cancelado, const QString& propuesto, QWidget* padre) {
+    Caja c{QStringLiteral("GuardarArchivo"), filtro, titulo, 0, propuesto};
+    bool canc = false;
+    QString r;
+    if (auto* resp = activo()) r = resp->AbrirArchivo(c, canc);
+    else {
+        r = QFileDialog::getSaveFileName(padre, titulo, propuesto, FiltrosQt(filtro).join(QStringLiteral(";;")));
         canc = r.isEmpty();
     }
     if (cancelado) *cancelado = canc;

@@ -43,6 +43,11 @@ bool PideFecha(QDate& fecha, QWidget* padre = nullptr);
 QString AbrirArchivo(const QString& titulo, const QString& filtro, bool* cancelado = nullptr,
                      int indiceFiltro = 1, QWidget* padre = nullptr);
 
+// File-save dialog (a test responder answers it like AbrirArchivo, recorded as
+// "GuardarArchivo"). Empty text and *cancelado true when cancelled.
+QString GuardarArchivo(const QString& titulo, const QString& filtro, bool* cancelado = nullptr,
+                       const QString& propuesto = QString(), QWidget* padre = nullptr);
+
 // Shows a form modally and returns QDialog's result. A test responder gets the
 // form instead and answers it (fills fields, accepts or rejects).
 int MostrarModal(QDialog& forma);
@@ -50,7 +55,7 @@ int MostrarModal(QDialog& forma);
 // ---- test hook ------------------------------------------------------------
 
 struct Caja {
-    QString tipo;      // "MsgBox", "InputBox", "PideFecha", "AbrirArchivo", "Modal"
+    QString tipo;      // "MsgBox", "InputBox", "PideFecha", "AbrirArchivo", "GuardarArchivo", "Modal"
     QString texto;     // message or prompt; the form's object name for "Modal"
     QString titulo;
     int estilo = 0;
@@ -72,7 +77,7 @@ public:
     Respondedor& Escribe(const QString& texto);              // next InputBox
     Respondedor& CancelaEntrada();                           // next InputBox cancelled
     Respondedor& EligeFecha(const QDate& fecha);             // next PideFecha (invalid = cancel)
-    Respondedor& EligeArchivo(const QString& ruta);          // next AbrirArchivo (empty = cancel)
+    Respondedor& EligeArchivo(const QString& ruta);          // next AbrirArchivo or GuardarArchivo (empty = cancel)
     // Next modal form: the function works on it and returns the result code.
     Respondedor& AtiendeModal(std::function<int(QDialog&)> f);
 

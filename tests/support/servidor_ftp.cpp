@@ -1,0 +1,77 @@
+#include "servidor_ftp.h"
+
+#include <QFileInfo>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+const char* kPython = "/usr/bin/python3";
+QString Script() { return QStringLiteral(REPARTOS_SOURCE_DIR "/tests/support/ftp_server.py"); }
+}  // namespace
+
+bool ServidorFTP::Disponible() {
+    if (!QFileInfo::exists(QString::fromLatin1(kPython))) return false;
+    return QProcess::execute(QString::fromLatin1(kPython), {QStringLiteral("-c"), QStringLiteral("import pyftpdlib")}) == 0;
+}
+
+bool ServidorFTP::Iniciar(const QString& raiz, const Opciones& o) {
+    Detener();
+    if (!Disponible()) {
+        motivo_ = QStringLiteral("python3-pyftpdlib no está instalado");
+        return false;
+    }
+    QStringList args{Script(), QStringLiteral("--root"), raiz, QStringLiteral("--user"), Usuario(),
+                     QStringLiteral("--password"), Clave()};
+    if (o.sinMLSD) args << QStringLiteral("--no-mlsd");
+    if (o.hostil) args << QStringLiteral("--hostile");
+    if (o.fallaPrimeraSubida) args << QStringLiteral("--fail-first-stor");
+    if (!o.certificado.isEmpty()) args << QStringLiteral("--tls") << o.certificado << o.clavePrivada;
+    proceso_.setProcessChannelMode(QProcess::SeparateChannels);
+    proceso_.start(QString::fromLatin1(kPython), args);
+    if (!proceso_.waitForStarted(10000)) {
+        motivo_ = QStringLiteral("no arrancó el servidor FTP");
+        return false;
+    }
+    QByteArray salida;
+    while (!salida.contains('\n')) {
+        if (!proceso_.waitForReadyRead(15000)) {
+            motivo_ = QStringLiteral("el servidor FTP no informó su puerto: ") + QString::fromUtf8(proceso_.readAllStandardError());
+            Detener();
+            return false;
+        }
+        salida += proceso_.readAllStandardOutput();
+    }
+    const QByteArray linea = salida.left(salida.indexOf('\n')).trimmed();
+    if (!linea.startsWith("PORT ")) {
+        motivo_ = QStringLiteral("respuesta inesperada del servidor FTP: ") + QString::fromUtf8(linea);
+        Detener();
+        return false;
+    }
+    puerto_ = quint16(linea.mid(5).toUInt());
+    return puerto_ != 0;
+}
+
+void ServidorFTP::Detener() {
+    if (proceso_.state() != QProcess::NotRunning) {
+        proceso_.kill();
+        proceso_.waitForFinished(5000);
+    }
+    puerto_ = 0;
+}
+
+quint16 PuertoLibre() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = 0;
+    socklen_t n = sizeof a;
+    quint16 p = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
+        p = ntohs(a.sin_port);
+    if (fd >= 0) ::close(fd);
+    return p;
+}
