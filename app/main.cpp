@@ -9,6 +9,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Start-up blanks the password of "@Password=" in this memory once read.
+    RegistraArgumentosProceso(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Repartos Pendientes"));
     const QIcon icono(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quillar.ico")));
     if (!icono.availableSizes().isEmpty()) QApplication::setWindowIcon(icono);

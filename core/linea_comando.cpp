@@ -2,6 +2,10 @@
 
 #include "platform/runtime.h"
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 
 
 QString ValorLineaComando(const QString& texto, const QString& clave, bool* encontrada) {
@@ -40,6 +44,32 @@ LineaComandoSuite ParseaLineaComando(const QString& texto) {
     const QString caja = ValorLineaComando(texto, QStringLiteral("@Caja"), &hayCaja);
     l.caja = hayCaja ? caja : QStringLiteral("1");
     return l;
+}
+
+void BorraClaveEnArgumentos(int argc, char** argv) {
+    if (argc < 2 || !argv) return;
+    // The arguments after the program joined by one blank, each byte knowing where it lives.
+    std::vector<char*> lugar;
+    std::string texto;
+    for (int a = 1; a < argc; ++a) {
+        if (!argv[a]) continue;
+        if (!texto.empty()) { texto += ' '; lugar.push_back(nullptr); }
+        for (char* p = argv[a]; *p; ++p) { texto += *p; lugar.push_back(p); }
+    }
+    static const char kClave[] = "@password";
+    const size_t largo = sizeof(kClave) - 1;
+    const size_t n = texto.size();
+    for (size_t i = 0; i + largo <= n; ++i) {
+        size_t k = 0;
+        while (k < largo && std::tolower(static_cast<unsigned char>(texto[i + k])) == kClave[k]) ++k;
+        if (k < largo) continue;
+        size_t j = i + largo;
+        while (j < n && (texto[j] == ' ' || texto[j] == '\t')) ++j;
+        if (j >= n || texto[j] != '=') continue;
+        for (++j; j < n && texto[j] != ';'; ++j)
+            if (lugar[j]) *lugar[j] = ' ';
+        i = j;
+    }
 }
 
 QString ExtraeServidor(const QString& servidor) {

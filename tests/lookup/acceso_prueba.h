@@ -15,7 +15,7 @@ public:
 
     void Sql(const QString& sentencia);  // runs fixture SQL, fails the test on error
     std::unique_ptr<lookup::CursorConsulta> Abrir(const QString& sql) override;
-    void Ejecutar(const QString& sql) override;
+    bool Ejecutar(const QString& sql, QString* error) override;
     QString Literal(const QString& valor) override { return lookup::LiteralTexto(valor); }
     QString Usuario() override { return usuario; }
     QString Cfg(const QString& clave) override { return cfg.contains(clave.toUpper()) ? cfg.value(clave.toUpper()) : QStringLiteral(" "); }
