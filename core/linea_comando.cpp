@@ -56,14 +56,21 @@ void BorraClaveEnArgumentos(int argc, char** argv) {
         if (!texto.empty()) { texto += ' '; lugar.push_back(nullptr); }
         for (char* p = argv[a]; *p; ++p) { texto += *p; lugar.push_back(p); }
     }
+    // The key as the parser finds it, without regard to case: "ſ" (UTF-8 C5 BF)
+    // folds to "s" as well.
     static const char kClave[] = "@password";
-    const size_t largo = sizeof(kClave) - 1;
     const size_t n = texto.size();
-    for (size_t i = 0; i + largo <= n; ++i) {
-        size_t k = 0;
-        while (k < largo && std::tolower(static_cast<unsigned char>(texto[i + k])) == kClave[k]) ++k;
-        if (k < largo) continue;
-        size_t j = i + largo;
+    auto clave = [&](size_t i) -> size_t {   // end of the key starting at i, or 0
+        for (const char* k = kClave; *k; ++k) {
+            if (i < n && std::tolower(static_cast<unsigned char>(texto[i])) == *k) { ++i; continue; }
+            if (*k == 's' && i + 1 < n && texto[i] == '\xC5' && texto[i + 1] == '\xBF') { i += 2; continue; }
+            return 0;
+        }
+        return i;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        size_t j = clave(i);
+        if (j == 0) continue;
         while (j < n && (texto[j] == ' ' || texto[j] == '\t')) ++j;
         if (j >= n || texto[j] != '=') continue;
         for (++j; j < n && texto[j] != ';'; ++j)
