@@ -13,6 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
         rpt::DatosGuardados datos(ruta);
         rpt::Trabajo t;
         t.plantilla = rpt::LeerPlantilla(datos.Cabecera().plantilla, ruta);
+        // Subreports as the engine takes them: each readable, none calling another.
+        for (const auto& [nombre, json] : datos.Cabecera().subplantillas) {
+            rpt::Plantilla sub = rpt::LeerPlantilla(json, nombre);
+            if (!prueba::SubreportesLlamados(sub).isEmpty()) return;
+            t.subplantillas.emplace(rpt::ClaveSubreporte(nombre), std::move(sub));
+        }
         t.fechaImpresion = datos.Cabecera().fechaImpresion;
         prueba::SalidaContada salida;
         rpt::Maquetador(t, datos, &salida, 1).Ejecutar();
