@@ -1,4 +1,5 @@
 #include "app/cableado.h"
+#include "core/inicio.h"
 #include "platform/idioma.h"
 #include "report/cierre.h"
 #include "report/rp_tolvanes.h"
@@ -9,6 +10,8 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Start-up blanks the password of "@Password=" in this memory once read.
+    RegistraArgumentosProceso(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Repartos Pendientes"));
     // Qt's own dialogs and buttons in Spanish.
     CargaTraduccionesQt(app);

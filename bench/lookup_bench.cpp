@@ -100,7 +100,7 @@ struct AccesoQt final : lookup::AccesoConsultas {
         q.exec(sql);
         return std::make_unique<CursorQt>(std::move(q));
     }
-    void Ejecutar(const QString&) override {}
+    bool Ejecutar(const QString&, QString*) override { return true; }
     QString Literal(const QString& v) override { return lookup::LiteralTexto(v); }
     QString Usuario() override { return {}; }
     QString ConnString() override { return {}; }

@@ -83,7 +83,7 @@ private:
 struct AccesoPlan final : lookup::AccesoConsultas {
     int filas = 0;
     std::unique_ptr<lookup::CursorConsulta> Abrir(const QString&) override { return std::make_unique<CursorPlan>(filas); }
-    void Ejecutar(const QString&) override {}
+    bool Ejecutar(const QString&, QString*) override { return true; }
     QString Literal(const QString& v) override { return lookup::LiteralTexto(v); }
     QString Usuario() override { return {}; }
     QString ConnString() override { return {}; }

@@ -67,6 +67,19 @@ QString& lineaFijada() {
 
 void FijarLineaComandoProceso(const QString& linea) { lineaFijada() = linea; }
 
+namespace {
+struct ArgumentosProceso {
+    int argc = 0;
+    char** argv = nullptr;
+};
+ArgumentosProceso& argumentosProceso() {
+    static ArgumentosProceso a;
+    return a;
+}
+}  // namespace
+
+void RegistraArgumentosProceso(int argc, char** argv) { argumentosProceso() = {argc, argv}; }
+
 QString SeccionIniDe(const QString& claveEstacion) {
     const QString clave = rt::Trim(claveEstacion);
     return clave.size() > 50 ? clave.left(50) : clave;
@@ -176,6 +189,9 @@ void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& Con
             const QByteArray variable = QString::fromLatin1(kVariableClaveBaseDatos).toLocal8Bit();
             if (!linea.hayPassword) linea.password = qEnvironmentVariable(variable.constData());
             qunsetenv(variable.constData());
+        });
+        paso([&] {
+            if (linea.hayPassword) BorraClaveEnArgumentos(argumentosProceso().argc, argumentosProceso().argv);
         });
         paso([&] {
             base.gUsuario = linea.usuario;

@@ -50,6 +50,11 @@ QString ClaveEstacion();
 // gSeccionIni of a workstation key: trimmed, cut to its first 50 characters.
 QString SeccionIniDe(const QString& claveEstacion);
 
+// The process's own argument memory, registered by main(): once start-up has
+// read "@Password=" it blanks the value there (BorraClaveEnArgumentos), so that
+// the password is not visible in the process list for the whole run.
+void RegistraArgumentosProceso(int argc, char** argv);
+
 // The process's own command line: its arguments after the program, joined by blanks.
 QString LineaComandoProceso();
 // Test hook: the text LineaComandoProceso gives (a null text: the real one).

@@ -21,6 +21,17 @@ QString ComandoSuite(const DatosConexion& c, const QString& parametroAdicional, 
            QStringLiteral(";");
 }
 
+QString DatoNoTransmisible(const DatosConexion& c, const QString& parametroAdicional, const QString& usuarioLogeado,
+                           const QString& caja) {
+    const std::pair<const char*, const QString*> datos[] = {
+        {"@server", &c.servidor}, {"@dbname", &c.baseDatos}, {"@usuario", &c.usuario},
+        {"@ParametroAdicional", &parametroAdicional}, {"@UsuarioLogeado", &usuarioLogeado}, {"@Caja", &caja}};
+    for (const auto& [clave, valor] : datos)
+        if (valor->contains(QLatin1Char(';')) || valor->contains(QLatin1Char('=')))
+            return QString::fromLatin1(clave);
+    return QString();
+}
+
 // The program's path: "SHELL:" dropped; a bare name lies in the program folder.
 static QString rutaPrograma(const QString& programa) {
     QString p = programa;
@@ -33,14 +44,29 @@ static QString rutaPrograma(const QString& programa) {
 void MenuExes(QString& Programa, QString& ParametroAdicional, long long& Resultado, const DatosConexion& conexion) {
     auto h = ManejadorErrores(QStringLiteral("MenuExes"));
     QString comando, ruta;
+    bool rechazado = false;
     const bool seguir = h.Todos({
         [&] {
             const qsizetype blanco = ParametroAdicional.indexOf(QLatin1Char(' '));
             if (blanco >= 0) ParametroAdicional = ParametroAdicional.mid(blanco + 1);
         },
-        [&] { comando = ComandoSuite(conexion, ParametroAdicional, gUsuarioLogeado, gCaja); },
+        [&] {
+            // A value the sibling would not read back as it is (a ";" ends it, "=" is
+            // dropped, and with "=" a value could write another key) is not sent.
+            const QString dato = DatoNoTransmisible(conexion, ParametroAdicional, gUsuarioLogeado, gCaja);
+            if (!dato.isEmpty()) {
+                dlg::MsgBox(QStringLiteral("No se puede iniciar ") + rt::Trim(Programa) + QStringLiteral(": el dato ") + dato +
+                                QStringLiteral(" contiene \";\" o \"=\", que la línea de comandos "
+                                               "de la suite no transmite."),
+                            dlg::vbCritical, QStringLiteral("Atención"));
+                rechazado = true;
+                return;
+            }
+            comando = ComandoSuite(conexion, ParametroAdicional, gUsuarioLogeado, gCaja);
+        },
         [&] { ruta = rutaPrograma(Programa); },
         [&] {
+            if (rechazado) return;
             const QFileInfo info(ruta);
             if (!info.isFile() || !info.isExecutable())
                 throw rt::ErrorEjecucion(rt::err::ArchivoNoEncontrado, QStringLiteral("No se encontró el archivo ") + ruta);
@@ -56,7 +82,7 @@ void MenuExes(QString& Programa, QString& ParametroAdicional, long long& Resulta
             Resultado = pid;
         },
     });
-    if (!seguir) return;
+    if (!seguir || rechazado) return;
     if (Resultado == 0)
         dlg::MsgBox(QStringLiteral("Opcion no Implementada!\rComuniquese con su proveedor de sistemas"), dlg::vbCritical,
                     QStringLiteral("Atención"));

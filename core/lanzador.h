@@ -19,6 +19,11 @@ struct DatosConexion {
 QString ComandoSuite(const DatosConexion& conexion, const QString& parametroAdicional,
                      const QString& usuarioLogeado, const QString& caja);
 
+// The key of the first value that the command text cannot carry so that the
+// sibling reads it back exactly (one holding ";" or "="); empty when all can go.
+QString DatoNoTransmisible(const DatosConexion& conexion, const QString& parametroAdicional,
+                           const QString& usuarioLogeado, const QString& caja);
+
 // Starts `Programa` (a leading "SHELL:" in any case is dropped; a name without
 // a folder is taken from the program folder) with the command text as its one
 // argument, without a shell and without waiting. ParametroAdicional with a
@@ -26,7 +31,9 @@ QString ComandoSuite(const DatosConexion& conexion, const QString& parametroAdic
 // Resultado := the started process's id. A program that cannot be started goes
 // to the operator error dialog (routine "MenuExes"): 4 tries again, 5 goes on
 // to the "Opcion no Implementada!" notice, anything else leaves silently.
-// The logged-in user and the cash desk are gUsuarioLogeado and gCaja.
+// The logged-in user and the cash desk are gUsuarioLogeado and gCaja. When a
+// value cannot be carried (DatoNoTransmisible) nothing is started: a box says
+// which, and Resultado stays 0.
 void MenuExes(QString& Programa, QString& ParametroAdicional, long long& Resultado, const DatosConexion& conexion);
 
 // The same with the connection of the program-wide database object

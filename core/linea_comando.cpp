@@ -2,6 +2,10 @@
 
 #include "platform/runtime.h"
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 
 
 QString ValorLineaComando(const QString& texto, const QString& clave, bool* encontrada) {
@@ -40,6 +44,39 @@ LineaComandoSuite ParseaLineaComando(const QString& texto) {
     const QString caja = ValorLineaComando(texto, QStringLiteral("@Caja"), &hayCaja);
     l.caja = hayCaja ? caja : QStringLiteral("1");
     return l;
+}
+
+void BorraClaveEnArgumentos(int argc, char** argv) {
+    if (argc < 2 || !argv) return;
+    // The arguments after the program joined by one blank, each byte knowing where it lives.
+    std::vector<char*> lugar;
+    std::string texto;
+    for (int a = 1; a < argc; ++a) {
+        if (!argv[a]) continue;
+        if (!texto.empty()) { texto += ' '; lugar.push_back(nullptr); }
+        for (char* p = argv[a]; *p; ++p) { texto += *p; lugar.push_back(p); }
+    }
+    // The key as the parser finds it, without regard to case: "ſ" (UTF-8 C5 BF)
+    // folds to "s" as well.
+    static const char kClave[] = "@password";
+    const size_t n = texto.size();
+    auto clave = [&](size_t i) -> size_t {   // end of the key starting at i, or 0
+        for (const char* k = kClave; *k; ++k) {
+            if (i < n && std::tolower(static_cast<unsigned char>(texto[i])) == *k) { ++i; continue; }
+            if (*k == 's' && i + 1 < n && texto[i] == '\xC5' && texto[i + 1] == '\xBF') { i += 2; continue; }
+            return 0;
+        }
+        return i;
+    };
+    for (size_t i = 0; i < n; ++i) {
+        size_t j = clave(i);
+        if (j == 0) continue;
+        while (j < n && (texto[j] == ' ' || texto[j] == '\t')) ++j;
+        if (j >= n || texto[j] != '=') continue;
+        for (++j; j < n && texto[j] != ';'; ++j)
+            if (lugar[j]) *lugar[j] = ' ';
+        i = j;
+    }
 }
 
 QString ExtraeServidor(const QString& servidor) {

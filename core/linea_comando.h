@@ -29,6 +29,13 @@ QString ValorLineaComando(const QString& texto, const QString& clave, bool* enco
 // Parses the whole line. Other text (the program name in front, "vexa@") is ignored.
 LineaComandoSuite ParseaLineaComando(const QString& texto);
 
+// Overwrites with blanks, in the process's own argument memory (what `ps` and
+// /proc/<pid>/cmdline show), the value of every "@Password" item: from after
+// its "=" to the next ";" or the end, across arguments joined by one blank as
+// the command text joins them. The key and the ";" stay, so the line keeps its
+// shape. argv[0] (the program) is left alone.
+void BorraClaveEnArgumentos(int argc, char** argv);
+
 // The server name to keep: what follows the first "/", then what precedes the first ":".
 // "SRV" -> "SRV", "A/SRV:1433" -> "SRV", "SRV:1433" -> "SRV".
 QString ExtraeServidor(const QString& servidor);

@@ -40,6 +40,16 @@ bool ValorImposible(const QString& v) {
     return v.contains(QLatin1Char('"')) || v.contains(QLatin1Char('\r')) || v.contains(QLatin1Char('\n'));
 }
 
+}  // namespace
+
+QString MensajeNoRepresentable(const QString& valor, const QString& caracter) {
+    return QStringLiteral("\"%1\" contiene el carácter \"%2\", que BASES.TXT no puede guardar. "
+                          "Use un nombre con letras, números y signos comunes (sin caracteres de otros alfabetos ni símbolos especiales).")
+        .arg(valor, caracter);
+}
+
+namespace {
+
 QString Campo(const QString& v) {
     return v.contains(QLatin1Char(',')) ? QLatin1Char('"') + v + QLatin1Char('"') : v;
 }
@@ -89,6 +99,11 @@ QVariant AgregaBaseEnArchivo(const QString& Nombre, const QString& BaseDatos, co
             throw rt::ErrorEjecucion(rt::err::ArgumentoInvalido,
                                      QStringLiteral("Un dato de la conexion contiene comillas o saltos de linea."),
                                      QStringLiteral("AgregaBaseEnArchivo"));
+    for (const QString& v : {Nombre, BaseDatos, Dato3, servidor}) {
+        const QString c = w1252::PrimeroNoRepresentable(v);
+        if (!c.isEmpty())
+            throw rt::ErrorEjecucion(rt::err::ArgumentoInvalido, MensajeNoRepresentable(v, c), QStringLiteral("AgregaBaseEnArchivo"));
+    }
     if (gRutaBases.trimmed().isEmpty()) gRutaBases = RutaBasesPrograma();
     RegistroBase b{Nombre, BaseDatos, Dato3, gUtilGeneral().Encripta(Dato4), servidor};
     QFile f(gRutaBases);

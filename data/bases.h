@@ -45,8 +45,9 @@ QString LineaBases(const RegistroBase& b);
 
 // Appends one line (the file is created when missing); Dato4 is scrambled here.
 // Duplicates are not tested for. A failure to write raises run-time error 75;
-// a value holding a double quote or a line break (which no line can carry)
-// raises error 5 and writes nothing.
+// a value holding a double quote or a line break (which no line can carry), or a
+// character outside Windows-1252 (which would be stored as "?"), raises error 5
+// and writes nothing.
 QVariant AgregaBaseEnArchivo(const QString& Nombre, const QString& BaseDatos, const QString& Dato3,
                              const QString& Dato4, const QString& Servidor, const QString& Instancia,
                              bool EsOracle);
@@ -60,6 +61,10 @@ QStringList CamposBases(const QString& linea);
 // Every line of the file, five fields each (missing fields empty). A missing file
 // gives none; a file that exists but cannot be read raises error 75.
 QVector<RegistroBase> LeeBases(const QString& ruta);
+
+// The message that refuses a value with a character BASES.TXT (Windows-1252)
+// cannot hold, naming the value and the character.
+QString MensajeNoRepresentable(const QString& valor, const QString& caracter);
 
 // ---- registration-test login ---------------------------------------------------
 

@@ -567,14 +567,16 @@ void DB_Dll::QConsulta(const QString&, const QVariant&, const QString&, const QS
 void DB_Dll::QGridConsulta(const QString&, const QString&, const QString&, const QVariant&, const QVariant&) {}
 
 void DB_Dll::EjecutaConsulta(QString& SentenciaSQL, long* RecordsAffected, db::Recordset* Lrcs, bool muestra) {
-    auto anotaTruncado = [&](const db::Error& e) {
-        // The database cut a text: keep the statement and the error in the log.
+    const QString rutina = muestra ? QStringLiteral("EjecutaConsultaRSQL") : QStringLiteral("EjecutaConsultaSQL");
+    // A failure the caller is not told of keeps the statement and the error in the log.
+    auto anota = [&](long numero, const QString& descripcion) {
         const QString linea = registro::Linea(
-            rt::Now(), db_dll::ParteRutina(QStringLiteral("EjecutaConsultaSQL")),
-            db_dll::MensajeError(e.Number, OcultaClave(e.Description)) + QStringLiteral(" Sentencia: ") + UnaLinea(SentenciaSQL),
+            rt::Now(), db_dll::ParteRutina(rutina),
+            db_dll::MensajeError(numero, OcultaClave(descripcion)) + QStringLiteral(" Sentencia: ") + UnaLinea(SentenciaSQL),
             0);
-        registro::Agrega(RutaRegistro(), linea);
+        rt::Ignorar([&] { registro::Agrega(RutaRegistro(), linea); });
     };
+    auto anotaTruncado = [&](const db::Error& e) { anota(e.Number, e.Description); };
     try {
         if (Contiene(SentenciaSQL, QStringLiteral("DROP")) && Contiene(SentenciaSQL, QStringLiteral("CREATE")) &&
             !Contiene(SentenciaSQL, QStringLiteral("DELETE")) && !Contiene(SentenciaSQL, kMarcaAdmin))
@@ -608,6 +610,13 @@ void DB_Dll::EjecutaConsulta(QString& SentenciaSQL, long* RecordsAffected, db::R
             errores.Clear();
             return;
         }
+        anota(e.Number, e.Description);
+        // Callers that write an operator's data look at Errors: the failure stays there
+        // even when it is one of the layer's own (a closed connection).
+        rt::Ignorar([&] {
+            db::Errors& propios = Cnn().errors();
+            if (propios.Count() == 0) propios.Append(db::EntradaDe(e));
+        });
         if (!muestra || trans) return;
         if (e.Number == db::err::Fallo || e.Number == db::err::Integridad || e.Number == db::err::TablaInexistente ||
             e.Number == db::err::ErrorSintaxis)

@@ -120,7 +120,10 @@ public:
     QString StripFileName(const QString& rsFileName) const;
 
     // The statement variable holds the rewritten statement afterwards.
-    // RecordsAffected / Lrcs: nullptr = not given.
+    // RecordsAffected / Lrcs: nullptr = not given. A failure is not passed on,
+    // but it is written to the log (ZQERR.LOG, statement and error, passwords
+    // masked) and stays in Cnn().errors(): a caller that writes the operator's
+    // data clears the list first, looks at it afterwards and tells the operator.
     void EjecutaConsultaSQL(QString& SentenciaSQL, long* RecordsAffected = nullptr,
                             db::Recordset* Lrcs = nullptr);
     void EjecutaConsultaRSQL(QString& SentenciaSQL, long* RecordsAffected = nullptr,

@@ -41,15 +41,61 @@ QString CadenaAccess(const QString& Proveedor, const QString& DBName, const QStr
            QStringLiteral(";") + CadenaPWD + QStringLiteral("=") + db::ValorCadena(Clave) + QStringLiteral(";") + Extended;
 }
 
+namespace {
+// Where a connection-string value that starts at `i` ends (exclusive): a value
+// in double or single quotes (the quote doubled inside) or in braces ("}}"
+// inside) runs to its closing mark, and whatever follows it up to the next ";"
+// belongs to it too; a plain value runs to the next ";". An unclosed one runs
+// to the end of the text.
+qsizetype FinValor(const QString& s, qsizetype i) {
+    const qsizetype n = s.size();
+    while (i < n && s[i].isSpace()) ++i;
+    if (i < n && (s[i] == QLatin1Char('"') || s[i] == QLatin1Char('\'') || s[i] == QLatin1Char('{'))) {
+        const QChar cierre = s[i] == QLatin1Char('{') ? QLatin1Char('}') : s[i];
+        qsizetype j = i + 1;
+        for (;;) {
+            if (j >= n) return n;
+            if (s[j] == cierre) {
+                if (j + 1 < n && s[j + 1] == cierre) { j += 2; continue; }
+                ++j;
+                break;
+            }
+            ++j;
+        }
+        i = j;
+    }
+    const qsizetype pc = s.indexOf(QLatin1Char(';'), i);
+    return pc < 0 ? n : pc;
+}
+
+bool ClaveDeContrasena(const QString& clave) {
+    return clave.contains(QLatin1String("pwd"), Qt::CaseInsensitive) ||
+           clave.contains(QLatin1String("password"), Qt::CaseInsensitive) ||
+           clave.contains(QLatin1String("clave"), Qt::CaseInsensitive);
+}
+}  // namespace
+
 QString OcultaClave(const QString& cadena) {
     // Any key naming a password ("Pwd", "Password", "Jet OLEDB:Database Password",
-    // "PWD" of ODBC): its value up to the next ";" (or a {…} or quoted value whole).
-    static const QRegularExpression re(
-        QStringLiteral("((?:^|;)\\s*[^;=]*(?:pwd|password|clave)[^;=]*=)\\s*(\\{[^}]*\\}?|\"(?:[^\"]|\"\")*\"?|'(?:[^']|'')*'?|[^;]*)"),
-        QRegularExpression::CaseInsensitiveOption);
-    QString r = cadena;
-    r.replace(re, QStringLiteral("\\1****"));
-    return r;
+    // "PWD" of ODBC): its whole value as the connection-string syntax delimits it.
+    // The key of an "=" is the text since the last ";" or "=", so a password is
+    // found inside messages and statements too.
+    QString r;
+    const qsizetype n = cadena.size();
+    qsizetype copiado = 0, clave = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (cadena[i] == QLatin1Char(';')) { clave = i + 1; continue; }
+        if (cadena[i] != QLatin1Char('=')) continue;
+        if (ClaveDeContrasena(cadena.mid(clave, i - clave))) {
+            const qsizetype fin = FinValor(cadena, i + 1);
+            r += cadena.mid(copiado, i + 1 - copiado) + QStringLiteral("****");
+            copiado = fin;
+            i = fin - 1;
+            continue;
+        }
+        clave = i + 1;
+    }
+    return r + cadena.mid(copiado);
 }
 
 QString ValorClave(const QString& cadena, const QString& clave) {

@@ -18,7 +18,10 @@ QString CadenaSQLServer(const QString& Servidor, const QString& DBName, const QS
 QString CadenaAccess(const QString& Proveedor, const QString& DBName, const QString& CadenaID,
                      const QString& Usuario, const QString& CadenaPWD, const QString& Clave,
                      const QString& Extended);
-// The connection string with the value of every password key masked.
+// The text (a connection string, or a message or statement holding one) with
+// the whole value of every password key ("Pwd", "Password", "...Clave...")
+// replaced by "****": a value in double or single quotes or in braces up to its
+// closing mark (a doubled mark stays inside), any other value up to ";".
 QString OcultaClave(const QString& cadena);
 // The value of one key of a connection string ("Provider"), keys compared
 // without regard to case or surrounding blanks; empty when absent.

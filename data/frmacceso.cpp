@@ -20,6 +20,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/dialogoerror.h"
+#include "platform/inhouse/windows1252.h"
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
 
@@ -308,6 +309,11 @@ void frmAcceso::CmdRegistrar_Click() {
         if (v.contains(QLatin1Char('"')) || v.contains(QLatin1Char('\r')) || v.contains(QLatin1Char('\n'))) {
             dlg::MsgBox(QStringLiteral("El servidor y la base de datos no pueden contener comillas."),
                         dlg::vbInformation, QStringLiteral("Atencion"));
+            return;
+        }
+        const QString c = w1252::PrimeroNoRepresentable(v);
+        if (!c.isEmpty()) {
+            dlg::MsgBox(MensajeNoRepresentable(v, c), dlg::vbInformation, QStringLiteral("Atencion"));
             return;
         }
     }

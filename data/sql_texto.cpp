@@ -17,6 +17,10 @@ QString Marca(int indice) {
     m += QChar(kCierra);
     return m;
 }
+
+bool EsDeMarca(QChar c) {
+    return c.unicode() == kAbre || c.unicode() == kCierra || (c.unicode() >= kDigito0 && c.unicode() <= kDigito0 + 9);
+}
 }  // namespace
 
 bool EsCaracterNombre(QChar c) {
@@ -37,6 +41,14 @@ Enmascarado Enmascara(const QString& sql, bool estricto) {
     int i = 0;
     while (i < n) {
         const QChar c = sql[i];
+        if (EsDeMarca(c)) {
+            // The statement itself holds a character of the markers: it is hidden
+            // like a literal, so that every marker in the text is one of ours.
+            r.texto += Marca(static_cast<int>(r.literales.size()));
+            r.literales << QString(c);
+            ++i;
+            continue;
+        }
         if (c != QLatin1Char('\'')) {
             r.texto += c;
             ++i;
@@ -77,22 +89,29 @@ Enmascarado Enmascara(const QString& sql, bool estricto) {
 QString Restaura(const QString& texto, const QStringList& literales, QString (*transforma)(const QString&)) {
     QString r;
     r.reserve(texto.size());
-    const int n = static_cast<int>(texto.size());
-    for (int i = 0; i < n; ++i) {
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
         if (texto[i] != QChar(kAbre)) {
             r += texto[i];
             continue;
         }
-        int j = i + 1;
-        int indice = 0;
+        // A marker: digits up to its closing character. Anything else (a rule cut
+        // it) is kept as it stands.
+        qsizetype j = i + 1;
+        qsizetype indice = 0;
+        bool valido = true;
         while (j < n && texto[j] != QChar(kCierra)) {
-            indice = indice * 10 + (texto[j].unicode() - kDigito0);
+            const int d = texto[j].unicode() - kDigito0;
+            if (d < 0 || d > 9 || indice > literales.size()) { valido = false; break; }
+            indice = indice * 10 + d;
             ++j;
         }
-        if (indice >= 0 && indice < literales.size()) {
-            const QString& lit = literales[indice];
-            r += transforma ? transforma(lit) : lit;
+        if (!valido || j >= n || j == i + 1 || indice >= literales.size()) {
+            r += texto[i];
+            continue;
         }
+        const QString& lit = literales[indice];
+        r += (transforma && lit.startsWith(QLatin1Char('\''))) ? transforma(lit) : lit;
         i = j;
     }
     return r;

@@ -13,7 +13,7 @@ namespace sqltexto {
 // to the literal.
 struct Enmascarado {
     QString texto;
-    QStringList literales;  // each with its quotes, as written
+    QStringList literales;  // each with its quotes, as written (or one marker character the statement itself held)
 };
 
 // Strict: an unpaired quote throws rt::ErrorEjecucion 5. Lenient: an unpaired

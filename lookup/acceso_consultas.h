@@ -42,8 +42,9 @@ public:
     virtual ~AccesoConsultas() = default;
     // Opens a statement (dialect conversion on). Throws rt::ErrorEjecucion.
     virtual std::unique_ptr<CursorConsulta> Abrir(const QString& sql) = 0;
-    // Runs a statement without rows; reports nothing.
-    virtual void Ejecutar(const QString& sql) = 0;
+    // Runs a statement without rows; shows nothing. False when it failed (the
+    // failure is in the error log), with the error's text in `error` when given.
+    virtual bool Ejecutar(const QString& sql, QString* error = nullptr) = 0;
     // A text value as an SQL text literal, single quotes doubled.
     virtual QString Literal(const QString& valor) = 0;
     virtual QString Usuario() = 0;

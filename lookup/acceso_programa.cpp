@@ -22,10 +22,16 @@ public:
         gBaseDatos().AbrirRecordset(sentencia, *rs, nullptr, db::adOpenForwardOnly, db::adLockReadOnly, -1, true);
         return std::make_unique<CursorRecordset>(std::move(rs), [](db::Recordset& r) { gBaseDatos().CierraRecordset(r); });
     }
-    void Ejecutar(const QString& sql) override {
+    bool Ejecutar(const QString& sql, QString* error) override {
         QString sentencia = sql;
         long afectados = 0;
-        gBaseDatos().EjecutaConsultaSQL(sentencia, &afectados);
+        DB_Dll& base = gBaseDatos();
+        base.Cnn().errors().Clear();
+        base.EjecutaConsultaSQL(sentencia, &afectados);
+        const db::Errors& errores = base.Cnn().errors();
+        if (errores.Count() == 0) return true;
+        if (error) *error = DB_Dll::OcultaClave(errores.Item(0).Description);
+        return false;
     }
     QString Literal(const QString& valor) override { return gBaseDatos().SQLValue(valor, QStringLiteral("'")).toString(); }
     QString Usuario() override { return gBaseDatos().gUsuario; }

@@ -772,5 +772,12 @@ void Lib_FrmCons3::FaltanteStock() {
     const QString sql = QStringLiteral("INSERT INTO V_MV_FALTANTES (FechaHora, IdArticulo, Descripcion, Usuario) VALUES (") +
                         a.Literal(rt::Format(QVariant(rt::Now()))) + QLatin1Char(',') + a.Literal(codigo) + QLatin1Char(',') +
                         a.Literal(rt::Trim(desc)) + QLatin1Char(',') + a.Literal(a.Usuario()) + QLatin1Char(')');
-    rt::Ignorar([&] { a.Ejecutar(sql); });
+    QString error;
+    bool ok = false;
+    rt::Ignorar([&] { ok = a.Ejecutar(sql, &error); });
+    if (!ok)
+        dlg::MsgBox(QStringLiteral("No se pudo informar el articulo ") + rt::Trim(id) +
+                        QStringLiteral(" como faltante de stock.\r\n") + error +
+                        QStringLiteral("\r\nIntente de nuevo; el error quedo anotado en ZQERR.LOG."),
+                    dlg::vbCritical, QStringLiteral("Atención!"));
 }

@@ -132,51 +132,92 @@ void ResultadoTexto(sqlite3_context* ctx, const QString& s) {
     sqlite3_result_text(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
 }
 
-// LIKE with % _ and [set] / [^set], case folded.
-bool Parecido(const QString& t, int i, const QString& p, int j, QChar esc) {
+// LIKE with % _ and [set] / [^set], case folded. The pattern is read into
+// tokens that each match one character, apart from "%"; the match keeps only
+// the last "%" to fall back to, so it runs in text length times pattern length
+// whatever the pattern (a recursive match is exponential in the number of "%").
+struct FichaLike {
+    enum Tipo { Cualquiera, Uno, Conjunto, Literal } tipo;
+    QChar c;            // Literal
+    QString conjunto;   // Conjunto, without brackets and "^"
+    bool negado = false;
+};
+
+QVector<FichaLike> FichasLike(const QString& p, QChar esc) {
+    QVector<FichaLike> f;
+    int j = 0;
     while (j < p.size()) {
         const QChar c = p[j];
         if (!esc.isNull() && c == esc && j + 1 < p.size()) {
-            if (i >= t.size() || t[i] != p[j + 1]) return false;
-            ++i;
+            f.push_back({FichaLike::Literal, p[j + 1], {}, false});
             j += 2;
             continue;
         }
         if (c == QLatin1Char('%')) {
-            while (j < p.size() && p[j] == QLatin1Char('%')) ++j;
-            if (j == p.size()) return true;
-            for (int k = i; k <= t.size(); ++k)
-                if (Parecido(t, k, p, j, esc)) return true;
-            return false;
+            if (f.isEmpty() || f.back().tipo != FichaLike::Cualquiera) f.push_back({FichaLike::Cualquiera, {}, {}, false});
+            ++j;
+            continue;
         }
-        if (i >= t.size()) return false;
-        if (c == QLatin1Char('_')) { ++i; ++j; continue; }
+        if (c == QLatin1Char('_')) { f.push_back({FichaLike::Uno, {}, {}, false}); ++j; continue; }
         if (c == QLatin1Char('[')) {
             const int fin = p.indexOf(QLatin1Char(']'), j + 1);
             if (fin > j + 1) {
                 QString conj = p.mid(j + 1, fin - j - 1);
-                bool negado = conj.startsWith(QLatin1Char('^'));
+                const bool negado = conj.startsWith(QLatin1Char('^'));
                 if (negado) conj = conj.mid(1);
-                bool dentro = false;
-                for (int k = 0; k < conj.size(); ++k) {
-                    if (k + 2 < conj.size() && conj[k + 1] == QLatin1Char('-')) {
-                        if (t[i] >= conj[k] && t[i] <= conj[k + 2]) dentro = true;
-                        k += 2;
-                    } else if (t[i] == conj[k]) {
-                        dentro = true;
-                    }
-                }
-                if (dentro == negado) return false;
-                ++i;
+                f.push_back({FichaLike::Conjunto, {}, conj, negado});
                 j = fin + 1;
                 continue;
             }
         }
-        if (t[i] != c) return false;
-        ++i;
+        f.push_back({FichaLike::Literal, c, {}, false});
         ++j;
     }
-    return i == t.size();
+    return f;
+}
+
+bool CoincideFicha(const FichaLike& f, QChar t) {
+    switch (f.tipo) {
+    case FichaLike::Uno: return true;
+    case FichaLike::Literal: return t == f.c;
+    case FichaLike::Conjunto: {
+        const QString& conj = f.conjunto;
+        bool dentro = false;
+        for (int k = 0; k < conj.size(); ++k) {
+            if (k + 2 < conj.size() && conj[k + 1] == QLatin1Char('-')) {
+                if (t >= conj[k] && t <= conj[k + 2]) dentro = true;
+                k += 2;
+            } else if (t == conj[k]) {
+                dentro = true;
+            }
+        }
+        return dentro != f.negado;
+    }
+    case FichaLike::Cualquiera: break;
+    }
+    return false;
+}
+
+bool ParecidoLike(const QString& t, const QString& patron, QChar esc) {
+    const QVector<FichaLike> f = FichasLike(patron, esc);
+    int i = 0, k = 0;
+    int estrella = -1, desde = 0;   // the last "%" seen and the text position it now covers up to
+    while (i < t.size()) {
+        if (k < f.size() && f[k].tipo != FichaLike::Cualquiera && CoincideFicha(f[k], t[i])) {
+            ++i;
+            ++k;
+        } else if (k < f.size() && f[k].tipo == FichaLike::Cualquiera) {
+            estrella = k++;
+            desde = i;
+        } else if (estrella >= 0) {
+            k = estrella + 1;
+            i = ++desde;
+        } else {
+            return false;
+        }
+    }
+    while (k < f.size() && f[k].tipo == FichaLike::Cualquiera) ++k;
+    return k == f.size();
 }
 
 void FuncionLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
@@ -185,7 +226,7 @@ void FuncionLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const QString texto = TextoArg(argv[1]).toCaseFolded();
     QChar esc;
     if (argc > 2) { const QString e = TextoArg(argv[2]).toCaseFolded(); if (!e.isEmpty()) esc = e[0]; }
-    sqlite3_result_int(ctx, Parecido(texto, 0, patron, 0, esc) ? 1 : 0);
+    sqlite3_result_int(ctx, ParecidoLike(texto, patron, esc) ? 1 : 0);
 }
 
 void FuncionUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {

@@ -25,6 +25,16 @@ QByteArray Codifica(const QString& texto) {
     return out;
 }
 
+QString PrimeroNoRepresentable(const QString& texto) {
+    const QByteArray b = Codifica(texto);
+    for (qsizetype i = 0; i < texto.size(); ++i) {
+        if (b[i] != '?' || texto[i] == QLatin1Char('?')) continue;
+        const bool par = texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate();
+        return texto.mid(i, par ? 2 : 1);
+    }
+    return QString();
+}
+
 QString Decodifica(const QByteArray& bytes) {
     QString out;
     out.reserve(bytes.size());

@@ -20,6 +20,40 @@ QString claveSub(const QString& nombre, const QVariantList& clave) {
                              QStringLiteral("El archivo \"%1\" no es un reporte guardado válido: %2.").arg(ruta, porque),
                              QStringLiteral("MotorReportes"));
 }
+// Reads one row as the writer stores it (a QVariantList), without trusting the
+// file: Qt's own reader reserves room for the count it reads, so a damaged count
+// would ask for gigabytes, and a value could nest further lists. The count must
+// fit in what is left of the file, and every value must be of a plain type.
+bool leeFila(QDataStream& in, QVariantList& fila) {
+    fila.clear();
+    quint32 n = 0;
+    in >> n;
+    QIODevice* d = in.device();
+    constexpr qint64 kMinimoPorValor = 5;   // type number and null flag
+    if (in.status() != QDataStream::Ok || !d || qint64(n) * kMinimoPorValor > d->bytesAvailable()) return false;
+    for (quint32 i = 0; i < n; ++i) {
+        const QByteArray cabeza = d->peek(4);
+        if (cabeza.size() < 4) return false;
+        const quint32 tipo = (quint32(quint8(cabeza[0])) << 24) | (quint32(quint8(cabeza[1])) << 16) |
+                             (quint32(quint8(cabeza[2])) << 8) | quint32(quint8(cabeza[3]));
+        switch (tipo) {
+        case QMetaType::UnknownType: case QMetaType::Nullptr: case QMetaType::Bool: case QMetaType::Int:
+        case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Double:
+        case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char:
+        case QMetaType::SChar: case QMetaType::UChar: case QMetaType::Long: case QMetaType::ULong:
+        case QMetaType::QChar: case QMetaType::QString: case QMetaType::QByteArray: case QMetaType::QDate:
+        case QMetaType::QTime: case QMetaType::QDateTime:
+            break;
+        default:
+            return false;
+        }
+        QVariant v;
+        in >> v;
+        if (in.status() != QDataStream::Ok) return false;
+        fila.append(std::move(v));
+    }
+    return true;
+}
 }  // namespace
 
 QVariant Normalizar(const QVariant& v) {
@@ -132,7 +166,7 @@ void DatosGuardados::leerPendientes() {
         Filas filas;
         for (quint32 i = 0; i < n && in_.status() == QDataStream::Ok; ++i) {
             QVariantList f;
-            in_ >> f;
+            if (!leeFila(in_, f)) noEsGuardado(ruta_, QStringLiteral("los datos están dañados"));
             filas.push_back(std::move(f));
         }
         pendientes_.emplace(clave, std::move(filas));
@@ -143,8 +177,7 @@ void DatosGuardados::leerPendientes() {
 
 bool DatosGuardados::Siguiente(QVariantList& fila) {
     if (proxima_ == kFin) return false;
-    if (proxima_ != kFila) noEsGuardado(ruta_, QStringLiteral("los datos están dañados"));
-    in_ >> fila;
+    if (proxima_ != kFila || !leeFila(in_, fila)) noEsGuardado(ruta_, QStringLiteral("los datos están dañados"));
     in_ >> proxima_;
     if (in_.status() != QDataStream::Ok) noEsGuardado(ruta_, QStringLiteral("los datos están incompletos"));
     leerPendientes();

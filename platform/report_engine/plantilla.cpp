@@ -16,6 +16,11 @@ namespace rpt {
 namespace {
 
 constexpr double kPuntosPorMm = 72.0 / 25.4;
+// Sane ranges of the file's numbers: lengths in millimetres (a long roll of
+// paper at most), font sizes and line widths in points.
+constexpr double kMaxMm = 5000;
+constexpr double kMaxFuente = 500;
+constexpr double kMaxGrosor = 50;
 
 struct Lector {
     QString origen;
@@ -32,7 +37,10 @@ struct Lector {
                 falla(QStringLiteral("la clave \"%1\" no se reconoce en %2").arg(it.key(), donde));
     }
 
-    double numero(const QJsonObject& o, const QString& clave, const QString& donde, double porDefecto, bool requerido = false) const {
+    // A number from 0 to `maximo`: the layout works in points and font sizes, and
+    // a value far beyond any page would overflow it.
+    double numero(const QJsonObject& o, const QString& clave, const QString& donde, double porDefecto, double maximo,
+                  bool requerido = false) const {
         if (!o.contains(clave)) {
             if (requerido) falla(QStringLiteral("falta \"%1\" en %2").arg(clave, donde));
             return porDefecto;
@@ -41,6 +49,9 @@ struct Lector {
         if (!v.isDouble()) falla(QStringLiteral("\"%1\" debe ser un número en %2").arg(clave, donde));
         const double d = v.toDouble();
         if (d < 0) falla(QStringLiteral("\"%1\" no puede ser negativo en %2").arg(clave, donde));
+        if (!(d <= maximo))
+            falla(QStringLiteral("\"%1\" vale %2 en %3 y no puede pasar de %4").arg(clave, QString::number(d, 'g', 6), donde,
+                                                                                  QString::number(maximo)));
         return d;
     }
 
@@ -95,19 +106,19 @@ Elemento leerElemento(const Lector& l, const QJsonObject& o, const QString& dond
         {QStringLiteral("subreporte"), TipoElemento::Subreporte}};
     if (!tipos.contains(tipo)) l.falla(QStringLiteral("el tipo \"%1\" no se reconoce en %2").arg(tipo, donde));
     e.tipo = tipos.value(tipo);
-    e.x = l.numero(o, QStringLiteral("x"), donde, 0) * kPuntosPorMm;
-    e.y = l.numero(o, QStringLiteral("y"), donde, 0) * kPuntosPorMm;
-    e.ancho = l.numero(o, QStringLiteral("ancho"), donde, 0) * kPuntosPorMm;
-    e.alto = l.numero(o, QStringLiteral("alto"), donde, 0) * kPuntosPorMm;
+    e.x = l.numero(o, QStringLiteral("x"), donde, 0, kMaxMm) * kPuntosPorMm;
+    e.y = l.numero(o, QStringLiteral("y"), donde, 0, kMaxMm) * kPuntosPorMm;
+    e.ancho = l.numero(o, QStringLiteral("ancho"), donde, 0, kMaxMm) * kPuntosPorMm;
+    e.alto = l.numero(o, QStringLiteral("alto"), donde, 0, kMaxMm) * kPuntosPorMm;
     e.texto = l.texto(o, QStringLiteral("texto"), donde);
     e.campo = l.texto(o, QStringLiteral("campo"), donde);
     e.nombre = l.texto(o, QStringLiteral("nombre"), donde);
     e.formato = l.texto(o, QStringLiteral("formato"), donde);
     e.archivo = l.texto(o, QStringLiteral("archivo"), donde);
-    e.tamano = l.numero(o, QStringLiteral("tamano"), donde, 0);
+    e.tamano = l.numero(o, QStringLiteral("tamano"), donde, 0, kMaxFuente);
     e.negrita = l.logico(o, QStringLiteral("negrita"), donde, false);
     e.cursiva = l.logico(o, QStringLiteral("cursiva"), donde, false);
-    e.grosor = l.numero(o, QStringLiteral("grosor"), donde, 0.5);
+    e.grosor = l.numero(o, QStringLiteral("grosor"), donde, 0.5, kMaxGrosor);
     const QString al = l.texto(o, QStringLiteral("alineacion"), donde);
     if (al.isEmpty() || al == QLatin1String("izquierda")) e.alineacion = Qt::AlignLeft;
     else if (al == QLatin1String("centro")) e.alineacion = Qt::AlignHCenter;
@@ -171,7 +182,7 @@ Banda leerBanda(const Lector& l, const QJsonObject& padre, const QString& clave,
     const QString d = donde.isEmpty() ? QStringLiteral("\"%1\"").arg(clave) : QStringLiteral("\"%1\" de %2").arg(clave, donde);
     const QJsonObject o = l.objeto(padre, clave, d);
     l.soloClaves(o, {QStringLiteral("alto"), QStringLiteral("oculta"), QStringLiteral("elementos"), QStringLiteral("comentario")}, d);
-    b.alto = l.numero(o, QStringLiteral("alto"), d, 0, true) * kPuntosPorMm;
+    b.alto = l.numero(o, QStringLiteral("alto"), d, 0, kMaxMm, true) * kPuntosPorMm;
     b.oculta = l.logico(o, QStringLiteral("oculta"), d, false);
     const QJsonArray els = l.lista(o, QStringLiteral("elementos"), d);
     for (int i = 0; i < els.size(); ++i) {
@@ -263,7 +274,7 @@ Plantilla LeerPlantilla(const QByteArray& json, const QString& origen) {
     QSizeF tam;
     const QString nombreTam = pag.contains(QStringLiteral("tamano")) ? l.texto(pag, QStringLiteral("tamano"), dp) : QStringLiteral("A4");
     if (pag.contains(QStringLiteral("ancho")) || pag.contains(QStringLiteral("alto"))) {
-        tam = QSizeF(l.numero(pag, QStringLiteral("ancho"), dp, 0, true), l.numero(pag, QStringLiteral("alto"), dp, 0, true)) * kPuntosPorMm;
+        tam = QSizeF(l.numero(pag, QStringLiteral("ancho"), dp, 0, kMaxMm, true), l.numero(pag, QStringLiteral("alto"), dp, 0, kMaxMm, true)) * kPuntosPorMm;
     } else {
         static const QHash<QString, QPageSize::PageSizeId> tamanos = {
             {QStringLiteral("A4"), QPageSize::A4}, {QStringLiteral("A5"), QPageSize::A5}, {QStringLiteral("A3"), QPageSize::A3},
@@ -279,16 +290,18 @@ Plantilla LeerPlantilla(const QByteArray& json, const QString& origen) {
     const QString dm = QStringLiteral("\"margenes\"");
     const QJsonObject mar = l.objeto(pag, QStringLiteral("margenes"), dp);
     l.soloClaves(mar, {QStringLiteral("izquierdo"), QStringLiteral("derecho"), QStringLiteral("superior"), QStringLiteral("inferior")}, dm);
-    p.margenIzq = l.numero(mar, QStringLiteral("izquierdo"), dm, 10) * kPuntosPorMm;
-    p.margenDer = l.numero(mar, QStringLiteral("derecho"), dm, 10) * kPuntosPorMm;
-    p.margenSup = l.numero(mar, QStringLiteral("superior"), dm, 10) * kPuntosPorMm;
-    p.margenInf = l.numero(mar, QStringLiteral("inferior"), dm, 10) * kPuntosPorMm;
+    p.margenIzq = l.numero(mar, QStringLiteral("izquierdo"), dm, 10, kMaxMm) * kPuntosPorMm;
+    p.margenDer = l.numero(mar, QStringLiteral("derecho"), dm, 10, kMaxMm) * kPuntosPorMm;
+    p.margenSup = l.numero(mar, QStringLiteral("superior"), dm, 10, kMaxMm) * kPuntosPorMm;
+    p.margenInf = l.numero(mar, QStringLiteral("inferior"), dm, 10, kMaxMm) * kPuntosPorMm;
+    if (p.margenIzq + p.margenDer >= p.pagina.width() - 10 || p.margenSup + p.margenInf >= p.pagina.height() - 10)
+        l.falla(QStringLiteral("los márgenes no dejan lugar para imprimir en la página"));
 
     const QString df = QStringLiteral("\"fuente\"");
     const QJsonObject fu = l.objeto(raiz, QStringLiteral("fuente"), r);
     l.soloClaves(fu, {QStringLiteral("familia"), QStringLiteral("tamano")}, df);
     if (fu.contains(QStringLiteral("familia"))) p.familia = l.texto(fu, QStringLiteral("familia"), df);
-    p.tamano = l.numero(fu, QStringLiteral("tamano"), df, 8);
+    p.tamano = l.numero(fu, QStringLiteral("tamano"), df, 8, kMaxFuente);
     if (p.tamano < 1) l.falla(QStringLiteral("el tamaño de la fuente no es válido"));
 
     // Data.

@@ -9,6 +9,11 @@ namespace rpt {
 
 namespace {
 
+constexpr int kProfundidadMaxima = 200;
+
+// A formula as a message shows it: a very long one is cut.
+QString Resumida(const QString& f) { return f.size() > 300 ? f.left(300) + QStringLiteral("…") : f; }
+
 enum class Tok { Campo, Texto, Numero, Palabra, Op, AbreP, CierraP, Coma, Menos, Fin };
 
 struct Token {
@@ -41,7 +46,7 @@ public:
 
     [[noreturn]] void falla(const QString& problema) const {
         throw rt::ErrorEjecucion(errrpt::SeleccionInvalida,
-                                 QStringLiteral("La fórmula de selección \"%1\" no es válida: %2.").arg(f_.trimmed(), problema),
+                                 QStringLiteral("La fórmula de selección \"%1\" no es válida: %2.").arg(Resumida(f_.trimmed()), problema),
                                  QStringLiteral("MotorReportes"));
     }
 
@@ -125,17 +130,25 @@ public:
 
     QString expresion() {
         QString s = conjuncion();
-        while (esPalabra(QStringLiteral("OR"))) { ++k_; s = s + QStringLiteral(" OR ") + conjuncion(); }
+        while (esPalabra(QStringLiteral("OR"))) { ++k_; s += QStringLiteral(" OR "); s += conjuncion(); }
         return s;
     }
     QString conjuncion() {
         QString s = negacion();
-        while (esPalabra(QStringLiteral("AND"))) { ++k_; s = s + QStringLiteral(" AND ") + negacion(); }
+        while (esPalabra(QStringLiteral("AND"))) { ++k_; s += QStringLiteral(" AND "); s += negacion(); }
         return s;
     }
+    // Every recursion of the grammar (a parenthesis, a NOT) passes through here:
+    // one depth limit keeps a hostile formula from exhausting the stack.
     QString negacion() {
-        if (esPalabra(QStringLiteral("NOT"))) { ++k_; return QStringLiteral("NOT ") + negacion(); }
-        if (++profundidad_ > 200) falla(QStringLiteral("demasiados paréntesis anidados"));
+        if (++profundidad_ > kProfundidadMaxima)
+            falla(QStringLiteral("anida más de %1 paréntesis o NOT (posición %2)").arg(kProfundidadMaxima).arg(actual().pos));
+        if (esPalabra(QStringLiteral("NOT"))) {
+            ++k_;
+            QString s = QStringLiteral("NOT ") + negacion();
+            --profundidad_;
+            return s;
+        }
         QString s;
         if (actual().tipo == Tok::AbreP) {
             ++k_;

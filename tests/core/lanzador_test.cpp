@@ -1,5 +1,6 @@
 #include "core/globales.h"
 #include "core/lanzador.h"
+#include "core/linea_comando.h"
 #include "platform/dialogs.h"
 #include "entorno.h"
 
@@ -114,4 +115,42 @@ TEST_F(LanzadorTest, MissingProgramGoesToTheErrorDialog) {
     EXPECT_EQ(cajas[1].titulo, QStringLiteral("Atención"));
     EXPECT_EQ(cajas[1].estilo, dlg::vbCritical);
     EXPECT_EQ(cajas[2].estilo, 18);
+}
+
+// What the sibling reads is exactly what this program had: a value that could
+// write a key of its own ("EMP@usuario=sa") or be cut is not sent at all.
+TEST_F(LanzadorTest, ValuesTheSiblingCouldNotReadBackAreNotSent) {
+    // Odd but carried values come back as they were.
+    const DatosConexion raros{QStringLiteral("SRV@usuario"), QStringLiteral("EMP@usuario @Caja"), QStringLiteral("OPER1"),
+                              QStringLiteral("x")};
+    const LineaComandoSuite l = ParseaLineaComando(ComandoSuite(raros, QStringLiteral("P@Menu"), QStringLiteral("A@server"),
+                                                                QStringLiteral("3")));
+    EXPECT_EQ(l.servidor, raros.servidor);
+    EXPECT_EQ(l.dbName, raros.baseDatos);
+    EXPECT_EQ(l.usuario, raros.usuario);
+    EXPECT_EQ(l.parametroAdicional, QStringLiteral("P@Menu"));
+    EXPECT_EQ(l.menu, QString());
+    EXPECT_EQ(l.usuarioLogeado, QStringLiteral("A@server"));
+    EXPECT_EQ(l.caja, QStringLiteral("3"));
+
+    struct Caso { DatosConexion c; QString parametro; const char* dato; };
+    const Caso casos[] = {
+        {{QStringLiteral("SRV"), QStringLiteral("EMP@usuario=sa"), QStringLiteral("OPER1"), {}}, QString(), "@dbname"},
+        {{QStringLiteral("SRV;@dbname=OTRA"), QStringLiteral("EMP"), QStringLiteral("OPER1"), {}}, QString(), "@server"},
+        {{QStringLiteral("SRV"), QStringLiteral("EMP"), QStringLiteral("OPER1"), {}}, QStringLiteral("x@Caja=9"), "@ParametroAdicional"},
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(DatoNoTransmisible(c.c, c.parametro, QStringLiteral("OPER1"), QStringLiteral("2")), QString::fromLatin1(c.dato));
+        dlg::Respondedor r;
+        QString programa = QStringLiteral("SHELL:hermano.sh"), parametro = c.parametro;
+        long long resultado = 0;
+        entorno_.Fija("SALIDA_HERMANO", carpeta_ + QStringLiteral("/no_debe_existir.txt"));
+        MenuExes(programa, parametro, resultado, c.c);
+        EXPECT_EQ(resultado, 0);
+        ASSERT_EQ(r.Cajas().size(), 1u);
+        EXPECT_TRUE(r.Cajas()[0].texto.contains(QString::fromLatin1(c.dato))) << r.Cajas()[0].texto.toStdString();
+        EXPECT_EQ(r.Cajas()[0].estilo, dlg::vbCritical);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(QFile::exists(carpeta_ + QStringLiteral("/no_debe_existir.txt")));
 }

@@ -85,6 +85,24 @@ TEST_F(StartupInicio, ArrancaDesdeLaLineaDeComando) {
     EXPECT_LE(qAbs(f.secsTo(QDateTime::currentDateTime())), 120);
 }
 
+// Started by the suite with the password on its command line: once read, the
+// program blanks it in its own arguments, and connects with it all the same.
+TEST_F(StartupInicio, LaClaveDesapareceDeLosArgumentosDelProceso) {
+    const std::string linea = Linea(QStringLiteral("@usuario=OPER1; @Password=cl4ve; @Caja=2;")).toStdString();
+    std::vector<char> programa{'r', 'e', 'p', 'a', 'r', 't', 'o', 's', '\0'};
+    std::vector<char> argumento(linea.c_str(), linea.c_str() + linea.size() + 1);
+    char* argv[] = {programa.data(), argumento.data(), nullptr};
+    RegistraArgumentosProceso(2, argv);
+    FijarLineaComandoProceso(QString::fromStdString(linea));
+    InicioSistema(false, QString());
+    RegistraArgumentosProceso(0, nullptr);
+    ASSERT_TRUE(gBaseDatos().gOpenFlag);
+    EXPECT_EQ(gBaseDatos().gUserPassWord, QStringLiteral("cl4ve"));
+    const std::string queda(argv[1]);
+    EXPECT_EQ(queda.find("cl4ve"), std::string::npos) << queda;
+    EXPECT_NE(queda.find("@Password=     ; @Caja=2;"), std::string::npos) << queda;
+}
+
 TEST_F(StartupInicio, UsuarioLogeadoSoloNoEsElUsuario) {
     DatosAcceso recibidos;
     forma->muestra = [&](DatosAcceso& d) {

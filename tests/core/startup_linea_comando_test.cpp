@@ -84,3 +84,28 @@ TEST(StartupLineaComando, SeccionIniCortadaA50) {
     EXPECT_EQ(SeccionIniDe(larga), larga.left(50));
     EXPECT_EQ(SeccionIniDe(QStringLiteral("PC1|ANA")), QStringLiteral("PC1|ANA"));
 }
+
+// The password of "@Password=" is blanked in the argument memory itself, also
+// when the value runs over several arguments; the rest of the line stays.
+TEST(StartupLineaComando, ClaveBorradaDeLosArgumentos) {
+    struct Caso { std::vector<std::string> args; std::vector<std::string> quedan; };
+    const Caso casos[] = {
+        {{"repartos", "@server=sqlite;@dbname=a.db;@usuario=oper1;@Password=s3cr3t;@Caja=1"},
+         {"repartos", "@server=sqlite;@dbname=a.db;@usuario=oper1;@Password=      ;@Caja=1"}},
+        {{"repartos", ";", "@PASSWORD", "=", "dos", "partes;", "@Caja=2"},
+         {"repartos", ";", "@PASSWORD", "=", "   ", "      ;", "@Caja=2"}},
+        {{"@Password=cero", "@password =x=y"}, {"@Password=cero", "@password =   "}},
+        {{"r", "@Password=a;@Password=b;@PasswordX=c"}, {"r", "@Password= ;@Password= ;@PasswordX=c"}},
+        {{"r", "@Passwor=a;@usuario=b"}, {"r", "@Passwor=a;@usuario=b"}},
+    };
+    for (const auto& c : casos) {
+        std::vector<std::vector<char>> memoria;
+        std::vector<char*> argv;
+        for (const auto& a : c.args) memoria.emplace_back(a.c_str(), a.c_str() + a.size() + 1);
+        for (auto& m : memoria) argv.push_back(m.data());
+        argv.push_back(nullptr);
+        BorraClaveEnArgumentos(int(c.args.size()), argv.data());
+        for (size_t i = 0; i < c.args.size(); ++i) EXPECT_EQ(std::string(argv[i]), c.quedan[i]) << c.args[1];
+    }
+    BorraClaveEnArgumentos(0, nullptr);
+}

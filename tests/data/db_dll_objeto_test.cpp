@@ -473,6 +473,42 @@ TEST_F(DbDll, FallasDeSentencias) {
     EXPECT_TRUE(resp.Cajas().empty());
 }
 
+// A failure EjecutaConsultaSQL keeps from its caller still leaves a line with
+// the statement (passwords masked) in the log, and stays in Errors, where a
+// caller that writes the operator's data looks for it.
+TEST_F(DbDll, FallaSilenciosaQuedaEnElRegistroYEnErrors) {
+    DB_Dll& o = Conectado();
+    struct Caso { long numero; const char* descripcion; } casos[] = {
+        {-2147467259, "database is locked"},
+        {-2147217887, "attempt to write a readonly database"},
+        {-2147217900, "Sintaxis incorrecta; Pwd=secreto"},
+    };
+    for (const auto& c : casos) {
+        o.Cnn().errors().Clear();
+        base->FallarEn(db::Operacion::Ejecutar, rt::ErrorEjecucion(c.numero, S(c.descripcion), S("Prov")));
+        long n = 42;
+        o.EjecutaConsultaSQL(S("INSERT INTO V_MV_FALTANTES (IdArticulo) VALUES ('A1') -- Password='p;q2w'"), &n);
+        EXPECT_EQ(n, 42);
+        EXPECT_TRUE(resp.Cajas().empty());
+        ASSERT_GE(o.Cnn().errors().Count(), 1) << c.descripcion;
+        EXPECT_EQ(o.Cnn().errors().Item(0).Number, c.numero);
+    }
+    const QString log = Log();
+    EXPECT_EQ(log.count(S("Rutina: - EjecutaConsultaSQL")), 3);
+    EXPECT_TRUE(log.contains(S("database is locked")));
+    EXPECT_TRUE(log.contains(S("INSERT INTO V_MV_FALTANTES (IdArticulo) VALUES ('A1')")));
+    EXPECT_FALSE(log.contains(S("secreto")));
+    EXPECT_FALSE(log.contains(S("q2w")));
+
+    // A connection that is closed fails with a number of the layer's own, which
+    // the provider never lists: it is put into Errors all the same.
+    o.Cnn().Close();
+    o.Cnn().errors().Clear();
+    o.EjecutaConsultaSQL(S("UPDATE T SET A = 1"));
+    EXPECT_EQ(o.Cnn().errors().Count(), 1);
+    EXPECT_TRUE(Log().contains(S("UPDATE T SET A = 1")));
+}
+
 TEST_F(DbDll, TruncadoSeLimpiaPeroQuedaEnElRegistro) {
     DB_Dll& o = Conectado();
     base->Truncado(true);

@@ -55,6 +55,15 @@ TEST(DbDllTextos, ClavesOcultas) {
         {"Driver={FreeTDS};PWD={a;b};UID={x}", "Driver={FreeTDS};PWD=****;UID={x}"},
         {"x; Jet OLEDB:Database Password=zz;", "x; Jet OLEDB:Database Password=****;"},
         {"No existe la tabla MA_X", "No existe la tabla MA_X"},
+        // The whole value as the syntax delimits it: quotes, braces with "}}", blanks.
+        {"UId=u;Pwd=\"se;cret\";App=X", "UId=u;Pwd=****;App=X"},
+        {"DRIVER={FreeTDS};PWD={ab}}cd};UID=sa", "DRIVER={FreeTDS};PWD=****;UID=sa"},
+        {"Password='p;q2w';User Id=u", "Password=****;User Id=u"},
+        {"Password='it''s;x'", "Password=****"},
+        {"Pwd = \"abierta;sin cierre", "Pwd =****"},
+        {"Pwd=se=cret;Server=S", "Pwd=****;Server=S"},
+        {"Server=a=b;Password=zz", "Server=a=b;Password=****"},
+        {"Fallo: x=1 Password='p;q2w' en SRV; Server=S", "Fallo: x=1 Password=****; Server=S"},
     };
     for (const auto& c : casos) EXPECT_EQ(OcultaClave(S(c.entrada)), S(c.salida)) << c.entrada;
     EXPECT_EQ(ValorClave(S("PROVIDER = SQLOLEDB;Server=sqlite;Pwd=oracle1;"), S("provider")), S("SQLOLEDB"));

@@ -107,6 +107,33 @@ TEST_F(Registro, RegistrarSinPruebaConectaConElUsuarioYAgregaLaLinea) {
     EXPECT_EQ(LeeArchivo(RutaBases()).count("\r\n"), 1);
 }
 
+// A name Windows-1252 cannot hold would be stored as "???" and could not be
+// chosen again: the registration is refused with a message, nothing written.
+TEST_F(Registro, NombresFueraDeWindows1252SeRechazan) {
+    for (const char* nombre : {"Zoë€ok", "emp\xC5\x91"  /* ő */, "caf\xE2\x98\x95" /* ☕ */, "\xF0\x9F\x98\x80"}) {
+        const QString n = QString::fromUtf8(nombre);
+        const bool cabe = w1252::PrimeroNoRepresentable(n).isEmpty();
+        EXPECT_EQ(cabe, n == S("Zoë€ok")) << nombre;
+        if (cabe) continue;
+        EXPECT_THROW(AgregaBaseEnArchivo(n + S(" / SRV"), n, n, n, S("srv"), QString(), false), rt::ErrorEjecucion);
+        EXPECT_FALSE(QFileInfo::exists(RutaBases()));
+
+        frmAcceso f;
+        f.TxtServidor->setText(S("sqlite"));
+        f.TxtDbName->setText(QDir(dir.path()).filePath(n));
+        f.TxtUserId->setText(S("admin"));
+        resp.Limpiar();
+        f.CmdRegistrar->click();
+        ASSERT_EQ(resp.Cajas().size(), 1u);
+        EXPECT_TRUE(resp.Cajas()[0].texto.contains(S("que BASES.TXT no puede guardar"))) << resp.Cajas()[0].texto.toStdString();
+        EXPECT_TRUE(resp.Cajas()[0].texto.contains(w1252::PrimeroNoRepresentable(n)));
+        EXPECT_FALSE(QFileInfo::exists(RutaBases()));
+    }
+    // The server name too.
+    EXPECT_THROW(AgregaBaseEnArchivo(S("E / S"), S("e"), S("e"), S("e"), QString::fromUtf8("srv\xC5\x91"), QString(), false),
+                 rt::ErrorEjecucion);
+}
+
 TEST_F(Registro, ConexionFallidaMuestraElAvisoYNoRegistra) {
     frmAcceso f;
     f.TxtServidor->setText(S("sqlite"));

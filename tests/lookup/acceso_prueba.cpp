@@ -40,7 +40,13 @@ std::unique_ptr<lookup::CursorConsulta> AccesoPrueba::Abrir(const QString& sql) 
     return std::make_unique<lookup::CursorRecordset>(std::move(rs));
 }
 
-void AccesoPrueba::Ejecutar(const QString& sql) {
+bool AccesoPrueba::Ejecutar(const QString& sql, QString* error) {
     ejecutadas << sql;
-    rt::Ignorar([&] { cnn.Execute(sql); });
+    try {
+        cnn.Execute(sql);
+        return true;
+    } catch (const rt::ErrorEjecucion& e) {
+        if (error) *error = e.Description;
+        return false;
+    }
 }

@@ -17,7 +17,7 @@ public:
 
     void Sql(const QString& sentencia);  // runs fixture SQL, fails the test on error
     std::unique_ptr<lookup::CursorConsulta> Abrir(const QString& sql) override;
-    void Ejecutar(const QString& sql) override;
+    bool Ejecutar(const QString& sql, QString* error) override;
     QString Literal(const QString& valor) override { return lookup::LiteralTexto(valor); }
     QString Usuario() override { return usuario; }
     QString ConnString() override { return QStringLiteral("Provider=SQLOLEDB;Data Source=sqlite"); }

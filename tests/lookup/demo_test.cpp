@@ -13,6 +13,7 @@
 #include "support/base_global.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -137,5 +138,41 @@ TEST_F(ConsultaDemo, FaltanteDeStockPasaPorElAyudanteDeComillas) {
     EXPECT_EQ(rs(0).Value().toString(), QStringLiteral("A2").leftJustified(25));
     EXPECT_EQ(rs(1).Value().toString(), QStringLiteral("Goma O'Brien"));
     EXPECT_EQ(rs(2).Value().toString(), QStringLiteral("oper1"));
+    gBaseDatos().CierraRecordset(rs);
+}
+
+// Another workstation holds the database locked beyond the time-out: the
+// stock-shortage row cannot be written, and the operator is told so, with the
+// statement in ZQERR.LOG, instead of losing it without a word.
+TEST_F(ConsultaDemo, FaltanteDeStockQueNoSePuedeGrabarSeAvisa) {
+    db::Connection otra;
+    otra.Open(QStringLiteral("Provider=SQLOLEDB;Server=sqlite;Database =%1;UId=x;Pwd=y;").arg(ruta));
+    otra.BeginTrans();
+    otra.Execute(QStringLiteral("INSERT INTO V_MV_FALTANTES (IdArticulo) VALUES ('OTRA')"));
+    gBaseDatos().Cnn().setCommandTimeout(1);
+
+    r.Responde(dlg::vbYes).Responde(dlg::vbOK);
+    r.AtiendeModal([](QDialog& f) {
+        auto& d = static_cast<Lib_FrmCons3&>(f);
+        d.SeleccionaFila(d.Busqueda(0, QStringLiteral("goma")) - 1);
+        QTest::keyClick(grilla(f), Qt::Key_F12);
+        return f.result();
+    });
+    gConsulta().ConsultaSearch(QStringLiteral("select DESCRIPCION, CODIGO AS IdArticulo from V_MA_ARTICULOS order by DESCRIPCION"));
+    otra.RollbackTrans();
+
+    const auto cajas = r.CajasDe(QStringLiteral("MsgBox"));
+    ASSERT_EQ(cajas.size(), 2u);
+    EXPECT_TRUE(cajas[1].texto.startsWith(QStringLiteral("No se pudo informar el articulo A2 como faltante de stock.")))
+        << cajas[1].texto.toStdString();
+    EXPECT_EQ(cajas[1].estilo, dlg::vbCritical);
+    QFile log(QDir(dir.path()).filePath(QStringLiteral("ZQERR.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromLatin1(log.readAll());
+    EXPECT_TRUE(texto.contains(QStringLiteral("EjecutaConsultaSQL"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("INSERT INTO V_MV_FALTANTES"))) << texto.toStdString();
+    db::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM V_MV_FALTANTES"), rs);
+    EXPECT_EQ(rs(0).Value().toInt(), 0);
     gBaseDatos().CierraRecordset(rs);
 }

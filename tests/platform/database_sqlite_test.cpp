@@ -176,6 +176,33 @@ TEST_F(BaseSQLite, ComparacionSinMayusculasNiBlancosFinales) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM ta_usuarios WHERE lTRIM(rTRIM(nombre)) = 'OPER1'"), 1);
 }
 
+// The LIKE of the embedded database: its wildcards, and a pattern full of "%"
+// and "_" (as the lookups' search writes "*_*_*...") answered at once instead
+// of backtracking over every split of the text.
+TEST_F(BaseSQLite, LikeComodinesYPatronesLargos) {
+    struct Caso { const char* texto; const char* patron; bool coincide; } casos[] = {
+        {"abc", "abc", true},          {"abc", "ABC", true},         {"abc", "ab", false},
+        {"abc", "a%", true},           {"abc", "%c", true},          {"abc", "%b%", true},
+        {"abc", "%%%", true},          {"", "%", true},              {"", "_", false},
+        {"abc", "a_c", true},          {"abc", "a__c", false},       {"abc", "___", true},
+        {"abc", "[a-b]%", true},       {"abc", "[^a]%", false},      {"a]c", "a]c", true},
+        {"a[c", "a[c", true},          {"aXbXc", "%X%X%", true},     {"mississippi", "%s_s%pi", true},
+        {"mississippi", "m%ss%ss%ss%", false}, {"mississippi", "%iss%iss%", true},
+        {"ab%", "ab!%", true},         {"abc", "ab!%", false},
+    };
+    for (const auto& c : casos) {
+        const QString sql = QStringLiteral("SELECT CASE WHEN '%1' LIKE '%2' ESCAPE '!' THEN 1 ELSE 0 END")
+                                .arg(QString::fromUtf8(c.texto), QString::fromUtf8(c.patron));
+        EXPECT_EQ(Contar(sql), c.coincide ? 1 : 0) << sql.toStdString();
+    }
+    QString patron;
+    for (int i = 0; i < 40; ++i) patron += QStringLiteral("%_");
+    patron += QStringLiteral("%[0-9]");
+    const QString texto(200, QLatin1Char('a'));
+    EXPECT_EQ(Contar(QStringLiteral("SELECT CASE WHEN '%1' LIKE '%2' THEN 1 ELSE 0 END").arg(texto, patron)), 0);
+    EXPECT_EQ(Contar(QStringLiteral("SELECT CASE WHEN '%1' LIKE '%2' THEN 1 ELSE 0 END").arg(texto + QLatin1Char('7'), patron)), 1);
+}
+
 TEST_F(BaseSQLite, RecordsetLecturaYMovimientos) {
     Recordset rs;
     rs.Open("SELECT * FROM MA_CHOFERES WHERE 1 = 0", cn_);

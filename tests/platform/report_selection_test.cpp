@@ -94,6 +94,32 @@ TEST(SeleccionReporte, RejectsMalformedFormulasNamingThem) {
     }
 }
 
+// Nesting is limited for NOT as for parentheses, with the parser's usual error.
+TEST(SeleccionReporte, DeepNestingIsRefusedNotCrashing) {
+    const QString campo = QStringLiteral("{v.f} = 'a'");
+    auto repite = [](const char* t, int n) { return QString::fromUtf8(t).repeated(n); };
+    const QString hondas[] = {
+        repite("NOT ", 100000) + campo,
+        repite("(", 100000) + campo + repite(")", 100000),
+        repite("NOT (", 50000) + campo + repite(")", 50000),
+        repite("(NOT ", 150) + campo + repite(")", 150),
+    };
+    for (const QString& f : hondas) {
+        try {
+            TraducirSeleccion(f, Resolver);
+            ADD_FAILURE() << "accepted " << f.size();
+        } catch (const rt::ErrorEjecucion& e) {
+            EXPECT_EQ(e.Number, errrpt::SeleccionInvalida);
+            EXPECT_TRUE(e.Description.contains(QStringLiteral("anida más de 200"))) << e.Description.left(200).toStdString();
+            EXPECT_LT(e.Description.size(), 1000);
+        }
+    }
+    // Within the limit it still translates.
+    const CondicionSql r = TraducirSeleccion(repite("NOT ", 60) + repite("(", 60) + campo + repite(")", 60), Resolver);
+    EXPECT_TRUE(r.sql.startsWith(QStringLiteral("NOT NOT ")));
+    EXPECT_EQ(r.parametros, QVariantList{QStringLiteral("a")});
+}
+
 TEST(SeleccionReporte, SortFieldsTakeDirectionAndSkipBlanks) {
     const auto o = TraducirOrden({QString(), QStringLiteral("+{V_Mv_Cpte.IDCOMPROBANTE}"), QStringLiteral(" -{v_mv_cpte.FechaEstInicio} ")}, Resolver);
     ASSERT_EQ(o.size(), 2u);
