@@ -426,8 +426,8 @@ void GeneradorRecibo::ArmaParametrosRecibo() {
         {QStringLiteral("Prm_DescuentosOtorgados"), [&] { return Importe(totalDescuentos_); }},
         {QStringLiteral("Prm_Concepto"), [&] { return concepto_; }},
     };
-    for (const auto& [nombre, valor] : items)
-        if (!Paso([&] { Agrega(nombre, valor()); })) return;
+    for (const auto& item : items)
+        if (!Paso([&] { Agrega(item.first, item.second()); })) return;
 }
 
 }  // namespace

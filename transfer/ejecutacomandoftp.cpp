@@ -250,8 +250,8 @@ void EjecutaComandoFTP(const QString& sComando, bool& bError) {
         {&c.DOWNLOAD, "DOWNLOAD"}, {&c.SERVER, "SERVER"},   {&c.USUARIO, "USUARIO"}, {&c.PASSWORD, "PASSWORD"},
         {&c.PUERTO, "PUERTO"},     {&c.ARCHIVO, "ARCHIVO"}, {&c.DIRWEB, "DIRWEB"},   {&c.DIRDESTINO, "DIRDESTINO"},
         {&c.PROXY, "PROXY"},       {&c.PROXYPASS, "PROXYPASS"}};
-    for (const auto& [valor, clave] : claves)
-        if (!c.h([&] { *valor = LeerClave(sComando, QString::fromLatin1(clave)); })) return;
+    for (const auto& par : claves)
+        if (!c.h([&] { *par.first = LeerClave(sComando, QString::fromLatin1(par.second)); })) return;
 
     if (rt::Trim(c.PUERTO).isEmpty()) c.PUERTO = QStringLiteral("21");
     c.ftp.pProxyName = c.PROXY;

@@ -4,6 +4,7 @@
 #include "comun.h"
 #include "data/db_dll.h"
 #include "platform/database.h"
+#include "platform/database_backend.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     const QString texto = fuzz::Texto(d, n);

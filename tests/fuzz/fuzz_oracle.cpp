@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     const QString sql = fuzz::Texto(d, n);
     fuzz::Tolera([&] { ORACLE_Dicc(sql); });
-    fuzz::Tolera([&] { ConvierteSQLOracle(sql, QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=X")); });
+    db::Connection cerrada;
+    fuzz::Tolera([&] { ConvierteSQLOracle(sql, cerrada); });
     QString copia = sql;
     fuzz::Tolera([&] { LimpiaSentenciaOracle(copia); });
     // The masking of literals gives back the statement it hid.
@@ -18,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
             const sqltexto::Enmascarado m = sqltexto::Enmascara(sql, estricto);
             fuzz::Exige(sqltexto::Restaura(m.texto, m.literales) == sql);
         });
-    db::Connection cerrada;
     QString lote = sql;
     long afectados = 0;
     fuzz::Tolera([&] { EjecutaScriptOracle(cerrada, lote, afectados); });

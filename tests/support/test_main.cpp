@@ -1,6 +1,7 @@
 // Entry point of every test program: a QApplication (offscreen) so that forms
 // and printing work, the program's wiring, and a private temporary folder per run.
 #include "app/cableado.h"
+#include "report/cierre.h"
 
 #include <QApplication>
 #include <QDir>
@@ -20,5 +21,8 @@ int main(int argc, char** argv) {
     // place with servicios::Sustituto or registers its own and wires again after.
     cableado::CableaPrograma();
     ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int resultado = RUN_ALL_TESTS();
+    // The program's objects end as main() ends them, while the application lives.
+    reporte::TerminaPrograma();
+    return resultado;
 }
