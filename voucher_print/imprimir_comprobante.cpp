@@ -16,20 +16,16 @@
 #include "voucher_print/seleccion.h"
 
 using impresion::Comillas;
+using impresion::TextoCampo;
+using impresion::EsTipo;
 
 namespace {
 
 impresion::Salidas& Salida() { return servicios::De<impresion::Salidas>(); }
 QString Ajuste(const QString& clave) { return servicios::De<Ajustes>().Cfg(clave); }
-QString Texto(db::Recordset& rs, const char* campo) { return gUtilGeneral().NoNuloTexto(rs.Fields()[campo].Value()); }
 // A text between the quotes of a formula assignment, quotes doubled.
 QString F(const QString& v) { return rpt::ComillasFormula(v); }
 
-bool Es(const QString& tipo, std::initializer_list<const char*> tipos) {
-    for (const char* t : tipos)
-        if (rt::IgualTexto(tipo, QString::fromLatin1(t))) return true;
-    return false;
-}
 
 // A printer text "name|port" split at its first bar, both parts trimmed.
 void PartirImpresora(const QString& texto, QString& nombre, QString& puerto) {
@@ -71,7 +67,7 @@ void ImprimeEnImpresorasAdicionales(const QString& IdComprobante, const QString&
         QString clave, valor, valorAux;
     };
     std::vector<Fila> lista;
-    for (; !filas.Eof(); filas.MoveNext()) lista.push_back({Texto(filas, "Clave"), Texto(filas, "Valor"), Texto(filas, "ValorAux")});
+    for (; !filas.Eof(); filas.MoveNext()) lista.push_back({TextoCampo(filas, "Clave"), TextoCampo(filas, "Valor"), TextoCampo(filas, "ValorAux")});
     base.CierraRecordset(filas);
     for (const Fila& f : lista) {
         // A row that cannot be split is skipped and noted in the error log.
@@ -101,7 +97,7 @@ void ImprimeEnImpresorasAdicionales(const QString& IdComprobante, const QString&
         }
         for (; !items.Eof(); items.MoveNext())
             filtro = (filtro.isEmpty() ? QString() : filtro + QStringLiteral(" OR ")) + QStringLiteral(" {Aux_MV_CPte.columna1}='") +
-                     F(rt::Trim(Texto(items, "IDARTICULO"))) + QStringLiteral("' ");
+                     F(rt::Trim(TextoCampo(items, "IDARTICULO"))) + QStringLiteral("' ");
         base.CierraRecordset(items);
         FijaImpresora(f.valor);
         if (!rt::Trim(filtro).isEmpty()) filtro = QStringLiteral(" (") + filtro + QStringLiteral(") ");
@@ -151,7 +147,7 @@ void ObtieneMediosDePago(const QString& TC, const QString& IdComprobante, double
         base.CierraRecordset(rs);
         return;
     }
-    const QString suc = Texto(rs, "Sucursal"), num = Texto(rs, "Numero"), letra = Texto(rs, "letra");
+    const QString suc = TextoCampo(rs, "Sucursal"), num = TextoCampo(rs, "Numero"), letra = TextoCampo(rs, "letra");
     base.AbrirRecordset(QStringLiteral("SELECT c.MedioDePago AS MedioDePago, c.DESCRIPCION AS DESCRIPCION, a.[DEBE-HABER] AS [Debe-Haber], "
                                        "a.importe AS importe FROM mv_asientos a with(nolock) INNER JOIN ma_cuentas c with(nolock) ON "
                                        "a.cuenta = c.codigo WHERE a.tc = ") +
@@ -162,9 +158,9 @@ void ObtieneMediosDePago(const QString& TC, const QString& IdComprobante, double
     QString primeraEf, primeraTj;
     bool hayEf = false, hayTj = false;
     for (; !rs.Eof(); rs.MoveNext()) {
-        const QString medio = rt::Trim(Texto(rs, "MedioDePago"));
-        const QString desc = Texto(rs, "DESCRIPCION");
-        const bool debe = rt::IgualTexto(rt::Trim(Texto(rs, "Debe-Haber")), QStringLiteral("D"));
+        const QString medio = rt::Trim(TextoCampo(rs, "MedioDePago"));
+        const QString desc = TextoCampo(rs, "DESCRIPCION");
+        const bool debe = rt::IgualTexto(rt::Trim(TextoCampo(rs, "Debe-Haber")), QStringLiteral("D"));
         const QVariant v = rs.Fields()["importe"].Value();
         if (rt::IsNull(v)) throw rt::ErrorEjecucion(94, QStringLiteral("Uso no válido de Null"));
         const double importe = rt::CDbl(v);
@@ -248,7 +244,7 @@ void ImprimirAsientosComprobante(const QString& TC, const QString& IdComprobante
     };
     std::vector<Asiento> asientos;
     for (; !rs.Eof(); rs.MoveNext())
-        asientos.push_back({Texto(rs, "MES_OPERATIVO"), Texto(rs, "NUMERO ASIENTO"), gUtilGeneral().NoNulo(rs.Fields()["PERIODO"].Value())});
+        asientos.push_back({TextoCampo(rs, "MES_OPERATIVO"), TextoCampo(rs, "NUMERO ASIENTO"), gUtilGeneral().NoNulo(rs.Fields()["PERIODO"].Value())});
     base.CierraRecordset(rs);
     for (const Asiento& a : asientos) ImprimirAsiento(TC, suc, num, letra, a.mes, a.numero, a.periodo, ConCentroCosto, true, false);
 }
@@ -276,7 +272,7 @@ void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
     };
     if (!h([&] {
             if (existe(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + Comillas(TC) + QStringLiteral(" AND SISTEMA = 'CONTABLE'")) ||
-                Es(TC, {"NCPE", "RN"}))
+                EsTipo(TC, {"NCPE", "RN"}))
                 EsContable = true;
         }))
         return;
@@ -293,12 +289,12 @@ void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
     const bool sigue = h.Todos({
         // B: business unit, company name and tax id.
         [&] {
-            if (!Es(TC, {"OT", "PR", "RM", "FC", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "CB", "CBFP", "CBCT", "OPG", "PG", "REC"})) return;
+            if (!EsTipo(TC, {"OT", "PR", "RM", "FC", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "CB", "CBFP", "CBCT", "OPG", "PG", "REC"})) return;
             db::Recordset rs;
             base.AbrirRecordset(QStringLiteral("SELECT UNegocio FROM V_MV_CPTE with(nolock) WHERE TC = ") + Comillas(TC) +
                                     QStringLiteral(" AND IDCOMPROBANTE = ") + Comillas(IdComprobante),
                                 rs);
-            UNegocio = rs.Eof() ? QString() : Texto(rs, "UNegocio");
+            UNegocio = rs.Eof() ? QString() : TextoCampo(rs, "UNegocio");
             base.CierraRecordset(rs);
         },
         [&] { DatosUnidadNegocio(UNegocio, RazonSocial, Cuit); },
@@ -312,14 +308,14 @@ void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
             const QString loc = QStringLiteral("Localidad= '") + F(Ajuste(QStringLiteral("LOCALIDAD"))) + QLatin1Char('\'');
             const QString cp = QStringLiteral("CodigoPostal= '") + F(Ajuste(QStringLiteral("CPOSTAL"))) + QLatin1Char('\'');
             const QString tel = QStringLiteral("Telefono= 'Telefono:") + F(rt::Trim(Ajuste(QStringLiteral("TELEFONO")))) + QLatin1Char('\'');
-            if (!Es(TC, {"IR"})) Formulas << QStringLiteral("NombreEmpresa = '") + F(RazonSocial) + QLatin1Char('\'') << dir << loc << cp << tel;
+            if (!EsTipo(TC, {"IR"})) Formulas << QStringLiteral("NombreEmpresa = '") + F(RazonSocial) + QLatin1Char('\'') << dir << loc << cp << tel;
             FormulaDireccion = dir;
             FormulaLocalidad = loc;
             FormulaCodigoPostal = cp;
             FormulaTelefono = tel;
         },
         [&] {
-            if (EsStock || Es(rt::Trim(Variante), {"STK5", "STK7", "RMC", "STK5CLIENTE"}) || Es(TC, {"T3", "IR"})) return;
+            if (EsStock || EsTipo(rt::Trim(Variante), {"STK5", "STK7", "RMC", "STK5CLIENTE"}) || EsTipo(TC, {"T3", "IR"})) return;
             const QString iva = rt::CStr(base.DatosTabla(QStringLiteral("TA_CONDIVA"), Ajuste(QStringLiteral("CONDIVA")),
                                                          QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo"), 8, QString(), true));
             Formulas << QStringLiteral("Condicion IVA= 'IVA:") + F(iva) + QLatin1Char('\'');
@@ -329,7 +325,7 @@ void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
         // D: printer, copies.
         [&] { Letra = IdComprobante.mid(12, 1); },
         [&] {
-            ObtieneImpresoraComprobante(Es(TC, {"PEC"}) ? QStringLiteral("PE") : TC, Letra, Impresora, CantCopias, CantLineas,
+            ObtieneImpresoraComprobante(EsTipo(TC, {"PEC"}) ? QStringLiteral("PE") : TC, Letra, Impresora, CantCopias, CantLineas,
                                         DestinoDefault, QString());
         },
         [&] {
@@ -367,14 +363,14 @@ void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
             if (sel.DestinoMotor) salida.FijaDestino(*sel.DestinoMotor);
         },
         // F: payment footer of invoices.
-        [&] { if (Es(rt::Trim(TC), {"FC", "FP"})) Formulas << FormulaPieDePagina(TC, IdComprobante); },
+        [&] { if (EsTipo(rt::Trim(TC), {"FC", "FP"})) Formulas << FormulaPieDePagina(TC, IdComprobante); },
         // G: engine set-up.
         [&] { salida.AsignaFormulas(Formulas + QStringList{QString()}, 0); },
         [&] {
             if (Destino != -1) return;
-            if (Es(DestinoDefault, {"Pantalla", "Ninguno"})) Destino = MotorReportes::DestinoPantalla;
-            else if (Es(DestinoDefault, {"Impresora"})) Destino = MotorReportes::DestinoImpresora;
-            else if (Es(DestinoDefault, {"E-M@ail"})) Destino = MotorReportes::DestinoEmail;
+            if (EsTipo(DestinoDefault, {"Pantalla", "Ninguno"})) Destino = MotorReportes::DestinoPantalla;
+            else if (EsTipo(DestinoDefault, {"Impresora"})) Destino = MotorReportes::DestinoImpresora;
+            else if (EsTipo(DestinoDefault, {"E-M@ail"})) Destino = MotorReportes::DestinoEmail;
             else Destino = 0;
         },
         [&] { salida.FijaDestino(Destino); },
@@ -385,7 +381,7 @@ void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
 
     // H: output.
     const QString& Reporte = sel.Reporte;
-    const bool t3lq = Es(TC, {"T3", "LQ"});
+    const bool t3lq = EsTipo(TC, {"T3", "LQ"});
     const QStringList sinFormulas;
     const QStringList sinSub{QString(), QString(), QString()};
     const QString dsn = gCadenaDSN;
@@ -406,8 +402,8 @@ void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
     } else if (rt::InStr(DestinoDefault, QStringLiteral("Comandera")) > 0) {
         QString tipo = TC;
         bool cocina = false, barra = false;
-        if (Es(TC, {"PECO"})) cocina = true;
-        else if (Es(TC, {"PEBA", "PEBR"})) barra = true;
+        if (EsTipo(TC, {"PECO"})) cocina = true;
+        else if (EsTipo(TC, {"PEBA", "PEBR"})) barra = true;
         if (TC.startsWith(QStringLiteral("PE"), Qt::CaseInsensitive)) tipo = QStringLiteral("PE");
         if (!h([&] { salida.Comandera(tipo, IdComprobante, DestinoDefault, cocina, barra); })) return;
     } else if (rt::Trim(Opcion).isEmpty() || rt::IgualTexto(rt::Trim(Opcion), QStringLiteral("Todos"))) {
@@ -425,13 +421,13 @@ void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
                             rt::IgualTexto(ultimo, archivo))
                             return;
                         if (gUtilGeneral().EstaEnLista(TC, listaCompras)) return imprime(archivo, sinFormulas, subCompras);
-                        if (Es(Variante, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"})) return imprime(Reporte, sinFormulas, sinSub);
-                        if (Es(rt::Trim(TC), {"OPG", "PG"})) {
+                        if (EsTipo(Variante, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"})) return imprime(Reporte, sinFormulas, sinSub);
+                        if (EsTipo(rt::Trim(TC), {"OPG", "PG"})) {
                             if (rt::IgualTexto(Ajuste(QStringLiteral("ImpresionPagosConSubReporte")), QStringLiteral("SI")))
                                 return imprime(archivo, sinFormulas, QStringList{QStringLiteral("OPGSR"), QString(), QString()});
                             return imprime(archivo, sinFormulas, sinSub);
                         }
-                        if (Es(TC, {"OP"})) return imprime(archivo, sinFormulas, QStringList{QStringLiteral("opSub"), QString(), QString()});
+                        if (EsTipo(TC, {"OP"})) return imprime(archivo, sinFormulas, QStringList{QStringLiteral("opSub"), QString(), QString()});
                         if (n == 1) etiqueta = QStringLiteral("ORIGINAL");
                         else if (n == 2) etiqueta = QStringLiteral("DUPLICADO");
                         else if (n == 3) etiqueta = QStringLiteral("TRIPLICADO");
@@ -447,7 +443,7 @@ void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
                                             QStringLiteral("CodigoPostal='") + F(etiqueta) + QLatin1Char('\'')},
                                            sinSub);
                         }
-                        if (Es(rt::Trim(TC), {"NP"}) && !rt::Trim(Ajuste(QStringLiteral("NPS_IMPRESION_1"))).isEmpty())
+                        if (EsTipo(rt::Trim(TC), {"NP"}) && !rt::Trim(Ajuste(QStringLiteral("NPS_IMPRESION_1"))).isEmpty())
                             return ImprimeEnImpresorasAdicionales(IdComprobante, Formula, OrdenCampos, archivo, etiqueta);
                         return imprime(archivo, QStringList{QString(), QString(), QString(), QStringLiteral("Encabezado = '") + F(etiqueta) + QLatin1Char('\''), QString()},
                                        sinSub);
@@ -464,7 +460,7 @@ void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
                 if (!t3lq) {
                     if (!ExisteReporte(Opcion)) return AvisaFaltaFormulario(Opcion);
                     if (gUtilGeneral().EstaEnLista(TC, listaCompras)) return imprime(Opcion, sinFormulas, subCompras);
-                    if (Es(Reporte, {"RETIGAN", "RETIBR", "RETIVA", "STK5CLIENTE"})) return imprime(Reporte, sinFormulas, sinSub);
+                    if (EsTipo(Reporte, {"RETIGAN", "RETIBR", "RETIVA", "STK5CLIENTE"})) return imprime(Reporte, sinFormulas, sinSub);
                     return imprime(Opcion, sinFormulas, sinSub);
                 }
                 if (!ExisteReporte(Opcion)) return AvisaFaltaFormulario(Opcion);

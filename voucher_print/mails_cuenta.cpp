@@ -5,6 +5,8 @@
 #include "platform/runtime.h"
 #include "voucher_print/reportes.h"
 
+using impresion::EsTipo;
+
 namespace {
 
 bool Marcado(const QVariant& v) {
@@ -12,11 +14,6 @@ bool Marcado(const QVariant& v) {
     return rt::IsNumeric(v) ? rt::CDbl(v) != 0 : rt::IgualTexto(rt::Trim(v.toString()), QStringLiteral("true"));
 }
 
-bool Es(const QString& tipo, std::initializer_list<const char*> tipos) {
-    for (const char* t : tipos)
-        if (rt::IgualTexto(tipo, QString::fromLatin1(t))) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -29,8 +26,8 @@ QString ObtieneMailsCuenta(const QString& TC, const QString& Cuenta) {
                         rs);
     for (; !rs.Eof(); rs.MoveNext()) {
         bool toma = true;
-        if (Es(TC, {"OT"})) toma = Marcado(rs.Fields()["MAILOT"].Value());
-        else if (Es(TC, {"OC"})) toma = Marcado(rs.Fields()["MAILOC"].Value());
+        if (EsTipo(TC, {"OT"})) toma = Marcado(rs.Fields()["MAILOT"].Value());
+        else if (EsTipo(TC, {"OC"})) toma = Marcado(rs.Fields()["MAILOC"].Value());
         if (toma) lista += gUtilGeneral().NoNuloTexto(rs.Fields()["EMail"].Value()) + QLatin1Char(';');
     }
     base.CierraRecordset(rs);

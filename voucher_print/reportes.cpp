@@ -28,15 +28,24 @@ QString ClaveEstacionImpresion() {
 
 void FijarClaveEstacionImpresion(const QString& clave) { claveFijada() = clave; }
 
+bool EsTipo(const QString& tipo, std::initializer_list<const char*> tipos) {
+    for (const char* t : tipos)
+        if (rt::IgualTexto(tipo, QString::fromLatin1(t))) return true;
+    return false;
+}
+
+QString TextoCampo(db::Recordset& rs, const char* campo) { return gUtilGeneral().NoNuloTexto(rs.Fields()[campo].Value()); }
+
 QString Comillas(const QString& valor) { return QLatin1Char('\'') + QString(valor).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
 
 }  // namespace impresion
 
 using impresion::Comillas;
+using impresion::TextoCampo;
+using impresion::EsTipo;
 
 namespace {
 
-QString Texto(db::Recordset& rs, const char* campo) { return gUtilGeneral().NoNuloTexto(rs.Fields()[campo].Value()); }
 
 QString CarpetaReportes() { return servicios::De<impresion::Salidas>().CarpetaReportes(); }
 
@@ -119,7 +128,7 @@ QString NombreReporte(const QString& Nombre, const QString& Prefijo, impresion::
     bool electronico = false;
     bool hallado = false;
     QString clave;
-    const auto verifica = [&](const char* campo) { return VerificaArchivoReporte(Texto(rs, campo), Nombre); };
+    const auto verifica = [&](const char* campo) { return VerificaArchivoReporte(TextoCampo(rs, campo), Nombre); };
     // A row whose columns each stand by themselves.
     const auto deFila = [&] {
         resultado = verifica("Archivo");
@@ -157,7 +166,7 @@ QString NombreReporte(const QString& Nombre, const QString& Prefijo, impresion::
             (*Archivos)[0] = verifica("Archivo");
             const char* columnas[] = {"Archivo2", "Archivo3", "Archivo4"};
             for (int i = 1; i < 4; ++i) {
-                const QString c = Texto(rs, columnas[i - 1]);
+                const QString c = TextoCampo(rs, columnas[i - 1]);
                 (*Archivos)[i] = c.isEmpty() ? (*Archivos)[i - 1] : VerificaArchivoReporte(c, Nombre);
             }
         },
@@ -182,8 +191,8 @@ QString NombreReporte(const QString& Nombre, const QString& Prefijo, impresion::
                                     Comillas(gUtilGeneral().FormatoCodigo(unidad, 4)),
                                 rs);
             QString archivo;
-            if (!rs.Eof() && !rt::Trim(Texto(rs, "ruta_reporte")).isEmpty()) {
-                archivo = gUtilGeneral().BarraFinal(Texto(rs, "ruta_reporte")) + QStringLiteral("RM-R.rpt");
+            if (!rs.Eof() && !rt::Trim(TextoCampo(rs, "ruta_reporte")).isEmpty()) {
+                archivo = gUtilGeneral().BarraFinal(TextoCampo(rs, "ruta_reporte")) + QStringLiteral("RM-R.rpt");
             } else {
                 const QString carpeta = rt::Trim(servicios::De<Ajustes>().Cfg(QStringLiteral("RUTA_FORMULARIOS_EFACTURA")));
                 if (!carpeta.isEmpty()) archivo = gUtilGeneral().BarraFinal(servicios::De<Ajustes>().Cfg(QStringLiteral("RUTA_FORMULARIOS_EFACTURA"))) + QStringLiteral("RM-R.rpt");
@@ -200,8 +209,8 @@ QString NombreReporte(const QString& Nombre, const QString& Prefijo, impresion::
                                         Comillas(rt::Trim(IdComprobante.left(4))),
                                     rs);
                 if (!rs.Eof()) {
-                    if (UsaFacturaElectronica(rs.Fields()["usaefc"].Value()) && !rt::Trim(Texto(rs, "ruta_reporte")).isEmpty())
-                        carpeta = rt::Trim(Texto(rs, "ruta_reporte"));
+                    if (UsaFacturaElectronica(rs.Fields()["usaefc"].Value()) && !rt::Trim(TextoCampo(rs, "ruta_reporte")).isEmpty())
+                        carpeta = rt::Trim(TextoCampo(rs, "ruta_reporte"));
                 }
             }
             if (carpeta.isEmpty()) carpeta = rt::Trim(servicios::De<Ajustes>().Cfg(QStringLiteral("RUTA_FORMULARIOS_EFACTURA")));
@@ -248,10 +257,10 @@ void ObtieneImpresoraComprobante(const QString& TC, const QString& Letra, QStrin
             Impresora.clear();
             CantCopias = 0;
         },
-        [&] { if (hallado) Impresora = rt::Trim(Texto(rs, "Impresora")); },
+        [&] { if (hallado) Impresora = rt::Trim(TextoCampo(rs, "Impresora")); },
         [&] { if (hallado) CantCopias = cuenta("CantCopias"); },
         [&] { if (hallado) CantLineas = cuenta("CantLineas"); },
-        [&] { if (hallado) DestinoDefault = rt::Trim(Texto(rs, "DestinoDefault")); },
+        [&] { if (hallado) DestinoDefault = rt::Trim(TextoCampo(rs, "DestinoDefault")); },
     });
     rt::Ignorar([&] { base.CierraRecordset(rs); });
 }

@@ -7,6 +7,11 @@
 
 #include <QString>
 #include <array>
+#include <initializer_list>
+
+namespace db {
+class Recordset;
+}
 
 namespace impresion {
 
@@ -21,6 +26,12 @@ void FijarClaveEstacionImpresion(const QString& clave);
 
 // A text between single quotes for a statement, each quote inside doubled.
 QString Comillas(const QString& valor);
+
+// Whether a voucher type is one of the list (any letter case, untrimmed).
+bool EsTipo(const QString& tipo, std::initializer_list<const char*> tipos);
+
+// A column of the current row as text (Null as empty).
+QString TextoCampo(db::Recordset& rs, const char* campo);
 
 }  // namespace impresion
 

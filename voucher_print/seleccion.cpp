@@ -16,15 +16,10 @@ void Agrega(QString& formula, const QString& termino) {
     formula = formula + (rt::Trim(formula).isEmpty() ? QString() : QStringLiteral(" AND ")) + termino;
 }
 
-bool Es(const QString& tipo, std::initializer_list<const char*> tipos) {
-    for (const char* t : tipos)
-        if (rt::IgualTexto(tipo, QString::fromLatin1(t))) return true;
-    return false;
-}
 
 }  // namespace
 
-bool EsVarianteRetencion(const QString& v) { return Es(v, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"}); }
+bool EsVarianteRetencion(const QString& v) { return EsTipo(v, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS"}); }
 
 QString NumeroFormula(const QString& valor, const QString& que) {
     static const QRegularExpression entero(QStringLiteral("^\\s*-?\\d{1,18}\\s*$"));
@@ -58,7 +53,7 @@ void SeleccionComprobante(const DatosSeleccion& d, EstadoSeleccion& e, const Bus
     }
 
     const QString t = rt::Trim(d.TC);
-    if (Es(t, {"OT", "PR", "RM", "FC", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC"})) {
+    if (EsTipo(t, {"OT", "PR", "RM", "FC", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC"})) {
         Agrega(e.Formula, QStringLiteral(" {V_MV_CPTE.TC} = ") + Q(tc4));
         if (!d.SoloTipo) Agrega(e.Formula, terminoLineas());
         const bool ot2 = rt::IgualTexto(rt::Trim(e.Reporte), QStringLiteral("OT2"));
@@ -71,20 +66,20 @@ void SeleccionComprobante(const DatosSeleccion& d, EstadoSeleccion& e, const Bus
             e.Reporte = a2(e.Reporte);
             for (QString& f : e.Archivos) f = a2(f);
         }
-    } else if (Es(t, {"OP"})) {
+    } else if (EsTipo(t, {"OP"})) {
         Agrega(e.Formula, QStringLiteral(" {V_MV_CPTE.TC} = ") + Q(tc4));
         if (!d.SoloTipo) Agrega(e.Formula, QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + Q(id) + QLatin1Char(' '));
         e.OrdenCampos[0] = QStringLiteral("+{V_Mv_CpteInsumos.Id}");
         reporte(tcLetra);
-    } else if (Es(t, {"PE"})) {
+    } else if (EsTipo(t, {"PE"})) {
         e.OrdenCampos[0].clear();
         reporte(QStringLiteral("ParteConsumoPE"));
-    } else if (Es(t, {"IR"})) {
+    } else if (EsTipo(t, {"IR"})) {
         Agrega(e.Formula, QStringLiteral(" {V_MV_STOCK.TC} = 'IR'"));
         if (!d.SoloTipo) Agrega(e.Formula, QStringLiteral("{V_MV_STOCK.IDCOMPROBANTE} = ") + Q(id) + QLatin1Char(' '));
         e.OrdenCampos[0].clear();
         reporte(QStringLiteral("IR-OC"));
-    } else if (Es(t, {"PEC"})) {
+    } else if (EsTipo(t, {"PEC"})) {
         if (rt::IgualTexto(d.DestinoDefault, QStringLiteral("Impresora"))) {
             e.Destino = MotorReportes::DestinoImpresora;
             e.DestinoMotor = MotorReportes::DestinoImpresora;
@@ -93,21 +88,21 @@ void SeleccionComprobante(const DatosSeleccion& d, EstadoSeleccion& e, const Bus
         }
         Agrega(e.Formula, terminoPedido());
         reporte(QStringLiteral("COMANDA"));
-    } else if (Es(t, {"PECO", "PEBA", "PEBR"})) {
+    } else if (EsTipo(t, {"PECO", "PEBA", "PEBR"})) {
         Agrega(e.Formula, terminoPedido());
-        reporte(Es(t, {"PECO"}) ? QStringLiteral("COMANDA_COCINA") : Es(t, {"PEBA"}) ? QStringLiteral("COMANDA_BAR") : QStringLiteral("COMANDA_BAR2"));
-    } else if (Es(t, {"T3"})) {
+        reporte(EsTipo(t, {"PECO"}) ? QStringLiteral("COMANDA_COCINA") : EsTipo(t, {"PEBA"}) ? QStringLiteral("COMANDA_BAR") : QStringLiteral("COMANDA_BAR2"));
+    } else if (EsTipo(t, {"T3"})) {
         if (!d.SoloTipo) {
             e.Formula = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + Q(id) + QLatin1Char(' ');
             e.Formula = QStringLiteral("({v_mv_cpte.tc} = 'OT') and (") + e.Formula + QLatin1Char(')');
         }
         e.Reporte = nombreReporte(QStringLiteral("RP_MV_3ros"), d.SeccionIni, &e.Archivos, QString());
-    } else if (Es(t, {"LQ"})) {
+    } else if (EsTipo(t, {"LQ"})) {
         e.Formula = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + Q(id) + QStringLiteral(" AND {V_MV_CPTE.TC} = 'OT'");
         e.Reporte = nombreReporte(QStringLiteral("RP_Liq_Com"), d.SeccionIni, &e.Archivos, QString());
-    } else if (Es(t, {"STK5", "STK7"})) {
+    } else if (EsTipo(t, {"STK5", "STK7"})) {
         if (!rt::IgualTexto(e.Reporte, QStringLiteral("STK5CLIENTE"))) reporte(tcLetra);
-    } else if (Es(t, {"OPG"})) {
+    } else if (EsTipo(t, {"OPG"})) {
         e.Formula.clear();
         Agrega(e.Formula, QStringLiteral("{V_MV_CPTE.TC} = ") + Q(tc4));
         if (!EsVarianteRetencion(e.Reporte)) {
@@ -118,7 +113,7 @@ void SeleccionComprobante(const DatosSeleccion& d, EstadoSeleccion& e, const Bus
         } else if (!d.SoloTipo) {
             Agrega(e.Formula, QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + Q(id));
         }
-    } else if (Es(t, {"PG", "PGFP"})) {
+    } else if (EsTipo(t, {"PG", "PGFP"})) {
         e.Formula.clear();
         if (!EsVarianteRetencion(e.Reporte)) {
             Agrega(e.Formula, QStringLiteral("{AUX_MV_CPTE.TC} = ") + Q(tc4));
@@ -132,20 +127,20 @@ void SeleccionComprobante(const DatosSeleccion& d, EstadoSeleccion& e, const Bus
             if (!d.SoloTipo) Agrega(e.Formula, QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + Q(id));
             reporte(e.Reporte);
         }
-    } else if (Es(t, {"CB", "CBCT", "CBFP"})) {
+    } else if (EsTipo(t, {"CB", "CBCT", "CBFP"})) {
         e.OrdenCampos = QStringList{QString()};
         Agrega(e.Formula, QStringLiteral(" {AUX_MV_CPTE.TC} = ") + Q(tc4));
         Agrega(e.Formula, QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = ") + Q(id) + QStringLiteral(" AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") +
                               complemento());
         Agrega(e.Formula, QStringLiteral(" {AUX_MV_CPTE.USUARIO} = ") + Q(d.SeccionIni));
         reporte(tcLetra);
-    } else if (Es(t, {"AutOt"})) {
+    } else if (EsTipo(t, {"AutOt"})) {
         Agrega(e.Formula, QStringLiteral(" {V_MV_CPTE.TC} = ") + Q(gUtilGeneral().FormatoCodigo(QStringLiteral("OT"), 4)));
         if (!d.SoloTipo) Agrega(e.Formula, terminoLineas());
         e.OrdenCampos[0] = QStringLiteral("+{Aux_Mv_Cpte.ID}");
         reporte(QStringLiteral("AutOT"));
         e.Archivos.fill(e.Reporte);
-    } else if (Es(t, {"RMC", "OC", "FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "FPC", "LQCO"})) {
+    } else if (EsTipo(t, {"RMC", "OC", "FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "FPC", "LQCO"})) {
         reporte(tcLetra);
         Agrega(e.Formula, QStringLiteral("{C_MV_CPTE.IDCOMPROBANTE} = ") + Q(id) + QStringLiteral(" AND {C_MV_CPTE.TC} = ") + Q(t));
     }
