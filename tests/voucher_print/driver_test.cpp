@@ -284,3 +284,31 @@ TEST_F(DriverTest, AccountMailAddresses) {
         EXPECT_EQ(ObtieneMailsCuenta(QString::fromLatin1(c.tc), QString::fromLatin1(c.cuenta)), QString::fromLatin1(c.mails));
     }
 }
+
+TEST_F(DriverTest, FiscalPrinterVouchersAndEngineFailures) {
+    Abre(QString::fromUtf8(kFactura) +
+         QStringLiteral("INSERT INTO TA_REPORTES (NOMBRE, Archivo) VALUES ('FC-C', 'Fc1'), ('FC-A', 'Fc1');"
+                        "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, DestinoDefault) VALUES "
+                        " ('FC', 'C', NULL, '', 1, 'Controlador Fiscal:'), ('FC', 'A', NULL, '', 2, 'Pantalla');"));
+    Plantilla(QStringLiteral("Fc1.rpt"));
+    // A fiscal-printer voucher prints nothing, except in the deferred-printing program.
+    Imprime(QStringLiteral("FC"), QStringLiteral("000100000010C"));
+    EXPECT_TRUE(salidas_->impresiones.empty());
+    FijarNombreEjecutable(QStringLiteral("RP_CORVINA"));
+    Imprime(QStringLiteral("FC"), QStringLiteral("000100000010C"));
+    FijarNombreEjecutable(QString());
+    EXPECT_EQ(Reportes(), QStringList{"Fc1.rpt"});
+    // A print the engine cannot make goes to the operator error dialog: retried, then given up
+    // without the end-of-job mark.
+    salidas_->impresiones.clear();
+    salidas_->eventos.clear();
+    salidas_->falla = true;
+    resp_.Limpiar();
+    resp_.Responde(dlg::vbRetry).Responde(dlg::vbAbort);
+    Imprime(QStringLiteral("FC"), QStringLiteral("000100000010A"));
+    const auto cajas = resp_.CajasDe(QStringLiteral("MsgBox"));
+    ASSERT_EQ(cajas.size(), 2u) << Cajas();
+    EXPECT_TRUE(cajas[0].titulo.contains(QStringLiteral("ImprimirComprobante"))) << cajas[0].titulo.toStdString();
+    EXPECT_TRUE(cajas[0].texto.contains(QStringLiteral("No se encontró el Reporte")));
+    EXPECT_FALSE(salidas_->eventos.contains(QStringLiteral("FinTrabajo 30")));
+}
