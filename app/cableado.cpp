@@ -14,6 +14,7 @@
 #include "platform/servicios.h"
 #include "platform/shell.h"
 #include "report/motor.h"
+#include "voucher_print/salidas.h"
 
 #include <QCoreApplication>
 #include <cstdlib>
@@ -42,13 +43,14 @@ void CableaPrograma() {
     Registra<mensajeria::ExportacionReportes>(std::make_shared<mensajeria::ExportacionPrograma>());
     Registra<reporte::Motor>(reporte::CreaMotorDelPrograma());
     Registra<Escritorio>(std::make_shared<EscritorioPrograma>());
+    Registra<impresion::Salidas>(impresion::CreaSalidasDelPrograma());
     // The report engine reads every print's data through the program's connection
     // (asked for on each use, so a connection re-created after a lost link is read).
     rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(
         std::make_shared<rpt::FuenteConexion>([]() -> db::Connection& { return gBaseDatos().Cnn(); }));
 
     servicios::Exige<Ajustes, FormularioAcceso, FinPrograma, Arranque, Consultas, lookup::AccesoConsultas, lookup::DialogoArbol,
-                     mensajeria::ExportacionReportes, reporte::Motor, Escritorio>();
+                     mensajeria::ExportacionReportes, reporte::Motor, Escritorio, impresion::Salidas>();
 }
 
 }  // namespace cableado

@@ -229,7 +229,7 @@ def generar(ruta, comprobantes, semilla, hoy):
               ("DATOS", "UtilizarFechaDia", "NO", 0, ""), ("BaseDeDatos", "TimeOut", "30", 0, "")]
     cur.executemany("INSERT INTO TA_CONFIGURACION VALUES (?,?,?,?,?)", filas)
 
-    cur.executemany("INSERT INTO TA_UNIDADNEGOCIO VALUES (?,?,?)", [
+    cur.executemany("INSERT INTO TA_UNIDADNEGOCIO (codigo, razon_social, cuit) VALUES (?,?,?)", [
         (codigo("1", 4), "Maderera Los Álamos S.R.L.", "30-71234567-4"),
         (codigo("2", 4), "Corralón Los Álamos Funes", cuit(r, 30)),
     ])

@@ -66,8 +66,11 @@ public:
                 for (const QString& p : partes) {
                     const QString t = p.trimmed();
                     if (t.isEmpty() || !(t[0].isLetter() || t[0] == QLatin1Char('_'))) ok = false;
+                    // Column names of the suite may hold blanks and dashes ({MV_ASIENTOS.NUMERO ASIENTO}).
                     for (QChar ch : t)
-                        if (!(ch.isLetterOrNumber() || ch == QLatin1Char('_')) || ch.unicode() > 127) ok = false;
+                        if (!(ch.isLetterOrNumber() || ch == QLatin1Char('_') || ch == QLatin1Char(' ') || ch == QLatin1Char('-')) ||
+                            ch.unicode() > 127)
+                            ok = false;
                 }
                 if (!ok) falla(QStringLiteral("el campo {%1} debe escribirse {vista.campo} (posición %2)").arg(nombre).arg(pos));
                 toks_.push_back({Tok::Campo, partes[0].trimmed() + QLatin1Char('.') + partes[1].trimmed(), pos});

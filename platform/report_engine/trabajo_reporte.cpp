@@ -40,6 +40,13 @@ void cargarSubplantillas(Trabajo& t, const std::vector<std::pair<QString, QByteA
     t.subplantillasJson = subs;
 }
 
+// A column name as SQL: quoted when it is not a plain identifier ("NUMERO ASIENTO").
+QString NombreSql(const QString& c) {
+    for (QChar ch : c)
+        if (!(ch.isLetterOrNumber() || ch == QLatin1Char('_'))) return QLatin1Char('"') + QString(c).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return c;
+}
+
 // Field names of a template checked against the database.
 class Campos {
 public:
@@ -52,7 +59,7 @@ public:
         auto it = columnas_.find(nombreVista.toCaseFolded());
         if (it == columnas_.end()) it = columnas_.emplace(nombreVista.toCaseFolded(), fuente_.ColumnasDe(nombreVista)).first;
         for (const QString& c : it->second)
-            if (c.compare(campo, Qt::CaseInsensitive) == 0) return nombreVista + QLatin1Char('.') + c;
+            if (c.compare(campo, Qt::CaseInsensitive) == 0) return nombreVista + QLatin1Char('.') + NombreSql(c);
         return QString();
     }
     QString Resolver(const QString& vistaCampo) {

@@ -12,7 +12,7 @@ namespace {
 
 // Fields of the fixture views, as the database spells them.
 QString Resolver(const QString& vista, const QString& campo) {
-    static const QStringList cpte = {"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "chofer", "Cuenta", "FechaEstInicio", "f"};
+    static const QStringList cpte = {"TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "chofer", "Cuenta", "FechaEstInicio", "f", "NUMERO ASIENTO"};
     const QString v = vista.toLower();
     if (v != QLatin1String("v_mv_cpte") && v != QLatin1String("v")) return QString();
     for (const QString& c : cpte)
@@ -53,6 +53,8 @@ TEST(SeleccionReporte, TranslatesFormulasIntoParameterisedConditions) {
         {"{v_mv_cpte.Cuenta} = 'D''Angelo'", "v_mv_cpte.Cuenta = ?", {QStringLiteral("D'Angelo")}},
         {"{v.f} = 'x'' OR 1=1 --'", "v.f = ?", {QStringLiteral("x' OR 1=1 --")}},
         {"   ", "", {}},
+        // Column names with blanks (the resolver quotes them for SQL).
+        {"{v.NUMERO ASIENTO} = 41", "v.NUMERO ASIENTO = ?", {qlonglong(41)}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.formula);
@@ -80,6 +82,7 @@ TEST(SeleccionReporte, RejectsMalformedFormulasNamingThem) {
         "{v_mv_cpte.inexistente} = '5'",   // unknown field
         "{otra_vista.chofer} = '5'",       // view not in the report
         "{v_mv_cpte.chofer]} = '5'",
+        "{v_mv_cpte.-chofer} = '5'",         // a dash cannot start a name
     };
     for (const char* f : malas) {
         SCOPED_TRACE(f);

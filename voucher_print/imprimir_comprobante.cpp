@@ -1,0 +1,472 @@
+#include "voucher_print/imprimir_comprobante.h"
+
+#include "core/archivos.h"
+#include "core/comandera.h"
+#include "core/errores.h"
+#include "core/inicio.h"
+#include "data/db_dll.h"
+#include "data/servicios.h"
+#include "platform/dialogs.h"
+#include "platform/inhouse/utilgeneral.h"
+#include "platform/report_engine/motor_reportes.h"
+#include "platform/runtime.h"
+#include "voucher_lines/lineas_comprobante.h"
+#include "voucher_print/reportes.h"
+#include "voucher_print/salidas.h"
+#include "voucher_print/seleccion.h"
+
+using impresion::Comillas;
+using impresion::TextoCampo;
+using impresion::EsTipo;
+
+namespace {
+
+impresion::Salidas& Salida() { return servicios::De<impresion::Salidas>(); }
+QString Ajuste(const QString& clave) { return servicios::De<Ajustes>().Cfg(clave); }
+// A text between the quotes of a formula assignment, quotes doubled.
+QString F(const QString& v) { return rpt::ComillasFormula(v); }
+
+
+// A printer text "name|port" split at its first bar, both parts trimmed.
+void PartirImpresora(const QString& texto, QString& nombre, QString& puerto) {
+    nombre.clear();
+    puerto.clear();
+    const QString t = rt::Trim(texto);
+    if (t.isEmpty()) return;
+    const int i = t.indexOf(QLatin1Char('|'));
+    if (i < 0)
+        throw rt::ErrorEjecucion(rt::err::ArgumentoInvalido,
+                                 QStringLiteral("La impresora \"%1\" no tiene la forma nombre|puerto.").arg(t));
+    nombre = rt::Trim(t.left(i));
+    puerto = rt::Trim(t.mid(i + 1));
+}
+
+void FijaImpresora(const QString& texto) {
+    QString nombre, puerto;
+    PartirImpresora(texto, nombre, puerto);
+    Salida().FijaImpresora(nombre, nombre, puerto);
+}
+
+bool ExisteReporte(const QString& archivo) { return ExisteArchivo(archivo); }
+
+void AvisaFaltaFormulario(const QString& archivo) {
+    dlg::MsgBox(QStringLiteral("No se encuentra el Formulario ") + archivo, dlg::vbInformation, QStringLiteral("Atención"));
+}
+
+// The additional printers of an order note: each settings row NPS_IMPRESION_n
+// prints the items of its item groups and business units on its own printer.
+void ImprimeEnImpresorasAdicionales(const QString& IdComprobante, const QString& Formula, const QStringList& OrdenCampos,
+                                    const QString& Archivo, const QString& Etiqueta) {
+    DB_Dll& base = gBaseDatos();
+    db::Recordset filas;
+    // "_" is a wildcard of LIKE: escaped, so that only the keys themselves match.
+    base.AbrirRecordset(QStringLiteral("SELECT * FROM TA_CONFIGURACION WHERE CLAVE LIKE 'NPS\\_IMPRESION\\_%' ESCAPE '\\' "
+                                       "ORDER BY CLAVE ASC"),
+                        filas);
+    struct Fila {
+        QString clave, valor, valorAux;
+    };
+    std::vector<Fila> lista;
+    for (; !filas.Eof(); filas.MoveNext()) lista.push_back({TextoCampo(filas, "Clave"), TextoCampo(filas, "Valor"), TextoCampo(filas, "ValorAux")});
+    base.CierraRecordset(filas);
+    for (const Fila& f : lista) {
+        // A row that cannot be split is skipped and noted in the error log.
+        const int barraAux = f.valorAux.indexOf(QLatin1Char('|'));
+        if (barraAux < 0 || !rt::Trim(f.valor).contains(QLatin1Char('|'))) {
+            AnotaFallo(rt::ErrorEjecucion(rt::err::ArgumentoInvalido,
+                                          QStringLiteral("La impresora adicional %1 no tiene la forma impresora|puerto y rubros|unidades: se omite.")
+                                              .arg(f.clave)),
+                       QStringLiteral("ImprimeEnImpresorasAdicionales"));
+            continue;
+        }
+        const QString condicion = ArmaCondicionUnidadRubro(f.valorAux.left(barraAux).split(QLatin1Char(',')),
+                                                           f.valorAux.mid(barraAux + 1).split(QLatin1Char(',')));
+        if (rt::Trim(condicion).isEmpty()) continue;
+        QString FormulaNP = Formula;
+        QString filtro;
+        db::Recordset items;
+        base.AbrirRecordset(QStringLiteral("SELECT a.IDRUBRO AS IDRUBRO, c.UNEGOCIO AS UNEGOCIO, i.IDARTICULO AS IDARTICULO "
+                                           "FROM V_MV_CPTE c with(nolock) LEFT JOIN V_MV_CPTEINSUMOS i with(nolock) ON i.TC = c.TC AND "
+                                           "i.IDCOMPROBANTE = c.IDCOMPROBANTE LEFT JOIN V_MA_ARTICULOS a with(nolock) ON "
+                                           "a.IDARTICULO = i.IDARTICULO WHERE c.TC = 'NP' AND c.IDCOMPROBANTE = ") +
+                                Comillas(IdComprobante) + QStringLiteral(" AND ") + condicion,
+                            items);
+        if (items.Eof()) {
+            base.CierraRecordset(items);
+            continue;
+        }
+        for (; !items.Eof(); items.MoveNext())
+            filtro = (filtro.isEmpty() ? QString() : filtro + QStringLiteral(" OR ")) + QStringLiteral(" {Aux_MV_CPte.columna1}='") +
+                     F(rt::Trim(TextoCampo(items, "IDARTICULO"))) + QStringLiteral("' ");
+        base.CierraRecordset(items);
+        FijaImpresora(f.valor);
+        if (!rt::Trim(filtro).isEmpty()) filtro = QStringLiteral(" (") + filtro + QStringLiteral(") ");
+        FormulaNP += filtro.isEmpty() ? QString() : QStringLiteral(" AND ") + filtro;
+        Salida().Imprimir(Archivo, OrdenCampos, FormulaNP, gCadenaDSN,
+                          {QString(), QString(), QString(), QStringLiteral("Encabezado = '") + F(Etiqueta) + QLatin1Char('\''), QString()},
+                          {QString(), QString(), QString()});
+    }
+}
+
+}  // namespace
+
+QString ArmaCondicionUnidadRubro(const QStringList& Rubros, const QStringList& Unidades) {
+    const auto terminos = [](const QStringList& codigos, const QString& columna) {
+        QString t;
+        for (const QString& c : codigos) {
+            if (rt::Trim(c).isEmpty()) continue;
+            t = (t.isEmpty() ? QString() : t + QStringLiteral(" or ")) + QLatin1Char(' ') + columna + QLatin1Char('=') +
+                Comillas(gUtilGeneral().FormatoCodigo(c, 4)) + QLatin1Char(' ');
+        }
+        return t;
+    };
+    QString condicion;
+    const QString unidades = terminos(Unidades, QStringLiteral("unegocio"));
+    if (!unidades.isEmpty()) condicion = QStringLiteral(" (") + unidades + QStringLiteral(") ");
+    const QString rubros = terminos(Rubros, QStringLiteral("idrubro"));
+    if (!rubros.isEmpty())
+        condicion = (condicion.isEmpty() ? QString() : condicion + QStringLiteral(" and ")) + QStringLiteral(" (") + rubros + QStringLiteral(") ");
+    return condicion;
+}
+
+void ObtieneMediosDePago(const QString& TC, const QString& IdComprobante, double& Efectivo, double& Tarjeta,
+                         QString& DescEfectivo, QString& DescTarjeta) {
+    Efectivo = 0;
+    Tarjeta = 0;
+    DescEfectivo.clear();
+    DescTarjeta.clear();
+    const QString recibo = rt::IgualTexto(rt::Trim(TC), QStringLiteral("FP")) ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
+    DB_Dll& base = gBaseDatos();
+    db::Recordset rs;
+    base.AbrirRecordset(QStringLiteral("SELECT Sucursal, Numero, letra FROM mv_aplicacion with(nolock) WHERE tc = ") + Comillas(recibo) +
+                            QStringLiteral(" AND sucursal_origen = ") + Comillas(IdComprobante.mid(0, 4)) +
+                            QStringLiteral(" AND numero_origen = ") + Comillas(IdComprobante.mid(4, 8)) +
+                            QStringLiteral(" AND letra_origen = ") + Comillas(IdComprobante.mid(12, 1)),
+                        rs);
+    if (rs.Eof()) {
+        base.CierraRecordset(rs);
+        return;
+    }
+    const QString suc = TextoCampo(rs, "Sucursal"), num = TextoCampo(rs, "Numero"), letra = TextoCampo(rs, "letra");
+    base.AbrirRecordset(QStringLiteral("SELECT c.MedioDePago AS MedioDePago, c.DESCRIPCION AS DESCRIPCION, a.[DEBE-HABER] AS [Debe-Haber], "
+                                       "a.importe AS importe FROM mv_asientos a with(nolock) INNER JOIN ma_cuentas c with(nolock) ON "
+                                       "a.cuenta = c.codigo WHERE a.tc = ") +
+                            Comillas(recibo) + QStringLiteral(" AND a.sucursal = ") + Comillas(suc) + QStringLiteral(" AND a.numero = ") +
+                            Comillas(num) + QStringLiteral(" AND a.letra = ") + Comillas(letra) +
+                            QStringLiteral(" AND c.MedioDePago IS NOT NULL"),
+                        rs);
+    QString primeraEf, primeraTj;
+    bool hayEf = false, hayTj = false;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString medio = rt::Trim(TextoCampo(rs, "MedioDePago"));
+        const QString desc = TextoCampo(rs, "DESCRIPCION");
+        const bool debe = rt::IgualTexto(rt::Trim(TextoCampo(rs, "Debe-Haber")), QStringLiteral("D"));
+        const QVariant v = rs.Fields()["importe"].Value();
+        if (rt::IsNull(v)) throw rt::ErrorEjecucion(94, QStringLiteral("Uso no válido de Null"));
+        const double importe = rt::CDbl(v);
+        if (rt::IgualTexto(medio, QStringLiteral("EF"))) {
+            if (!hayEf) primeraEf = desc;
+            hayEf = true;
+            DescEfectivo = rt::IgualTexto(desc, primeraEf) ? desc : QStringLiteral("EFECTIVO");
+            Efectivo += debe ? importe : -importe;
+        } else if (rt::IgualTexto(medio, QStringLiteral("TJ"))) {
+            if (!hayTj) primeraTj = desc;
+            hayTj = true;
+            DescTarjeta = rt::IgualTexto(desc, primeraTj) ? desc : QStringLiteral("TARJETA");
+            Tarjeta += debe ? importe : -importe;
+        }
+    }
+    base.CierraRecordset(rs);
+}
+
+QString FormulaPieDePagina(const QString& TC, const QString& IdComprobante) {
+    double ef = 0, tj = 0;
+    QString dEf, dTj;
+    ObtieneMediosDePago(TC, IdComprobante, ef, tj, dEf, dTj);
+    return QStringLiteral("PieDePagina = 'Su pago: ") + F(dEf) + QLatin1Char(' ') + lineas::NumeroPlano(ef) + QLatin1Char(' ') + F(dTj) +
+           QLatin1Char(' ') + (tj == 0 ? QString() : lineas::NumeroPlano(tj)) + QLatin1Char('\'');
+}
+
+QString SeleccionAsiento(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
+                         const QString& MesOperativo, const QString& NumeroAsiento, const QVariant& Periodo) {
+    const auto q = [](const QVariant& v) {
+        return rt::IsNull(v) ? QStringLiteral("NULL") : QLatin1Char('\'') + F(rt::CStr(v)) + QLatin1Char('\'');
+    };
+    const QString clave = QStringLiteral("{MV_ASIENTOS.TC} = ") + q(rt::Trim(TC)) + QStringLiteral(" AND {MV_ASIENTOS.SUCURSAL} = ") +
+                          q(rt::Trim(Sucursal)) + QStringLiteral(" AND {MV_ASIENTOS.NUMERO} = ") + q(rt::Trim(Numero)) +
+                          QStringLiteral(" AND {MV_ASIENTOS.LETRA} = ") + q(rt::Trim(Letra));
+    // A period that does not read as a number counts as 0.
+    const bool sinPeriodo = rt::IsNull(Periodo) || !rt::IsNumeric(Periodo) || rt::CStr(Periodo).trimmed().isEmpty() ||
+                            rt::CDbl(Periodo) == 0;
+    if (sinPeriodo) return clave;
+    return QStringLiteral("{MV_ASIENTOS.PERIODO} = ") + q(Periodo) + QStringLiteral(" AND ") + clave +
+           QStringLiteral(" AND {MV_ASIENTOS.MES_OPERATIVO} = ") + impresion::NumeroFormula(MesOperativo, QStringLiteral("El mes operativo")) +
+           QStringLiteral(" AND {MV_ASIENTOS.NUMERO ASIENTO} = ") +
+           impresion::NumeroFormula(rt::Trim(NumeroAsiento), QStringLiteral("El número de asiento"));
+}
+
+void ImprimirAsiento(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
+                     const QString& MesOperativo, const QString& NumeroAsiento, const QVariant& Periodo, bool ConCentroCosto,
+                     bool EnPantalla, bool Formato80mm) {
+    const QString seleccion = SeleccionAsiento(TC, Sucursal, Numero, Letra, MesOperativo, NumeroAsiento, Periodo);
+    impresion::Salidas& s = Salida();
+    s.FijaDestino(EnPantalla ? MotorReportes::DestinoPantalla : MotorReportes::DestinoImpresora);
+    s.OpcionAsiento(true);
+    QString reporte = QStringLiteral("Asientos"), sub1;
+    if (ConCentroCosto) {
+        reporte = QStringLiteral("AsientoCCosto");
+        sub1 = QStringLiteral("AsientoSueldosCC");
+    } else if (Formato80mm) {
+        reporte = QStringLiteral("Asientos_80mm");
+    }
+    const QString empresa = Ajuste(QStringLiteral("NOMBRE"));
+    s.Imprimir(reporte, {QString()}, seleccion, gCadenaDSN,
+               {QStringLiteral("EMPRESA = '") + F(empresa) + QLatin1Char('\''), QStringLiteral("ENQUEMONEDA = '1'")},
+               {sub1, QString(), QString()});
+    s.FinTrabajo(10);
+}
+
+void ImprimirAsientosComprobante(const QString& TC, const QString& IdComprobante, const QString& FechaAsiento,
+                                 bool ConCentroCosto) {
+    const QString suc = IdComprobante.mid(0, 4), num = IdComprobante.mid(4, 8), letra = IdComprobante.mid(12, 1);
+    DB_Dll& base = gBaseDatos();
+    db::Recordset rs;
+    base.AbrirRecordset(QStringLiteral("SELECT TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO], MES_OPERATIVO, PERIODO FROM "
+                                       "@ADMIN_MV_ASIENTOS with(nolock) WHERE TC = ") +
+                            Comillas(TC) + QStringLiteral(" AND SUCURSAL = ") + Comillas(suc) + QStringLiteral(" AND NUMERO = ") +
+                            Comillas(num) + QStringLiteral(" AND LETRA = ") + Comillas(letra) + QStringLiteral(" AND FECHA = ") +
+                            Comillas(FechaAsiento) +
+                            QStringLiteral(" GROUP BY TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO], MES_OPERATIVO, PERIODO"),
+                        rs);
+    struct Asiento {
+        QString mes, numero;
+        QVariant periodo;
+    };
+    std::vector<Asiento> asientos;
+    for (; !rs.Eof(); rs.MoveNext())
+        asientos.push_back({TextoCampo(rs, "MES_OPERATIVO"), TextoCampo(rs, "NUMERO ASIENTO"), gUtilGeneral().NoNulo(rs.Fields()["PERIODO"].Value())});
+    base.CierraRecordset(rs);
+    for (const Asiento& a : asientos) ImprimirAsiento(TC, suc, num, letra, a.mes, a.numero, a.periodo, ConCentroCosto, true, false);
+}
+
+void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QString& ComplementoDado, const QString& VarianteDada,
+                         QStringList& OrdenCampos, QString& Formula, const QStringList& FormulasExtra, int& Destino, bool SoloTipo,
+                         const QString& FechaAsiento, const QString& Opcion, bool& EsContable, bool UnaCopia) {
+    const QString TC = TCdado, IdComprobante = IdDado, Complemento = ComplementoDado, Variante = VarianteDada;
+    impresion::Salidas& salida = Salida();
+    DB_Dll& base = gBaseDatos();
+    rt::Manejador h = ManejadorErrores(QStringLiteral("ImprimirComprobante"));
+
+    bool EsStock = false, EsElectronico = false;
+    QString UNegocio, RazonSocial, Cuit;
+    QStringList Formulas;
+    QString FormulaDireccion, FormulaLocalidad, FormulaCodigoPostal, FormulaTelefono;
+    QString Letra, Impresora, DestinoDefault;
+    qint16 CantCopias = 0, CantLineas = 0;
+    impresion::EstadoSeleccion sel;
+    sel.Reporte = Variante;
+
+    // A: accounting types print their entries and end there.
+    const auto existe = [&](const QString& tabla, const QString& condicion) {
+        return base.ExisteEnTabla(tabla, QString(), QString(), nullptr, 8, condicion, true);
+    };
+    if (!h([&] {
+            if (existe(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + Comillas(TC) + QStringLiteral(" AND SISTEMA = 'CONTABLE'")) ||
+                EsTipo(TC, {"NCPE", "RN"}))
+                EsContable = true;
+        }))
+        return;
+    if (!h([&] { EsStock = existe(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + Comillas(TC) + QStringLiteral(" AND SISTEMA = 'STOCK'")); }))
+        return;
+    if (EsContable) {
+        h([&] {
+            ImprimirAsientosComprobante(TC, IdComprobante, FechaAsiento,
+                                        rt::IgualTexto(Opcion, QStringLiteral("Asientos con Centro de Costo")));
+        });
+        return;
+    }
+
+    const bool sigue = h.Todos({
+        // B: business unit, company name and tax id.
+        [&] {
+            if (!EsTipo(TC, {"OT", "PR", "RM", "FC", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "CB", "CBFP", "CBCT", "OPG", "PG", "REC"})) return;
+            db::Recordset rs;
+            base.AbrirRecordset(QStringLiteral("SELECT UNegocio FROM V_MV_CPTE with(nolock) WHERE TC = ") + Comillas(TC) +
+                                    QStringLiteral(" AND IDCOMPROBANTE = ") + Comillas(IdComprobante),
+                                rs);
+            UNegocio = rs.Eof() ? QString() : TextoCampo(rs, "UNegocio");
+            base.CierraRecordset(rs);
+        },
+        [&] { DatosUnidadNegocio(UNegocio, RazonSocial, Cuit); },
+        // C: company formulas.
+        [&] {
+            Formulas.clear();
+            if (EsStock) return;
+            const QString dir = QStringLiteral("Direccion = '") + F(Ajuste(QStringLiteral("CALLE")) + QLatin1Char(' ') + Ajuste(QStringLiteral("NUMERO")) +
+                                                                  QStringLiteral("  ") + Ajuste(QStringLiteral("PISO")) + QLatin1Char(' ') +
+                                                                  Ajuste(QStringLiteral("Departamento"))) + QLatin1Char('\'');
+            const QString loc = QStringLiteral("Localidad= '") + F(Ajuste(QStringLiteral("LOCALIDAD"))) + QLatin1Char('\'');
+            const QString cp = QStringLiteral("CodigoPostal= '") + F(Ajuste(QStringLiteral("CPOSTAL"))) + QLatin1Char('\'');
+            const QString tel = QStringLiteral("Telefono= 'Telefono:") + F(rt::Trim(Ajuste(QStringLiteral("TELEFONO")))) + QLatin1Char('\'');
+            if (!EsTipo(TC, {"IR"})) Formulas << QStringLiteral("NombreEmpresa = '") + F(RazonSocial) + QLatin1Char('\'') << dir << loc << cp << tel;
+            FormulaDireccion = dir;
+            FormulaLocalidad = loc;
+            FormulaCodigoPostal = cp;
+            FormulaTelefono = tel;
+        },
+        [&] {
+            if (EsStock || EsTipo(rt::Trim(Variante), {"STK5", "STK7", "RMC", "STK5CLIENTE"}) || EsTipo(TC, {"T3", "IR"})) return;
+            const QString iva = rt::CStr(base.DatosTabla(QStringLiteral("TA_CONDIVA"), Ajuste(QStringLiteral("CONDIVA")),
+                                                         QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo"), 8, QString(), true));
+            Formulas << QStringLiteral("Condicion IVA= 'IVA:") + F(iva) + QLatin1Char('\'');
+            Formulas << QStringLiteral("CUIT= 'CUIT:") + F(Cuit) + QLatin1Char('\'');
+        },
+        [&] { if (!EsStock) Formulas << FormulasExtra; },
+        // D: printer, copies.
+        [&] { Letra = IdComprobante.mid(12, 1); },
+        [&] {
+            ObtieneImpresoraComprobante(EsTipo(TC, {"PEC"}) ? QStringLiteral("PE") : TC, Letra, Impresora, CantCopias, CantLineas,
+                                        DestinoDefault, QString());
+        },
+        [&] {
+            if (!existe(QStringLiteral("V_MV_CPTE_ELECTRONICOS"),
+                        QStringLiteral("TC = ") + Comillas(TC) + QStringLiteral(" AND IDCOMPROBANTE = ") + Comillas(IdComprobante)))
+                return;
+            const double n = gUtilGeneral().ValorMoneda(Ajuste(QStringLiteral("copias_efactura")));
+            CantCopias = qint16(qBound(0.0, std::trunc(n), 32767.0));
+            if (CantCopias == 0) CantCopias = 1;
+            EsElectronico = true;
+        },
+        [&] { if (UnaCopia) CantCopias = 1; },
+        // E: selection and report of the type.
+        [&] {
+            impresion::DatosSeleccion d;
+            d.TC = TC;
+            d.IdComprobante = IdComprobante;
+            d.Complemento = Complemento;
+            d.SoloTipo = SoloTipo;
+            d.EsStock = EsStock;
+            d.Letra = Letra;
+            d.DestinoDefault = DestinoDefault;
+            // The rows of the print lines carry the key they were written with.
+            d.ClaveEstacion = lineas::ClaveImpresion();
+            d.SeccionIni = gSeccionIni;
+            sel.OrdenCampos = OrdenCampos;
+            sel.Formula = Formula;
+            sel.Destino = Destino;
+            impresion::SeleccionComprobante(d, sel, [](const QString& n, const QString& p, impresion::ArchivosCopias* a, const QString& id) {
+                return NombreReporte(n, p, a, id);
+            });
+            OrdenCampos = sel.OrdenCampos;
+            Formula = sel.Formula;
+            Destino = sel.Destino;
+            if (sel.DestinoMotor) salida.FijaDestino(*sel.DestinoMotor);
+        },
+        // F: payment footer of invoices.
+        [&] { if (EsTipo(rt::Trim(TC), {"FC", "FP"})) Formulas << FormulaPieDePagina(TC, IdComprobante); },
+        // G: engine set-up.
+        [&] { salida.AsignaFormulas(Formulas + QStringList{QString()}, 0); },
+        [&] {
+            if (Destino != -1) return;
+            if (EsTipo(DestinoDefault, {"Pantalla", "Ninguno"})) Destino = MotorReportes::DestinoPantalla;
+            else if (EsTipo(DestinoDefault, {"Impresora"})) Destino = MotorReportes::DestinoImpresora;
+            else if (EsTipo(DestinoDefault, {"E-M@ail"})) Destino = MotorReportes::DestinoEmail;
+            else Destino = 0;
+        },
+        [&] { salida.FijaDestino(Destino); },
+        [&] { if (salida.DestinoImpresion() == MotorReportes::DestinoImpresora) FijaImpresora(Impresora); },
+        [&] { if (CantCopias == 0) CantCopias = 1; },
+    });
+    if (!sigue) return;
+
+    // H: output.
+    const QString& Reporte = sel.Reporte;
+    const bool t3lq = EsTipo(TC, {"T3", "LQ"});
+    const QStringList sinFormulas;
+    const QStringList sinSub{QString(), QString(), QString()};
+    const QString dsn = gCadenaDSN;
+    const auto formulasT3 = [&] {
+        return QStringList{QStringLiteral("Empresa='") + F(Ajuste(QStringLiteral("Nombre"))) + QLatin1Char('\''), FormulaDireccion,
+                           FormulaLocalidad, FormulaCodigoPostal, FormulaTelefono};
+    };
+    const auto listaCompras = QStringList{QStringLiteral("RMC"), QStringLiteral("OC"), QStringLiteral("FCC"), QStringLiteral("NCC"),
+                                          QStringLiteral("LNCC"), QStringLiteral("NDC"), QStringLiteral("LNDC"), QStringLiteral("FPC")};
+    const auto imprime = [&](const QString& r, const QStringList& f, const QStringList& s) {
+        salida.Imprimir(r, OrdenCampos, Formula, dsn, f, s);
+    };
+    const auto subCompras = QStringList{QStringLiteral("RP_CPTESER"), QString(), QStringLiteral("RP_CpteObs")};
+
+    if (rt::IgualTexto(DestinoDefault, QStringLiteral("Selectivo"))) {
+    } else if (rt::IgualTexto(DestinoDefault, QStringLiteral("Controlador Fiscal:")) &&
+               !rt::IgualTexto(NombreEjecutable(), QStringLiteral("RP_CORVINA"))) {
+    } else if (rt::InStr(DestinoDefault, QStringLiteral("Comandera")) > 0) {
+        QString tipo = TC;
+        bool cocina = false, barra = false;
+        if (EsTipo(TC, {"PECO"})) cocina = true;
+        else if (EsTipo(TC, {"PEBA", "PEBR"})) barra = true;
+        if (TC.startsWith(QStringLiteral("PE"), Qt::CaseInsensitive)) tipo = QStringLiteral("PE");
+        if (!h([&] { salida.Comandera(tipo, IdComprobante, DestinoDefault, cocina, barra); })) return;
+    } else if (rt::Trim(Opcion).isEmpty() || rt::IgualTexto(rt::Trim(Opcion), QStringLiteral("Todos"))) {
+        int indice = 0;
+        QString etiqueta, ultimo;
+        for (int n = 1; n <= CantCopias; ++n) {
+            const bool ok = h.Todos({
+                [&] { if (salida.DestinoImpresion() == MotorReportes::DestinoImpresora) FijaImpresora(Impresora); },
+                [&] { indice = std::min(indice + 1, 4); },
+                [&] {
+                    const QString archivo = sel.Archivos[indice - 1];
+                    if (!t3lq) {
+                        if (!archivo.isEmpty() && !ExisteReporte(archivo)) return AvisaFaltaFormulario(archivo);
+                        if (salida.DestinoImpresion() == MotorReportes::DestinoPantalla && !ultimo.isEmpty() &&
+                            rt::IgualTexto(ultimo, archivo))
+                            return;
+                        if (gUtilGeneral().EstaEnLista(TC, listaCompras)) return imprime(archivo, sinFormulas, subCompras);
+                        if (EsTipo(Variante, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"})) return imprime(Reporte, sinFormulas, sinSub);
+                        if (EsTipo(rt::Trim(TC), {"OPG", "PG"})) {
+                            if (rt::IgualTexto(Ajuste(QStringLiteral("ImpresionPagosConSubReporte")), QStringLiteral("SI")))
+                                return imprime(archivo, sinFormulas, QStringList{QStringLiteral("OPGSR"), QString(), QString()});
+                            return imprime(archivo, sinFormulas, sinSub);
+                        }
+                        if (EsTipo(TC, {"OP"})) return imprime(archivo, sinFormulas, QStringList{QStringLiteral("opSub"), QString(), QString()});
+                        if (n == 1) etiqueta = QStringLiteral("ORIGINAL");
+                        else if (n == 2) etiqueta = QStringLiteral("DUPLICADO");
+                        else if (n == 3) etiqueta = QStringLiteral("TRIPLICADO");
+                        if (EsElectronico) {
+                            const auto c = [](const char* k) { return F(rt::Trim(Ajuste(QString::fromLatin1(k)))); };
+                            return imprime(archivo,
+                                           QStringList{QStringLiteral("NombreEmpresa='") + F(RazonSocial) + QLatin1Char('\''),
+                                            QStringLiteral("Localidad='Ingresos Brutos: ") + c("NROINGRESOSBRUTOS") + QLatin1Char('\''),
+                                            QStringLiteral("Direccion='Inicio de Actividades: ") + c("INICIOACTIVIDADES") + QLatin1Char('\''),
+                                            QStringLiteral("Encabezado='") + c("CALLE") + QLatin1Char(' ') + c("NUMERO") + QStringLiteral(" (") +
+                                                c("CPOSTAL") + QStringLiteral(") ") + c("Localidad") + QStringLiteral(" - ") + c("PROVINCIA") +
+                                                QStringLiteral(" Tel:") + c("TELEFONO") + QLatin1Char('\''),
+                                            QStringLiteral("CodigoPostal='") + F(etiqueta) + QLatin1Char('\'')},
+                                           sinSub);
+                        }
+                        if (EsTipo(rt::Trim(TC), {"NP"}) && !rt::Trim(Ajuste(QStringLiteral("NPS_IMPRESION_1"))).isEmpty())
+                            return ImprimeEnImpresorasAdicionales(IdComprobante, Formula, OrdenCampos, archivo, etiqueta);
+                        return imprime(archivo, QStringList{QString(), QString(), QString(), QStringLiteral("Encabezado = '") + F(etiqueta) + QLatin1Char('\''), QString()},
+                                       sinSub);
+                    }
+                    if (!ExisteReporte(archivo)) return AvisaFaltaFormulario(archivo);
+                    imprime(archivo, formulasT3(), sinSub);
+                },
+                [&] { ultimo = sel.Archivos[indice - 1]; },
+            });
+            if (!ok) return;
+        }
+    } else {
+        if (!h([&] {
+                if (!t3lq) {
+                    if (!ExisteReporte(Opcion)) return AvisaFaltaFormulario(Opcion);
+                    if (gUtilGeneral().EstaEnLista(TC, listaCompras)) return imprime(Opcion, sinFormulas, subCompras);
+                    if (EsTipo(Reporte, {"RETIGAN", "RETIBR", "RETIVA", "STK5CLIENTE"})) return imprime(Reporte, sinFormulas, sinSub);
+                    return imprime(Opcion, sinFormulas, sinSub);
+                }
+                if (!ExisteReporte(Opcion)) return AvisaFaltaFormulario(Opcion);
+                imprime(Opcion, formulasT3(), sinSub);
+            }))
+            return;
+    }
+    h([&] { salida.FinTrabajo(30); });
+}
