@@ -989,7 +989,7 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString& TextoError, const Q
         [&] { rs(QStringLiteral("Usuario")) = gUsuarioLogeado; },
         [&] { rs(QStringLiteral("TC")) = TC; },
         [&] { rs(QStringLiteral("IdComprobante")) = IdComprobante; },
-        [&] { rs(QStringLiteral("Status")) = esWhatsapp ? QStringLiteral("OK") : estado; },
+        [&] { rs(QStringLiteral("Status")) = estado; },
         [&] { rs(QStringLiteral("cuenta")) = cuenta; },
         [&] { rs(QStringLiteral("CuentaEmail")) = esWhatsapp ? QStringLiteral("Whatsapp") : CuentaCorreo_.Usuario; },
         [&] { rs(QStringLiteral("Tipo")) = QStringLiteral("E"); },
