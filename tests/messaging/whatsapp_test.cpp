@@ -4,12 +4,15 @@
 // or picked with their thumbnails, and the viewer.
 
 #include "app/cableado.h"
+#include "core/errores.h"
 #include "core/globales.h"
 #include "core/instalacion.h"
 #include "data/db_dll.h"
 #include "messaging/frmenviar.h"
 #include "messaging/frmimgnew.h"
 #include "messaging/rt_imgthumbs.h"
+#include "lookup/lib_clscons3.h"
+#include "lookup/lib_frmcons3.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/controles.h"
@@ -33,7 +36,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -151,6 +156,37 @@ TEST(WhatsappReglas, UploadListLinesAndFullPaths) {
     EXPECT_TRUE(CrearCarpeta(base + S("IMAGENES")));
     EXPECT_TRUE(ExisteCarpeta(base + S("IMAGENES")));
     EXPECT_FALSE(CrearCarpeta(base + S("falta/thumbs5")));  // one level only
+    qputenv("REPARTOS_CARPETA_PROGRAMA", antes);
+}
+
+TEST(WhatsappReglas, ThumbnailWriterCopiesOnceAndReportsAFailedCopy) {
+    QTemporaryDir dir;
+    const QByteArray antes = qgetenv("REPARTOS_CARPETA_PROGRAMA");
+    qputenv("REPARTOS_CARPETA_PROGRAMA", dir.path().toLocal8Bit());
+    const QString origen = dir.filePath(S("TMP_1.jpg"));
+    ASSERT_TRUE(Degradado(1000, 2000).save(origen, "JPG"));
+    dlg::Respondedor r;
+    QString copia;
+    // The folders are made on the way (the picture folder first, then thumbs5).
+    EXPECT_TRUE(EscribeThumbnail(S("IMAGENES/"), origen, S(" 1 "), copia, 1100, 950));
+    EXPECT_EQ(copia, S("IMAGENES/1.jpg"));
+    EXPECT_EQ(Lee(dir.filePath(S("IMAGENES/1.jpg"))), Lee(origen));
+    QImageReader miniatura(dir.filePath(S("IMAGENES/thumbs5/ 1 .bmp")));
+    EXPECT_EQ(miniatura.format(), QByteArray("bmp"));
+    EXPECT_EQ(miniatura.size(), QSize(475, 950));
+    // A source already at the copy's place is not copied onto itself.
+    const QString enSuLugar = dir.filePath(S("IMAGENES/1.jpg"));
+    const QDateTime antesCopia = QFileInfo(enSuLugar).lastModified();
+    EXPECT_TRUE(EscribeThumbnail(S("IMAGENES/"), enSuLugar, S("1"), copia, 100, 100));
+    EXPECT_EQ(QFileInfo(enSuLugar).lastModified(), antesCopia);
+    EXPECT_EQ(QImageReader(dir.filePath(S("IMAGENES/thumbs5/1.bmp"))).size(), QSize(50, 100));
+    EXPECT_TRUE(r.Cajas().empty());
+    // A source that cannot be copied: the operator is told, the result is false.
+    EXPECT_FALSE(EscribeThumbnail(S("IMAGENES/"), dir.filePath(S("no-esta.jpg")), S("2"), copia, 1100, 950));
+    ASSERT_EQ(r.CajasDe(S("MsgBox")).size(), 1u);
+    EXPECT_EQ(r.CajasDe(S("MsgBox"))[0].texto, S("No se pudo cargar la imagen ") + dir.filePath(S("no-esta.jpg")) +
+                                                    S("\r\nen IMAGENES/2.jpg"));
+    EXPECT_EQ(r.CajasDe(S("MsgBox"))[0].estilo, dlg::vbOKOnly);
     qputenv("REPARTOS_CARPETA_PROGRAMA", antes);
 }
 
@@ -465,6 +501,7 @@ TEST_F(Whatsapp, RefusedAndFailedUploads) {
     ASSERT_EQ(quedan.size(), 1);
     EXPECT_EQ(Lee(programa + S("/") + quedan[0]), contenidoPdf);
     for (const dlg::Caja& c : r.Cajas()) EXPECT_FALSE(c.texto.contains(servidor.Clave())) << c.texto.toStdString();
+    EXPECT_FALSE(Lee(RutaLogErrores()).contains(servidor.Clave().toLatin1()));
 }
 
 TEST_F(Whatsapp, AReadOnlyProgramFolderUploadsFromTheDataFolder) {
@@ -534,12 +571,39 @@ TEST_F(Whatsapp, ContactLookupQuotesTheAccountAndACancelEmptiesTheNumber) {
     f.cmdConsultarContacto_Click();
     EXPECT_EQ(Numero()->text(), QString());
 
-    // The statement runs on the demo's contacts.
-    db::Recordset rs;
-    gBaseDatos().AbrirRecordset(S("select nombre_y_apellido,telefono From ma_contactos where cuentarel=(select min(cuentarel) "
-                                  "from ma_contactos) order by nombre_y_apellido "), rs);
-    EXPECT_FALSE(rs.Eof());
-    gBaseDatos().CierraRecordset(rs);
+}
+
+TEST_F(Whatsapp, ContactLookupOnTheDemoContacts) {
+    QString cuenta, telefono;
+    {
+        db::Recordset rs;
+        gBaseDatos().AbrirRecordset(S("select cuentarel, telefono from ma_contactos where cuentarel = (select min(cuentarel) "
+                                      "from ma_contactos) order by nombre_y_apellido"), rs);
+        ASSERT_FALSE(rs.Eof());
+        cuenta = rs(S("cuentarel")).Value().toString();
+        telefono = rs(S("telefono")).Value().toString();
+        gBaseDatos().CierraRecordset(rs);
+    }
+    gConsulta().gConnString.clear();
+    gConsulta().gUsarMascarasConsultas = false;
+    gConsulta().Checks = true;  // what a recipient lookup may have left
+    FrmEnviar& f = Forma();
+    f.archAdjunto.clear();
+    f.cuenta = cuenta;
+    dlg::Respondedor r;
+    f.optMetodoEnvio_Click(1);
+    int filas = -1;
+    r.AtiendeModal([&](QDialog& d) {
+        auto& lista = static_cast<Lib_FrmCons3&>(d);
+        filas = d.findChild<QTableView*>(S("ListView1"))->model()->rowCount();
+        lista.SeleccionaFila(0);
+        QTest::keyClick(d.findChild<QTableView*>(S("ListView1")), Qt::Key_Return);
+        return d.result();
+    });
+    f.cmdConsultarContacto_Click();
+    EXPECT_TRUE(r.CajasDe(S("MsgBox")).empty()) << r.Cajas()[0].texto.toStdString();
+    EXPECT_GE(filas, 1);
+    EXPECT_EQ(Numero()->text().trimmed(), telefono);
 }
 
 TEST_F(Whatsapp, APastedPictureBecomesAThumbnailOnTheServerAndALinkLine) {
