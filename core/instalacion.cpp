@@ -86,6 +86,17 @@ AjustesInstalacion LeeAjustesInstalacion(const QString& ruta) {
     c.pieEnlace = Texto(s, QStringLiteral("PieEnlace"), c.pieEnlace);
     c.pieTexto = Texto(s, QStringLiteral("PieTexto"), c.pieTexto);
     s.endGroup();
+    s.beginGroup(QStringLiteral("Documentos"));
+    AjustesInstalacion::Documentos& d = a.documentos;
+    d.servidorPublico = Texto(s, QStringLiteral("ServidorPublico"), d.servidorPublico).trimmed();
+    d.servidorInterno = Texto(s, QStringLiteral("ServidorInterno"), d.servidorInterno).trimmed();
+    if (s.contains(QStringLiteral("ServidoresBaseInternos"))) d.servidoresBaseInternos = Lista(s, QStringLiteral("ServidoresBaseInternos"));
+    d.usuarioFTP = Texto(s, QStringLiteral("UsuarioFTP"), d.usuarioFTP);
+    d.claveFTP = Texto(s, QStringLiteral("ClaveFTP"), d.claveFTP);
+    d.puertoFTP = Texto(s, QStringLiteral("PuertoFTP"), d.puertoFTP).trimmed();
+    if (d.puertoFTP.isEmpty()) d.puertoFTP = QStringLiteral("21");
+    d.servidorWhatsapp = Texto(s, QStringLiteral("ServidorWhatsapp"), d.servidorWhatsapp).trimmed();
+    s.endGroup();
     return a;
 }
 

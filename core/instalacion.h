@@ -44,6 +44,16 @@
 //   ProgramaCierreCaja   = CierreCaja       executable whose mails carry the page without the typed text
 //   PieEnlace            = https://example.com/  link of the mail footer
 //   PieTexto             = Enviado con Repartos Pendientes  its text
+//   [Documentos]                              the document server that WhatsApp links point to
+//   ServidorPublico      = (empty)          its host as reached from outside: the upload target
+//                                           outside the internal network and the host of every link
+//   ServidorInterno      = (empty)          its host inside the internal network (empty: the public one)
+//   ServidoresBaseInternos = (empty)        database servers of the internal network, "|"-separated:
+//                                           a workstation connected to one uploads to the internal host
+//   UsuarioFTP           = (empty)          FTP login on the document server
+//   ClaveFTP             = (empty)          its password (never shown or logged)
+//   PuertoFTP            = 21               FTP port of the document server
+//   ServidorWhatsapp     = web.whatsapp.com host of WhatsApp Web's send link
 // Lists are names separated by "|". The file holds passwords: it must be readable
 // only by the accounts that run the suite.
 
@@ -86,6 +96,15 @@ struct AjustesInstalacion {
         QString pieEnlace = QStringLiteral("https://example.com/");
         QString pieTexto = QStringLiteral("Enviado con Repartos Pendientes");
     } correo;
+    struct Documentos {
+        QString servidorPublico;
+        QString servidorInterno;
+        QStringList servidoresBaseInternos;
+        QString usuarioFTP;
+        QString claveFTP;
+        QString puertoFTP = QStringLiteral("21");
+        QString servidorWhatsapp = QStringLiteral("web.whatsapp.com");
+    } documentos;
 };
 
 // The pairs of a "key=value|key=value" setting (blanks around keys and values

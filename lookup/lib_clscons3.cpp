@@ -47,6 +47,8 @@ void ConsultasPrograma::Prepara(const QString& cadenaConexion, const QString& ru
 
 QString ConsultasPrograma::Una(const QString& tabla, const QString& campoDevuelto) {
     Lib_ClsCons3& c = gConsulta();
+    // One choice: no check boxes, whatever a multiple lookup left set.
+    c.Checks = false;
     c.CampoDevuelto = campoDevuelto;
     c.ConsultaSearch(tabla);
     return c.ValorDevuelto;

@@ -8,6 +8,10 @@
 #include "core/instalacion.h"
 #include "data/db_dll.h"
 #include "messaging/emailaux.h"
+#include "messaging/frmimgnew.h"
+#include "messaging/rt_imgthumbs.h"
+#include "platform/inhouse/dialogoerror.h"
+#include "transfer/ejecutacomandoftp.h"
 #include "core/servicios.h"
 #include "data/db_dll.h"
 #include "data/servicios.h"
@@ -27,6 +31,9 @@
 #include "platform/runtime.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QDir>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -76,6 +83,8 @@ public:
     QPushButton* cmdSend = nullptr;
     QLineEdit* txtParaWhatsapp = nullptr;
     QPlainTextEdit* txtMensajeWhatsapp = nullptr;
+    QLabel* PicLogo = nullptr;
+    QImage imglogo;  // the current picture, the source of every painting into PicLogo
     bool descargando = false;
 
 protected:
@@ -170,23 +179,35 @@ VentanaEnviar::VentanaEnviar(FrmEnviar& f) : duenio(f) {
     txtMensajeWhatsapp->setMaximumHeight(90);
     gw->addWidget(txtMensajeWhatsapp, 1, 1);
     auto* imagenes = new QHBoxLayout;
-    auto* PicLogo = new QLabel(frameWhatsapp);
+    PicLogo = new QLabel(frameWhatsapp);
     PicLogo->setObjectName(QStringLiteral("PicLogo"));
-    PicLogo->setFixedSize(64, 64);
+    PicLogo->setFixedSize(500, 250);
     PicLogo->setFrameShape(QFrame::Box);
+    PicLogo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     auto* imglogo = new QLabel(frameWhatsapp);
     imglogo->setObjectName(QStringLiteral("imglogo"));
     imglogo->hide();
     auto* notas = new QVBoxLayout;
-    notas->addWidget(new QLabel(QStringLiteral("Si lo desea, puede pegar una imagen."), frameWhatsapp));
-    notas->addWidget(new QLabel(QStringLiteral("Al pegar o buscar una imagen, se adjuntara automáticamente al mensaje."), frameWhatsapp));
+    for (const char* t : {"Si lo desea, puede pegar una imagen.", "Al pegar o buscar una imagen, se adjuntara automáticamente al mensaje."}) {
+        auto* l = new QLabel(QString::fromUtf8(t), frameWhatsapp);
+        l->setWordWrap(true);
+        notas->addWidget(l);
+    }
+    auto* cmdPegar = boton(frameWhatsapp, QStringLiteral("cmdPegar"), QStringLiteral("Pegar imagen"));
+    auto* CmdBuscar = boton(frameWhatsapp, QStringLiteral("CmdBuscar"), QStringLiteral("Buscar"));
+    auto* cmdAbrirImg = boton(frameWhatsapp, QStringLiteral("cmdAbrirImg"), QStringLiteral("Abrir"));
+    cmdAbrirImg->setToolTip(QStringLiteral("Abrir URL"));
+    notas->addWidget(cmdPegar);
+    notas->addWidget(CmdBuscar);
+    notas->addWidget(cmdAbrirImg);
+    notas->addStretch(1);
     imagenes->addWidget(PicLogo);
     imagenes->addWidget(imglogo);
     imagenes->addLayout(notas, 1);
-    imagenes->addWidget(boton(frameWhatsapp, QStringLiteral("cmdPegar"), QStringLiteral("Pegar imagen")));
-    imagenes->addWidget(boton(frameWhatsapp, QStringLiteral("CmdBuscar"), QStringLiteral("Buscar")));
-    imagenes->addWidget(boton(frameWhatsapp, QStringLiteral("cmdAbrirImg"), QStringLiteral("Abrir")));
     gw->addLayout(imagenes, 2, 0, 1, 2);
+    connect(cmdPegar, &QPushButton::clicked, this, [this] { duenio.cmdPegar_Click(); });
+    connect(CmdBuscar, &QPushButton::clicked, this, [this] { duenio.CmdBuscar_Click(); });
+    connect(cmdAbrirImg, &QPushButton::clicked, this, [this] { duenio.cmdAbrirImg_Click(); });
     auto* rutaImagen = campo(frameWhatsapp, QStringLiteral("RutaImagen"), 74, 0);
     rutaImagen->hide();
     auto* bw = new QHBoxLayout;
@@ -477,14 +498,6 @@ void FrmEnviar::Form_KeyDown(int KeyCode, int) {
     }
 }
 
-// WhatsApp, document upload and pictures come later: their buttons say so and
-// leave the document where it is, instead of pretending to send.
-void FrmEnviar::cmdEnviarWhatsapp_Click() {
-    dlg::MsgBox(QStringLiteral("El envío por WhatsApp todavía no está disponible en esta versión.\r\n"
-                               "El documento quedó guardado en:\r\n") + archAdjunto,
-                dlg::vbInformation, kAviso);
-}
-
 // Recipients from the mail list, several at once.
 void FrmEnviar::CmdConsultar_Click() {
     if (!forma_) return;
@@ -506,11 +519,6 @@ void FrmEnviar::CmdConsultar_Click() {
     }
 }
 
-void FrmEnviar::cmdConsultarContacto_Click() {
-    dlg::MsgBox(QStringLiteral("La consulta de contactos todavía no está disponible en esta versión."),
-                dlg::vbInformation, kAviso);
-}
-
 void FrmEnviar::cmdExit_Click() {
     pSalir = true;
     EnvioManual = false;
@@ -518,12 +526,6 @@ void FrmEnviar::cmdExit_Click() {
 }
 
 void FrmEnviar::cmdSalir_Click() { cmdExit_Click(); }
-
-void FrmEnviar::optMetodoEnvio_Click(int Index) {
-    if (!forma_) return;
-    forma_->Frame5->setVisible(Index == 0);
-    forma_->frameWhatsapp->setVisible(Index == 1);
-}
 
 void FrmEnviar::cmdBrowse_Click() {
     if (!forma_) return;
@@ -987,7 +989,7 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString& TextoError, const Q
         [&] { rs(QStringLiteral("Usuario")) = gUsuarioLogeado; },
         [&] { rs(QStringLiteral("TC")) = TC; },
         [&] { rs(QStringLiteral("IdComprobante")) = IdComprobante; },
-        [&] { rs(QStringLiteral("Status")) = esWhatsapp ? QStringLiteral("OK") : estado; },
+        [&] { rs(QStringLiteral("Status")) = estado; },
         [&] { rs(QStringLiteral("cuenta")) = cuenta; },
         [&] { rs(QStringLiteral("CuentaEmail")) = esWhatsapp ? QStringLiteral("Whatsapp") : CuentaCorreo_.Usuario; },
         [&] { rs(QStringLiteral("Tipo")) = QStringLiteral("E"); },
@@ -1001,4 +1003,376 @@ void FrmEnviar::ActualizaContestado(const QString& Usuario, const QString& UIDL,
     DB_Dll& b = gBaseDatos();
     b.EjecutaConsultaSQL(QStringLiteral("UPDATE V_MA_EMAILMOV SET STATUS = 'HTML', contestadopor = ") +
                          b.SQLValue(Usuario.trimmed()).toString() + QStringLiteral(" WHERE uidl = ") + b.SQLValue(UIDL).toString());
+}
+
+// ---- document upload and public link ----------------------------------------
+
+namespace {
+
+const QString kListaSubida = QStringLiteral("ComandosI.txt");
+const QString kCarpetaImagenes = QStringLiteral("IMAGENES/");
+
+// A new file `carpeta`/prefijo + SelloUnico + sufijo, created exclusively (never
+// over another file, never through a link); its path, or empty when none could be made.
+QString CreaArchivoUnico(const QString& carpeta, const QString& prefijo, const QString& sufijo, const QDateTime& momento,
+                         QString* sello = nullptr) {
+    for (int intento = 0; intento < 8; ++intento) {
+        const QString s = FrmEnviar::SelloUnico(momento);
+        const QString ruta = QDir(carpeta).filePath(prefijo + s + sufijo);
+        QFile f(ruta);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (sello) *sello = s;
+            return ruta;
+        }
+        if (!f.exists()) break;  // not a clash: the folder cannot be written
+    }
+    return QString();
+}
+
+}  // namespace
+
+QString FrmEnviar::SelloUnico(const QDateTime& momento) {
+    return momento.toString(QStringLiteral("yyyyMMddhhmmss")) + QLatin1Char('_') +
+           QStringLiteral("%1").arg(QRandomGenerator::system()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+QString FrmEnviar::CarpetaRemota(const QString& codigo, const QDate& dia) {
+    return QStringLiteral("DOC_ONLINE/") + codigo + QLatin1Char('/') + dia.toString(QStringLiteral("yyyyMM")) + QLatin1Char('/');
+}
+
+QString FrmEnviar::EnlacePublico(const QString& host, const QString& codigo, const QDate& dia, const QString& nombre) {
+    return QStringLiteral("http://") + host + QStringLiteral("/Clientes/") + codigo + QLatin1Char('/') +
+           dia.toString(QStringLiteral("yyyyMM")) + QLatin1Char('/') + nombre;
+}
+
+void FrmEnviar::crearArchivo(const QString& Ruta, const QString& dato, bool NoAgrega) {
+    rt::Ignorar([&] {
+        QFile f(Ruta);
+        if (!f.open(QIODevice::WriteOnly | (NoAgrega ? QIODevice::Truncate : QIODevice::Append))) return;
+        f.write(w1252::Codifica(dato + QStringLiteral("\r\n")));
+    });
+}
+
+void FrmEnviar::uploadAdjuntoWeb(QString& archivoOriginal, QString& NombreArchivo, QString& ext) {
+    const AjustesInstalacion::Documentos& doc = Instalacion().documentos;
+    QString codigo;
+    rt::Ignorar([&] { codigo = CfgZQ(QStringLiteral("FTP_CODIGOCTA")); });
+    if (rt::Trim(codigo).isEmpty()) {
+        dlg::MsgBox(QStringLiteral("Debe configurar el codigo de cliente!\r\nComuniquese con Vexa Dor Plus."), dlg::vbInformation,
+                    kAviso);
+        return;
+    }
+    if (rt::Trim(doc.servidorPublico).isEmpty()) {
+        dlg::MsgBox(QStringLiteral("Debe configurar el servidor de documentos (repartos.conf, sección [Documentos])."),
+                    dlg::vbInformation, kAviso);
+        return;
+    }
+    if (NombreArchivo.isEmpty()) NombreArchivo = QStringLiteral("DOCUMENTO_TMP");
+    ext.remove(QLatin1Char('.'));
+    const QString carpeta = CarpetaDatosPrograma();
+    // A new name every time, made exclusively: a later upload never replaces a
+    // document whose link has already gone out.
+    QString copia;
+    rt::Ignorar([&] {
+        copia = CreaArchivoUnico(carpeta, NombreArchivo + QLatin1Char('_'), QLatin1Char('.') + ext, FechaServidor());
+        if (copia.isEmpty()) return;
+        QFile origen(archivoOriginal), destino(copia);
+        bool ok = origen.open(QIODevice::ReadOnly) && destino.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        while (ok && !origen.atEnd()) {
+            const QByteArray bloque = origen.read(1 << 20);
+            ok = !bloque.isEmpty() ? destino.write(bloque) == bloque.size() : origen.atEnd();
+        }
+        if (!ok) {
+            destino.remove();
+            copia.clear();
+        }
+    });
+    const QString nombreCopia = QFileInfo(copia).fileName();
+    QString host = doc.servidorPublico.trimmed();
+    const QString servidorBase = gBaseDatos().gServidor;
+    for (const QString& interno : doc.servidoresBaseInternos)
+        if (rt::IgualTexto(interno, servidorBase) && !doc.servidorInterno.trimmed().isEmpty()) host = doc.servidorInterno.trimmed();
+    const QDate hoy = QDate::currentDate();
+    const QString lista = carpeta + kListaSubida;
+    rt::Ignorar([&] { if (ExisteArchivo(lista)) QFile::remove(lista); });
+    QCoreApplication::processEvents();
+    if (!nombreCopia.isEmpty()) crearArchivo(lista, nombreCopia, false);
+    const QString comando = QStringLiteral("DOWNLOAD=NO;PUERTO=") + doc.puertoFTP + QStringLiteral(";SERVER=") + host +
+                            QStringLiteral(";USUARIO=") + doc.usuarioFTP + QStringLiteral(";PASSWORD=") + doc.claveFTP +
+                            QStringLiteral(";ARCHIVO=") + kListaSubida + QStringLiteral(";DIRWEB=") + CarpetaRemota(codigo, hoy) +
+                            QStringLiteral(";DIRDESTINO=") + carpeta + QLatin1Char(';');
+    bool bError = true;
+    if (!nombreCopia.isEmpty()) rt::Ignorar([&] { EjecutaComandoFTP(comando, bError); });
+    QCoreApplication::processEvents();
+    if (bError) {
+        LinkDocumento_.clear();
+        return;
+    }
+    QFile::remove(copia);
+    LinkDocumento_ = EnlacePublico(doc.servidorPublico.trimmed(), codigo, hoy, nombreCopia);
+}
+
+// ---- WhatsApp channel -----------------------------------------------------------
+
+QString FrmEnviar::NumeroWhatsapp(const QString& numero) {
+    QString n = numero;
+    for (const char* c : {" ", "-", "/", "+"}) n.remove(QString::fromLatin1(c));
+    n = gUtilGeneral().LimpiaTexto(n);
+    if (!n.startsWith(QStringLiteral("549"))) n.prepend(QStringLiteral("549"));
+    return QLatin1Char('+') + n;
+}
+
+QUrl FrmEnviar::EnlaceWhatsapp(const QString& host, const QString& numero, const QString& mensaje) {
+    QString texto = mensaje;
+    texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    texto.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    texto.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    // Everything but the unreserved characters is encoded, so "&", "#", "+" and
+    // "%" reach the message as typed.
+    const QByteArray url = QByteArrayLiteral("https://") + QUrl::toAce(host) + QByteArrayLiteral("/send?phone=") +
+                           QUrl::toPercentEncoding(numero) + QByteArrayLiteral("&text=") + QUrl::toPercentEncoding(texto);
+    return QUrl::fromEncoded(url, QUrl::StrictMode);
+}
+
+void FrmEnviar::MuestraEspera(bool visible) {
+    if (!forma_) return;
+    forma_->frmEspera->setVisible(visible);
+    if (visible) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void FrmEnviar::AgregaLinkAlMensaje() {
+    if (!forma_ || LinkDocumento_.isEmpty()) return;
+    QPlainTextEdit* m = forma_->txtMensajeWhatsapp;
+    m->setPlainText(m->toPlainText() + QStringLiteral("\nLink del documento : ") + LinkDocumento_);
+}
+
+void FrmEnviar::optMetodoEnvio_Click(int Index) {
+    Cargar();
+    VentanaEnviar& f = *forma_;
+    f.optMetodoEnvio[Index == 1 ? 1 : 0]->setChecked(true);
+    if (Index != 1) {
+        f.setWindowTitle(QStringLiteral("Formulario Envio de eMail"));
+        f.frameWhatsapp->hide();
+        f.Frame5->show();
+        f.Frame3->show();
+        f.Frame4->show();
+        return;
+    }
+    f.frameWhatsapp->show();
+    f.Frame5->hide();
+    f.Frame3->hide();
+    f.Frame4->hide();
+    f.setWindowTitle(QStringLiteral("Formulario Envio de Whatsapp"));
+    MuestraEspera(true);
+    if (!rt::Trim(archAdjunto).isEmpty()) {
+        const QString fecha = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        QString nombre, ext;
+        if (!TC.isEmpty()) {
+            nombre = TC + IdComprobante;
+            ext = QStringLiteral("PDF");
+        } else if (rt::InStr(rt::Trim(archAdjunto), QStringLiteral(".pdf")) > 0) {
+            nombre = fecha;
+            ext = QStringLiteral("PDF");
+        } else {
+            const qsizetype p = archAdjunto.indexOf(QLatin1Char(';'));
+            if (p >= 0) archAdjunto = archAdjunto.left(p);
+            nombre = fecha;
+            ext = QStringLiteral("HTML");
+        }
+        uploadAdjuntoWeb(archAdjunto, nombre, ext);
+    }
+    if (!forma_) return;  // closed while the upload let events through
+    MuestraEspera(false);
+    forma_->txtMensajeWhatsapp->setPlainText(rt::Trim(Controles::Texto(CampoDe(QStringLiteral("Asunto")))));
+    AgregaLinkAlMensaje();
+}
+
+void FrmEnviar::cmdConsultarContacto_Click() {
+    if (!forma_) return;
+    QString valor;
+    try {
+        valor = servicios::De<Consultas>().Una(
+            QStringLiteral("select nombre_y_apellido,telefono From ma_contactos where cuentarel=") +
+                gBaseDatos().SQLValue(cuenta).toString() + QStringLiteral(" order by nombre_y_apellido "),
+            QStringLiteral("telefono"));
+    } catch (...) {
+        GTratamientoErrores(rt::ComoError(std::current_exception()), 18, QStringLiteral("cmdConsultarContacto_Click"));
+        return;
+    }
+    if (forma_) forma_->txtParaWhatsapp->setText(valor);
+}
+
+void FrmEnviar::cmdEnviarWhatsapp_Click() {
+    if (!forma_) return;
+    const QString numero = forma_->txtParaWhatsapp->text();
+    const QString mensaje = forma_->txtMensajeWhatsapp->toPlainText();
+    if (rt::Trim(numero).isEmpty()) {
+        dlg::MsgBox(QStringLiteral("Debe informar el número de contacto"), dlg::vbInformation, kAviso);
+        return;
+    }
+    if (rt::Trim(mensaje).isEmpty()) {
+        dlg::MsgBox(QStringLiteral("Debe informar el mensaje a enviar"), dlg::vbInformation, kAviso);
+        return;
+    }
+    const QUrl url = EnlaceWhatsapp(Instalacion().documentos.servidorWhatsapp, NumeroWhatsapp(numero), mensaje);
+    bool abierto = false;
+    rt::Ignorar([&] { abierto = servicios::De<Escritorio>().AbrirURL(url); });
+    if (!abierto) {
+        // Nothing was opened: the operator is told and the log says so, instead
+        // of recording a send that never happened.
+        const QString motivo = QStringLiteral("No se pudo abrir WhatsApp Web en el navegador.");
+        dlg::MsgBox(motivo + QStringLiteral("\r\nVerifique que haya un navegador predeterminado."), dlg::vbCritical, kAviso);
+        RegistrarEnvio(true, motivo, QString(), true);
+        return;
+    }
+    RegistrarEnvio(false, QString(), QString(), true);
+    pSalir = true;
+}
+
+// ---- pictures -------------------------------------------------------------------
+
+void FrmEnviar::Escalar_Imagen(const QImage& Img1, QLabel* Destino) {
+    if (Img1.isNull() || !Destino) return;
+    Destino->clear();
+    const QSize caja = Destino->size();
+    float ancho = 0, alto = 0;
+    CalculaEncuadre(float(Img1.width()), float(Img1.height()), float(caja.width()), float(caja.height()), ancho, alto);
+    QPixmap lienzo(caja);
+    lienzo.fill(Destino->palette().color(QPalette::Window));
+    QPainter p(&lienzo);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRectF donde((caja.width() - ancho) / 2.0, (caja.height() - alto) / 2.0, ancho, alto);
+    p.drawImage(donde, Img1);
+    p.end();
+    Destino->setPixmap(lienzo);
+}
+
+QImage FrmEnviar::ImagenActual() const { return forma_ ? forma_->imglogo : QImage(); }
+
+void FrmEnviar::AsignarFoto(const QString& Imagen) {
+    Cargar();
+    VentanaEnviar& f = *forma_;
+    if (!ArchivoAccesible(Imagen)) return;
+    QImageReader lector(Imagen);
+    lector.setDecideFormatFromContent(true);
+    const QImage img = lector.read();
+    if (img.isNull()) {
+        dlg::MsgBox(QStringLiteral("No se pudo leer la imagen ") + Imagen + QStringLiteral(": ") + lector.errorString(),
+                    dlg::vbCritical, QStringLiteral("Aviso al operador!!!"));
+        f.imglogo = QImage();
+        return;
+    }
+    f.imglogo = img;
+    Escalar_Imagen(f.imglogo, f.PicLogo);
+}
+
+// The form's picture saved as IMAGENES/TMP_<id>.jpg beside the program (the
+// folder made when missing), then read back into the form. Throws on failure.
+QString FrmEnviar::GuardaImagenTemporal(const QString& id) {
+    VentanaEnviar& f = *forma_;
+    const QString carpeta = CarpetaDatosPrograma() + kCarpetaImagenes;
+    QDir().mkpath(carpeta);
+    const QString ruta = QDir(carpeta).filePath(QStringLiteral("TMP_") + id + QStringLiteral(".jpg"));
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly | QIODevice::NewOnly) || !f.imglogo.save(&archivo, "JPG", 92)) {
+        archivo.remove();
+        throw rt::ErrorEjecucion(75, QStringLiteral("No se pudo guardar la imagen en ") + ruta);
+    }
+    archivo.close();
+    f.imglogo = QImage(ruta);
+    return ruta;
+}
+
+void FrmEnviar::GeneraThumb(QString& Tmp, QString& id) {
+    Cargar();
+    MuestraEspera(true);
+    QString copia;
+    const bool hecho = EscribeThumbnail(kCarpetaImagenes, Tmp, id, copia, 1100, 950);
+    const auto falla = [&] {
+        MuestraEspera(false);
+        dlg::MsgBox(QStringLiteral("Error al subir la imagen. Intente nuevamente."), dlg::vbInformation, kAviso);
+    };
+    if (!hecho) return falla();
+    LinkDocumento_.clear();
+    const QString carpeta = CarpetaDatosPrograma() + kCarpetaImagenes;
+    Tmp = QDir::toNativeSeparators(carpeta + QStringLiteral("thumbs5/") + id + QStringLiteral(".bmp"));
+    if (!ExisteArchivo(Tmp)) return falla();
+    QString nombre = QStringLiteral("DOCUMENTO_IMAGEN"), ext = QStringLiteral("bmp");
+    QString subir = Tmp;
+    uploadAdjuntoWeb(subir, nombre, ext);
+    if (!forma_) return;
+    Controles::FijaTexto(CampoDe(QStringLiteral("RutaImagen")), Tmp);
+    QFile::remove(carpeta + QStringLiteral("TMP_") + id + QStringLiteral(".jpg"));
+    MuestraEspera(false);
+}
+
+void FrmEnviar::cmdPegar_Click() {
+    Cargar();
+    QString id, ruta;
+    rt::Manejador h([this](const rt::ErrorEjecucion& e) {
+        MuestraEspera(false);
+        if (e.Number == 380) {
+            dlg::MsgBox(QStringLiteral("Imagen no válida"), dlg::vbCritical, kAviso);
+            return int(rt::vbAbort);
+        }
+        return DialogoError(e);
+    });
+    h.Todos({
+        [&] { MuestraEspera(true); },
+        [&] {
+            // The stamp's unique part keeps two pastes of one second apart; the
+            // saved file is created exclusively by GuardaImagenTemporal.
+            id = SelloUnico(FechaServidor());
+        },
+        [&] {
+            const QImage img = QGuiApplication::clipboard()->image();
+            if (img.isNull()) throw rt::ErrorEjecucion(380, QStringLiteral("El valor de la propiedad no es válido"));
+            forma_->imglogo = img;
+        },
+        [&] { ruta = GuardaImagenTemporal(id); },
+        [&] { Escalar_Imagen(forma_->imglogo, forma_->PicLogo); },
+        [&] { GeneraThumb(ruta, id); },
+        [&] { AgregaLinkAlMensaje(); },
+        [&] { MuestraEspera(false); },
+    });
+}
+
+void FrmEnviar::CmdBuscar_Click() {
+    Cargar();
+    try {
+        DialogoArchivos d;
+        d.Filtro = QStringLiteral("Archivos de Imagenes|*.Bmp;*.Wmf;*.Jpg;*.Gif;*.ico");
+        d.IndiceFiltro = 1;
+        d.TituloDialogo = QStringLiteral("Buscar Archivos");
+        d.CancelaError = true;
+        d.MostrarAbrir(forma_);
+        const QString elegido = d.NombreArchivo;
+        if (elegido.isEmpty()) return;
+        Controles::FijaTexto(CampoDe(QStringLiteral("RutaImagen")), rt::Trim(elegido));
+        AsignarFoto(elegido);
+        if (forma_->imglogo.isNull()) return;
+        QString id = SelloUnico(FechaServidor());
+        QString ruta = GuardaImagenTemporal(id);
+        Escalar_Imagen(forma_->imglogo, forma_->PicLogo);
+        GeneraThumb(ruta, id);
+        if (!forma_) return;
+        AgregaLinkAlMensaje();
+        AsignarFoto(elegido);
+    } catch (...) {
+        // A cancelled dialog or any failure ends the pick without a word.
+        MuestraEspera(false);
+    }
+}
+
+void FrmEnviar::cmdAbrirImg_Click() { imglogo_DblClick(); }
+
+void FrmEnviar::imglogo_DblClick() {
+    if (!forma_) return;
+    const QString ruta = Controles::Texto(CampoDe(QStringLiteral("RutaImagen")));
+    if (ruta.isEmpty()) return;
+    FrmImgNew visor(forma_);
+    visor.pImagen = ruta;
+    visor.Cargar();
+    dlg::MostrarModal(visor);
 }

@@ -5,13 +5,17 @@
 // MostrarAntes and EnvioManual as they stand then (a ".RPT" attachment is
 // exported to PDF). The variables keep their values across unloads.
 
+#include <QDateTime>
 #include <QDialog>
+#include <QImage>
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <memory>
 
 namespace rt { class Manejador; class ErrorEjecucion; }
 namespace correo { struct ParteRelacionada; }
+class QLabel;
 class QLineEdit;
 class QWidget;
 class VentanaEnviar;
@@ -75,6 +79,46 @@ public:
     // Kept for callers; it has nothing to remove.
     void Rtf_Html_EliminarTemp(const QString& ruta) {}
 
+    // ---- document upload and public link ----
+    // Copies the document beside the program under a new unique name, lists it
+    // in ComandosI.txt and has the batch FTP runner put it into
+    // DOC_ONLINE/<customer code>/<yyyymm>/ on the document server; the public
+    // link of a successful upload is then in LinkDocumento. An empty NombreArchivo
+    // becomes "DOCUMENTO_TMP" and the dots of ext are removed, in the caller's
+    // variables too.
+    void uploadAdjuntoWeb(QString& archivoOriginal, QString& NombreArchivo, QString& ext);
+    // Writes `dato` and CR LF to `Ruta` (Windows-1252): replacing the file with
+    // NoAgrega, appending otherwise. Errors are ignored.
+    static void crearArchivo(const QString& Ruta, const QString& dato, bool NoAgrega);
+    // The public link of the last successful upload; empty after a failed one.
+    const QString& LinkDocumento() const { return LinkDocumento_; }
+
+    // ---- pictures ----
+    // Loads the picture file into the picture box (a missing file changes nothing).
+    void AsignarFoto(const QString& Imagen);
+    // Makes the thumbnail of the saved picture Tmp (stamp id), uploads it and
+    // sets Tmp to the thumbnail's path.
+    void GeneraThumb(QString& Tmp, QString& id);
+    // Paints the picture fitted and centred into the box (a smaller one in its own size).
+    static void Escalar_Imagen(const QImage& Img1, QLabel* Destino);
+    // The picture the form holds (the last one pasted or picked).
+    QImage ImagenActual() const;
+
+    // ---- rules of the WhatsApp channel and the names (pure) ----
+    // yyyyMMddhhmmss of the time, "_" and 8 random hexadecimal digits: no two
+    // files of one second share it.
+    static QString SelloUnico(const QDateTime& momento);
+    // "DOC_ONLINE/<code>/<yyyymm>/".
+    static QString CarpetaRemota(const QString& codigo, const QDate& dia);
+    // "http://<host>/Clientes/<code>/<yyyymm>/<name>".
+    static QString EnlacePublico(const QString& host, const QString& codigo, const QDate& dia, const QString& nombre);
+    // Blanks, "-", "/" and "+" removed, control characters dropped, "549" put in
+    // front unless it starts so, then "+".
+    static QString NumeroWhatsapp(const QString& numero);
+    // https://<host>/send?phone=<number>&text=<message>, both percent-encoded as
+    // UTF-8 (line breaks as %0A).
+    static QUrl EnlaceWhatsapp(const QString& host, const QString& numero, const QString& mensaje);
+
     // Event handlers, reachable by the form's buttons and keys.
     void Form_KeyDown(int KeyCode, int Shift);
     void cmdSend_Click();
@@ -86,6 +130,10 @@ public:
     void cmdBrowse_Click();
     void CmdAbrir_Click();
     void optMetodoEnvio_Click(int Index);
+    void cmdPegar_Click();
+    void CmdBuscar_Click();
+    void cmdAbrirImg_Click();
+    void imglogo_DblClick();
 
 private:
     FrmEnviar() = default;
@@ -107,6 +155,10 @@ private:
     QString CarpetaEstilo;
     QString MensajeHtml;
     QString htmlVista_;  // the page the preview shows, as read from ArchivoWeb
+    QString LinkDocumento_;
+    void MuestraEspera(bool visible);
+    void AgregaLinkAlMensaje();
+    QString GuardaImagenTemporal(const QString& id);
     friend class VentanaEnviar;
     VentanaEnviar* forma_ = nullptr;
 };

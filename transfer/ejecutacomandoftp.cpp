@@ -149,7 +149,9 @@ struct Corrida {
     }
 
     bool SubirLista(bool& bError) {
-        QString ruta = CarpetaPrograma();
+        // Beside the program, or in the installation's data folder when the
+        // program folder cannot be written (where its writer put it).
+        QString ruta = CarpetaDatosPrograma();
         if (!ruta.endsWith(QLatin1Char('/')) && !ruta.endsWith(QDir::separator())) ruta += QLatin1Char('/');
         // The list's name is matched in any case; on a file system that tells
         // cases apart the list keeps the name its writer gives it.

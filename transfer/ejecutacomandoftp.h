@@ -3,8 +3,9 @@
 // KEY=value; (keys in any order and any case):
 //   DOWNLOAD=NO;PUERTO=21;SERVER=host;USUARIO=u;PASSWORD=p;ARCHIVO=ComandosI.txt;DIRWEB=docs/2024;DIRDESTINO=/carpeta/;
 // DOWNLOAD: SI download, NO upload, BORRAR delete. ARCHIVO: one file, TODOS
-// (every file) or ComandosI.txt (the upload list in the program folder, one
-// name a line). DIRWEB: the remote folder (made when missing). DIRDESTINO: the
+// (every file) or ComandosI.txt (the upload list in the program folder, or in
+// the installation's data folder when that is not writable: CarpetaDatosPrograma;
+// one name a line). DIRWEB: the remote folder (made when missing). DIRDESTINO: the
 // local folder (made private when missing). PUERTO: 21 when blank. PROXY,
 // PROXYPASS: handed to the client. Progress shows in the notification window.
 //   bool bError;

@@ -30,7 +30,7 @@ def generar(cur, r, hoy):
     for i, cod in enumerate(clientes):
         for _ in range(r.randint(0, 2)):
             nombre = r.choice(NOMBRES)
-            cur.execute("INSERT INTO ma_contactos (cuenta, Nombre, Cargo, Telefono, Celular, email) VALUES (?,?,?,?,?,?)",
+            cur.execute("INSERT INTO ma_contactos (cuentarel, nombre_y_apellido, Cargo, telefono, Celular, email) VALUES (?,?,?,?,?,?)",
                         (cod, nombre, r.choice(CARGOS), f"(0341) 4{r.randint(100000, 999999)}",
                          f"341 15{r.randint(5000000, 6999999)}", f"{nombre.lower().replace('í', 'i').replace('á', 'a')}.{cod}@cliente.example.com.ar"))
         if i % 4 == 0:

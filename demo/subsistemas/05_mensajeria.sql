@@ -39,15 +39,16 @@ CREATE TABLE ta_clasificaciones (
     Color       INT
 );
 
--- Contacts of the accounts.
+-- Contacts of the accounts (cuentarel: the account; the WhatsApp contact lookup
+-- reads nombre_y_apellido and telefono).
 CREATE TABLE ma_contactos (
-    ID       INTEGER PRIMARY KEY AUTOINCREMENT,
-    cuenta   VARCHAR(20)  COLLATE CI NOT NULL,
-    Nombre   VARCHAR(100) COLLATE CI,
-    Cargo    VARCHAR(60)  COLLATE CI,
-    Telefono VARCHAR(30)  COLLATE CI,
-    Celular  VARCHAR(30)  COLLATE CI,
-    email    VARCHAR(150) COLLATE CI
+    ID                INTEGER PRIMARY KEY AUTOINCREMENT,
+    cuentarel         VARCHAR(20)  COLLATE CI NOT NULL,
+    nombre_y_apellido VARCHAR(100) COLLATE CI,
+    Cargo             VARCHAR(60)  COLLATE CI,
+    telefono          VARCHAR(30)  COLLATE CI,
+    Celular           VARCHAR(30)  COLLATE CI,
+    email             VARCHAR(150) COLLATE CI
 );
 
 -- The addresses the recipient lookup offers: active clients and the contacts.
@@ -55,6 +56,6 @@ CREATE VIEW vt_e_mail AS
     SELECT CODIGO AS codigo, RAZON_SOCIAL AS razonsocial, EMAIL AS email, 'Cliente' AS origen
       FROM VT_CLIENTES WHERE Dada_De_Baja = 0 AND EMAIL IS NOT NULL AND EMAIL <> ''
     UNION ALL
-    SELECT c.cuenta, c.Nombre || ' (' || COALESCE(v.RAZON_SOCIAL, c.cuenta) || ')', c.email, 'Contacto'
-      FROM ma_contactos c LEFT JOIN VT_CLIENTES v ON v.CODIGO = c.cuenta
+    SELECT c.cuentarel, c.nombre_y_apellido || ' (' || COALESCE(v.RAZON_SOCIAL, c.cuentarel) || ')', c.email, 'Contacto'
+      FROM ma_contactos c LEFT JOIN VT_CLIENTES v ON v.CODIGO = c.cuentarel
      WHERE c.email IS NOT NULL AND c.email <> '';

@@ -86,7 +86,7 @@ def generar(cur, r, hoy):
     ]
     for i, nombre, mail, pgcb, ot, oc in contactos:
         if i < len(clientes):
-            cur.execute("INSERT INTO ma_contactos (cuenta, Nombre, email, MAILPGCB, MAILOT, MAILOC) VALUES (?,?,?,?,?,?)",
+            cur.execute("INSERT INTO ma_contactos (cuentarel, nombre_y_apellido, email, MAILPGCB, MAILOT, MAILOC) VALUES (?,?,?,?,?,?)",
                         (clientes[i], nombre, mail, pgcb, ot, oc))
 
     # A cash closing of the day.

@@ -48,9 +48,8 @@ CREATE TABLE TA_CONDIVA (
     DESCRIPCION VARCHAR(60) COLLATE CI NOT NULL
 );
 
--- Contacts: the account they belong to under the name the mail rules use, and who
--- receives payments and receipts (MAILPGCB), work orders (MAILOT), purchase orders (MAILOC).
-ALTER TABLE ma_contactos ADD COLUMN CuentaRel VARCHAR(20) COLLATE CI GENERATED ALWAYS AS (cuenta) VIRTUAL;
+-- Contacts: who receives payments and receipts (MAILPGCB), work orders (MAILOT),
+-- purchase orders (MAILOC).
 ALTER TABLE ma_contactos ADD COLUMN MAILPGCB BIT;
 ALTER TABLE ma_contactos ADD COLUMN MAILOT BIT;
 ALTER TABLE ma_contactos ADD COLUMN MAILOC BIT;

@@ -3,12 +3,14 @@
 #include "platform/inhouse/utilgeneral.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QSysInfo>
+#include <QTemporaryFile>
 
 #ifndef Q_OS_WIN
 #include <pwd.h>
@@ -70,4 +72,28 @@ QString CarpetaPrograma() {
     if (c.isEmpty()) c = QCoreApplication::applicationDirPath();
     if (c.isEmpty()) c = QDir::currentPath();
     return gUtilGeneral().BarraFinal(QDir::toNativeSeparators(c));
+}
+
+QString CarpetaDatosPrograma() {
+    const QString programa = CarpetaPrograma();
+    {
+        // Writable means a file can really be made there (a read-only mount, an
+        // administrator's folder); the probe leaves nothing behind.
+        QTemporaryFile prueba(QDir(programa).filePath(QStringLiteral(".repartos-escritura-XXXXXX")));
+        if (prueba.open()) return programa;
+    }
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.local/share");
+    const QByteArray clave =
+        QCryptographicHash::hash(QDir::cleanPath(QDir::fromNativeSeparators(programa)).toUtf8(), QCryptographicHash::Sha1)
+            .toHex()
+            .left(16);
+    const QString raiz = QDir::cleanPath(base + QStringLiteral("/repartos"));
+    const QString carpeta = raiz + QStringLiteral("/instalaciones/") + QString::fromLatin1(clave);
+    QDir().mkpath(carpeta);
+#ifndef Q_OS_WIN
+    for (const QString& c : {raiz, raiz + QStringLiteral("/instalaciones"), carpeta})
+        ::chmod(QFile::encodeName(c).constData(), S_IRWXU);
+#endif
+    return gUtilGeneral().BarraFinal(QDir::toNativeSeparators(carpeta));
 }

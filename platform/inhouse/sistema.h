@@ -35,3 +35,10 @@ Sistema& gSistema();
 // or the folder named by REPARTOS_CARPETA_PROGRAMA for installations where the
 // executable's folder is not writable.
 QString CarpetaPrograma();
+
+// The folder of the files the program writes beside itself (upload copies, the
+// upload list ComandosI.txt, the picture folder IMAGENES), with a trailing
+// separator: the program folder when a file can be created in it, otherwise a
+// data folder of this installation ($XDG_DATA_HOME/repartos/instalaciones/<key of
+// the program folder>), created private (0700) when missing.
+QString CarpetaDatosPrograma();

@@ -175,7 +175,7 @@ TEST_F(Mensajeria, AnAttachmentThatIsNoReportIsLeftAlone) {
     EXPECT_EQ(f.archAdjunto, QStringLiteral("/tmp/factura.pdf"));
 }
 
-TEST_F(Mensajeria, ABlankRecipientStopsTheSendWhatsappIsNotAvailableAndEscCloses) {
+TEST_F(Mensajeria, ABlankRecipientStopsEitherSendAndEscCloses) {
     FrmEnviar& f = FrmEnviar::Instancia();
     f.archAdjunto = QStringLiteral("/tmp/x.pdf");
     QDialog& v = f.Ventana();
@@ -193,9 +193,9 @@ TEST_F(Mensajeria, ABlankRecipientStopsTheSendWhatsappIsNotAvailableAndEscCloses
     r.Limpiar();
     v.findChild<QPushButton*>(QStringLiteral("cmdEnviarWhatsapp"))->click();
     ASSERT_EQ(r.Cajas().size(), 1u);
-    EXPECT_TRUE(r.Cajas()[0].texto.contains(QStringLiteral("todavía no está disponible")));
-    EXPECT_TRUE(r.Cajas()[0].texto.contains(QStringLiteral("/tmp/x.pdf")));
+    EXPECT_EQ(r.Cajas()[0].texto, QStringLiteral("Debe informar el número de contacto"));
     EXPECT_EQ(r.Cajas()[0].titulo, QStringLiteral("Aviso"));
+    EXPECT_EQ(r.Cajas()[0].estilo, dlg::vbInformation);
     f.pSalir = false;
     f.EnvioManual = true;
     f.Form_KeyDown(27, 0);

@@ -2,6 +2,7 @@
 // connection, the preview, and the hand-over of the PDF to the sending form.
 
 #include "core/inicio.h"
+#include "core/instalacion.h"
 #include "data/db_dll.h"
 #include "lookup/lib_clscons3.h"
 #include "lookup/lib_frmcons3.h"
@@ -18,6 +19,7 @@
 #include "report/rp_tolvanes.h"
 #include "support/demo_database.h"
 #include "support/servicios_prueba.h"
+#include "support/servidor_ftp.h"
 #include "support/servidor_smtp.h"
 
 #include <QAbstractItemView>
@@ -30,7 +32,9 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -76,8 +80,12 @@ protected:
         cableado::CableaPrograma();
         FijarLineaComandoProceso(QString());
         gFlatToolbars = QVariant();
-        gBaseDatos().gCnn = std::make_shared<db::Connection>();
-        gBaseDatos().gOpenFlag = false;
+        // Both connections go with the test's folder (the WhatsApp upload reads the
+        // statistics database): none is left pointing at a deleted file.
+        for (DB_Dll* b : {&gBaseDatos(), &gBaseDatosEstadisticas()}) {
+            b->gCnn = std::make_shared<db::Connection>();
+            b->gOpenFlag = false;
+        }
         qunsetenv("REPARTOS_CARPETA_PROGRAMA");
         qunsetenv("TEMP");
         qunsetenv("TMP");
@@ -275,6 +283,90 @@ TEST_F(Extremo, MessageMailsThePdfThroughTheOperatorsAccountAndLogsIt) {
     EXPECT_EQ(rs(QStringLiteral("Status")).Value().toString(), QStringLiteral("OK"));
     EXPECT_EQ(rs(QStringLiteral("Usuario")).Value().toString(), QStringLiteral("oper1"));
     EXPECT_EQ(rs(QStringLiteral("CuentaEmail")).Value().toString(), QStringLiteral("oper1@losalamos.example.com.ar"));
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+    gBaseDatos().CierraRecordset(rs);
+}
+
+// F4, the sending form, "Whatsapp": the report's PDF goes up to a real FTP server
+// on loopback, its link goes into the message, and F2 hands WhatsApp Web's send
+// link to the desktop and logs the send.
+TEST_F(Extremo, WhatsappUploadsTheReportsPdfAndOpensTheSendLink) {
+    if (!ServidorFTP::Disponible()) GTEST_SKIP() << "python3-pyftpdlib no está instalado";
+    const QString raiz = dir.filePath(QStringLiteral("servidor"));
+    QDir().mkpath(raiz);
+    ServidorFTP ftp;
+    ASSERT_TRUE(ftp.Iniciar(raiz)) << ftp.Motivo().toStdString();
+    auto escritorio = std::make_shared<prueba::EscritorioDe>();
+    servicios::Registra<Escritorio>(escritorio);
+    RP_Tolvanes& f = Forma();
+    // The statistics database that the demo generator wrote beside the demo (its
+    // customer code 000123), whatever folder an earlier test left to start-up.
+    DB_Dll& est = gBaseDatosEstadisticas();
+    est.gCnn = std::make_shared<db::Connection>();
+    est.gProveedor.clear();
+    est.gServidor = QStringLiteral("sqlite");
+    est.gDBName = dir.filePath(QStringLiteral("ZQ_ESTADISTICAS.db"));
+    est.OpenServerADODB(false, 3, QString(), true, false);
+    ASSERT_TRUE(est.gOpenFlag);
+    AjustesInstalacion::Documentos& doc = Instalacion().documentos;
+    doc.servidorPublico = QStringLiteral("127.0.0.1");
+    doc.puertoFTP = QString::number(ftp.Puerto());
+    doc.usuarioFTP = ftp.Usuario();
+    doc.claveFTP = ftp.Clave();
+    Escribe(QStringLiteral("fecha_desde"), QStringLiteral("01/11/26"));
+    Escribe(QStringLiteral("fecha_hasta"), QStringLiteral("30/11/26"));
+    dlg::Respondedor r;
+    QByteArray pdf;
+    QString mensaje;
+    r.AtiendeModal([&](QDialog& d) {
+        FrmEnviar& e = FrmEnviar::Instancia();
+        QFile a(e.txtAttach()->text());
+        if (a.open(QIODevice::ReadOnly)) pdf = a.readAll();
+        d.show();
+        d.findChild<QRadioButton*>(QStringLiteral("optMetodoEnvio_1"))->click();
+        mensaje = d.findChild<QPlainTextEdit*>(QStringLiteral("txtMensajeWhatsapp"))->toPlainText();
+        QLineEdit* numero = d.findChild<QLineEdit*>(QStringLiteral("txtParaWhatsapp"));
+        numero->setText(QStringLiteral("0351 15-555-1234"));
+        // The keys as the operator presses them in the number field.
+        QApplication::setActiveWindow(&d);
+        numero->setFocus();
+        QTest::keyClick(numero, Qt::Key_F2);
+        EXPECT_TRUE(e.pSalir);
+        QTest::keyClick(numero, Qt::Key_Escape);
+        EXPECT_FALSE(e.Cargado());
+        return int(QDialog::Rejected);
+    });
+    QString k = QStringLiteral("MENSAJE");
+    f.TBarRep1_ButtonClick(k);
+    EXPECT_TRUE(r.CajasDe(QStringLiteral("MsgBox")).empty())
+        << (r.CajasDe(QStringLiteral("MsgBox")).empty() ? std::string() : r.CajasDe(QStringLiteral("MsgBox"))[0].texto.toStdString());
+    ASSERT_TRUE(pdf.startsWith("%PDF-"));
+
+    // The demo's customer code (statistics database) and this month's folder.
+    const QString mes = QDate::currentDate().toString(QStringLiteral("yyyyMM"));
+    const QString carpeta = raiz + QStringLiteral("/DOC_ONLINE/000123/") + mes;
+    const QStringList subidos = QDir(carpeta).entryList(QDir::Files);
+    ASSERT_EQ(subidos.size(), 1);
+    QFile subido(carpeta + QLatin1Char('/') + subidos[0]);
+    ASSERT_TRUE(subido.open(QIODevice::ReadOnly));
+    EXPECT_EQ(subido.readAll(), pdf);  // byte for byte
+    const QString link = QStringLiteral("http://127.0.0.1/Clientes/000123/") + mes + QLatin1Char('/') + subidos[0];
+    EXPECT_EQ(mensaje, QStringLiteral("Repartos Pendientes\nLink del documento : ") + link);
+
+    ASSERT_EQ(escritorio->urls.size(), 1);
+    const QUrl url = escritorio->urls[0];
+    EXPECT_EQ(url.toString(QUrl::RemoveQuery), QStringLiteral("https://web.whatsapp.com/send"));
+    const QUrlQuery q(url);
+    EXPECT_EQ(q.queryItemValue(QStringLiteral("phone"), QUrl::FullyDecoded), QStringLiteral("+5490351155551234"));
+    EXPECT_EQ(q.queryItemValue(QStringLiteral("text"), QUrl::FullyDecoded), mensaje);
+
+    db::Recordset rs;
+    gBaseDatos().AbrirRecordset(QStringLiteral("SELECT * FROM v_ma_emailmov"), rs);
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs(QStringLiteral("Status")).Value().toString(), QStringLiteral("OK"));
+    EXPECT_EQ(rs(QStringLiteral("CuentaEmail")).Value().toString(), QStringLiteral("Whatsapp"));
+    EXPECT_EQ(rs(QStringLiteral("mensaje")).Value().toString(), mensaje);
     rs.MoveNext();
     EXPECT_TRUE(rs.Eof());
     gBaseDatos().CierraRecordset(rs);

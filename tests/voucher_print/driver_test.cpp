@@ -260,10 +260,10 @@ TEST_F(DriverTest, PaymentFooter) {
 
 TEST_F(DriverTest, AccountMailAddresses) {
     Abre(QStringLiteral(
-        "INSERT INTO ma_contactos (cuenta, email, MAILPGCB, MAILOT, MAILOC) VALUES ('C001', 'a@x', 1, 1, 0), ('C001', 'b@x', 1, 0, 1),"
+        "INSERT INTO ma_contactos (cuentarel, email, MAILPGCB, MAILOT, MAILOC) VALUES ('C001', 'a@x', 1, 1, 0), ('C001', 'b@x', 1, 0, 1),"
         " ('C001', 'c@x', 1, NULL, NULL), ('C001', 'd@x', 0, 1, 1), ('C001', '', 1, 1, 1), ('C001', 'a@x', 1, 0, 0);"
         "INSERT INTO MA_CUENTASADIC (CODIGO, Mail) VALUES ('C001', 'cuenta@x;'), ('C002', 'una@x; otra@x '), ('C003', 'f@x;');"
-        "INSERT INTO ma_contactos (cuenta, email, MAILPGCB, MAILOT, MAILOC) VALUES ('C003', 'g@x', 1, 0, 0);"));
+        "INSERT INTO ma_contactos (cuentarel, email, MAILPGCB, MAILOT, MAILOC) VALUES ('C003', 'g@x', 1, 0, 0);"));
     struct Caso {
         const char* tc;
         const char* cuenta;
