@@ -86,6 +86,9 @@ public:
     virtual ~FilasDiferidas() = default;
     virtual int Filas() const = 0;
     virtual QVariant Valor(int fila, int columna) const = 0;
+    // The same value with dates and times without a time zone (UTC spec,
+    // same day and time), for readers that only show them.
+    virtual QVariant ValorSinZona(int fila, int columna) const { return Valor(fila, columna); }
 };
 
 // The outcome of one statement text: rows (when it returns any) and the number
@@ -103,6 +106,9 @@ struct Resultado {
     }
     QVariant Valor(int fila, int columna) const {
         return Diferidas ? Diferidas->Valor(fila, columna) : Valores[qsizetype(fila) * Columnas.size() + columna];
+    }
+    QVariant ValorSinZona(int fila, int columna) const {
+        return Diferidas ? Diferidas->ValorSinZona(fila, columna) : Valores[qsizetype(fila) * Columnas.size() + columna];
     }
 };
 

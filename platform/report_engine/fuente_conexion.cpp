@@ -17,7 +17,7 @@ public:
         if (actual_ >= r_.Filas()) return false;
         const int n = columnas_.size();
         fila.resize(n);
-        for (int i = 0; i < n; ++i) fila[i] = r_.Valor(actual_, i);
+        for (int i = 0; i < n; ++i) fila[i] = r_.ValorSinZona(actual_, i);  // shown only: no zone look-up per date
         ++actual_;
         return true;
     }
