@@ -119,6 +119,16 @@ enum class Operacion {
     IniciarTransaccion, ConfirmarTransaccion, DeshacerTransaccion, Esquema
 };
 
+// Forward-only rows of one statement, read from the database as they are
+// asked for, with dates and times without a zone (readers that only show them).
+class CursorFilas {
+public:
+    virtual ~CursorFilas() = default;
+    virtual const QVector<Columna>& Columnas() const = 0;
+    // Fills `fila` with the next row; false at the end. Failures throw.
+    virtual bool Siguiente(QVariantList& fila) = 0;
+};
+
 class ConexionBackend {
 public:
     virtual ~ConexionBackend() = default;
@@ -132,6 +142,9 @@ public:
     virtual Resultado Ejecutar(const QString& sql, int tiempoSegundos) = 0;
     // Runs one statement already in this backend's dialect with positional "?" parameters.
     virtual Resultado EjecutarParametros(const QString& sql, const QVector<QVariant>& parametros) = 0;
+    // The same statement read row by row; the default reads it whole first.
+    // The cursor must not outlive the connection's open state.
+    virtual std::unique_ptr<CursorFilas> AbrirCursor(const QString& sql, const QVector<QVariant>& parametros);
     virtual void IniciarTransaccion() = 0;
     virtual void ConfirmarTransaccion() = 0;
     virtual void DeshacerTransaccion() = 0;

@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -503,6 +504,53 @@ void Enlazar(sqlite3_stmt* st, int i, const QVariant& v) {
 
 QAtomicInt contadorConexiones;
 
+// A statement stepped as its rows are asked for. The connection finalizes it
+// when it closes first, so a cursor never reads a closed database.
+struct SentenciaAbierta {
+    sqlite3* h = nullptr;
+    sqlite3_stmt* st = nullptr;
+    void Finalizar() {
+        if (st) sqlite3_finalize(st);
+        st = nullptr;
+    }
+    ~SentenciaAbierta() { Finalizar(); }
+};
+
+class CursorSQLite : public CursorFilas {
+public:
+    CursorSQLite(std::shared_ptr<SentenciaAbierta> s, QVector<Columna> columnas, QVector<Declarado> decl, QString sql)
+        : s_(std::move(s)), columnas_(std::move(columnas)), decl_(std::move(decl)), sql_(std::move(sql)) {
+        fechas_.sinZona = true;
+    }
+    const QVector<Columna>& Columnas() const override { return columnas_; }
+    bool Siguiente(QVariantList& fila) override {
+        if (fin_) return false;
+        if (!s_->st) throw ErrorDe(Error{err::Fallo, QStringLiteral("La conexión con la base de datos no está abierta."), QStringLiteral("08003"), 0, QStringLiteral("SQLite")});
+        const int rc = sqlite3_step(s_->st);
+        if (rc == SQLITE_DONE) {
+            fin_ = true;
+            s_->Finalizar();
+            return false;
+        }
+        if (rc != SQLITE_ROW) {
+            fin_ = true;
+            s_->Finalizar();
+            LanzaSQLite(s_->h, rc, sql_);
+        }
+        const int n = int(decl_.size());
+        fila.resize(n);
+        for (int i = 0; i < n; ++i) fila[i] = Leer(s_->st, i, decl_[i], &fechas_);
+        return true;
+    }
+private:
+    std::shared_ptr<SentenciaAbierta> s_;
+    QVector<Columna> columnas_;
+    QVector<Declarado> decl_;
+    QString sql_;
+    CacheFechas fechas_;
+    bool fin_ = false;
+};
+
 class BackendSQLite : public ConexionBackend {
 public:
     explicit BackendSQLite(TipoBackend tipo) : tipo_(tipo), dialecto_(CrearDialecto(tipo)) {}
@@ -592,6 +640,31 @@ public:
     Resultado EjecutarParametros(const QString& sql, const QVector<QVariant>& p) override {
         Usable();
         return Correr(sql, &p, sql);
+    }
+
+    std::unique_ptr<CursorFilas> AbrirCursor(const QString& sql, const QVector<QVariant>& p) override {
+        Usable();
+        const QByteArray texto = sql.toUtf8();
+        auto s = std::make_shared<SentenciaAbierta>();
+        s->h = h_;
+        const char* resto = nullptr;
+        const int rc = sqlite3_prepare_v2(h_, texto.constData(), int(texto.size()), &s->st, &resto);
+        if (rc != SQLITE_OK) LanzaSQLite(h_, rc, sql);
+        if (!s->st || HaySentencia(resto, texto.constData() + texto.size()) || sqlite3_column_count(s->st) == 0)
+            return ConexionBackend::AbrirCursor(sql, p);   // not one SELECT: run it as any other text
+        for (int i = 0; i < p.size(); ++i) Enlazar(s->st, i + 1, p[i]);
+        const int nc = sqlite3_column_count(s->st);
+        QVector<Columna> columnas(nc);
+        QVector<Declarado> decl(nc);
+        for (int i = 0; i < nc; ++i) {
+            decl[i] = DeTipo(sqlite3_column_decltype(s->st, i));
+            columnas[i].Nombre = QString::fromUtf8(sqlite3_column_name(s->st, i));
+            columnas[i].Tipo = decl[i].tipo;
+            columnas[i].Tamano = decl[i].tamano;
+        }
+        abiertas_.erase(std::remove_if(abiertas_.begin(), abiertas_.end(), [](const auto& w) { return w.expired(); }), abiertas_.end());
+        abiertas_.push_back(s);
+        return std::make_unique<CursorSQLite>(std::move(s), std::move(columnas), std::move(decl), sql);
     }
 
     void IniciarTransaccion() override {
@@ -827,6 +900,9 @@ private:
     }
 
     void Soltar() {
+        for (const auto& w : abiertas_)
+            if (auto s = w.lock()) s->Finalizar();
+        abiertas_.clear();
         SoltarPreparadas();
         if (!nombre_.isEmpty()) {
             {
@@ -848,6 +924,7 @@ private:
     long nivel_ = 0;
     QHash<QString, QSet<QString>> fechas_;
     QHash<QByteArray, sqlite3_stmt*> preparadas_;   // parameterised statements kept prepared
+    std::vector<std::weak_ptr<SentenciaAbierta>> abiertas_;   // cursors' statements
     bool todasLasFechas_ = false;
     QSet<QString> fechasEnAlguna_, columnasConocidas_;
 };

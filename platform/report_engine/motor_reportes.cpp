@@ -61,7 +61,9 @@ void ExportarReporte(const QString& archivoReporte, const QString& destino, int 
     {
         DatosGuardados datos(archivoReporte);
         t = TrabajoGuardado(datos, archivoReporte);
-        total = ContarPaginas(t, datos);
+        // Counted by the run that saved it; an older file is counted here.
+        total = DatosGuardados::PaginasGuardadas(archivoReporte);
+        if (total <= 0) total = ContarPaginas(t, datos);
     }
     QSaveFile f(destino);
     if (!f.open(QIODevice::WriteOnly)) falla(errrpt::Archivo, QStringLiteral("No se pudo crear el archivo \"%1\".").arg(destino));

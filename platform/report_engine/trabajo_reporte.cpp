@@ -199,7 +199,7 @@ int PrimeraPasada(TrabajoReporte& trabajo, QIODevice& grabacion, const AvisoProg
     DatosGrabados grabador(trabajo.Filas(), grabacion, trabajo.Cabecera());
     const int paginas = ContarPaginas(trabajo.Datos(), grabador, progreso);
     auto* archivo = qobject_cast<QFileDevice*>(&grabacion);
-    if (!grabador.Terminar() || (archivo && !archivo->flush()))
+    if (!grabador.Terminar(paginas) || (archivo && !archivo->flush()))
         falla(errrpt::Archivo, QStringLiteral("No se pudo escribir los datos del reporte."));
     return paginas;
 }
