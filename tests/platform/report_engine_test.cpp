@@ -126,6 +126,25 @@ TEST_F(Motor, SavedReportKeepsItsPageCountAndOlderFilesAreCounted) {
     EXPECT_TRUE(html.contains(QStringLiteral("Kiosco El Sol")));
 }
 
+TEST_F(Motor, ExportShowsEachPageAndTheOperatorMayCancelIt) {
+    AArchivo(Ruta("guardado.rpt"), 7);
+    ASSERT_TRUE(Resumido());
+    std::vector<std::pair<int, qint64>> avisos;
+    rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("r.pdf"), 31, [&](int etapa, qint64 n) {
+        avisos.emplace_back(etapa, n);
+        return true;
+    });
+    EXPECT_EQ(avisos, (std::vector<std::pair<int, qint64>>{{2, 1}}));
+    EXPECT_TRUE(QFileInfo(Ruta("r.pdf")).size() > 0);
+    try {
+        rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("cancelado.pdf"), 31, [](int, qint64) { return false; });
+        ADD_FAILURE() << "the export was not cancelled";
+    } catch (const rt::ErrorEjecucion& e) {
+        EXPECT_EQ(e.Number, rpt::errrpt::Cancelado);
+    }
+    EXPECT_FALSE(QFileInfo::exists(Ruta("cancelado.pdf")));
+}
+
 TEST_F(Motor, FailedRunsReportTheirCauseAndLeaveNoFile) {
     AArchivo(Ruta("salida.pdf"), 31);
     rt::ErrorEjecucion e = FallaResumido(QStringLiteral("{v_mv_cpte.Cuenta} = 'C001' OR 1=1 --"));
