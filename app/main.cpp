@@ -1,6 +1,7 @@
 #include "app/cableado.h"
 #include "platform/idioma.h"
 #include "report/cierre.h"
+#include "platform/runtime.h"
 #include "report/rp_tolvanes.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 #include <QIcon>
 
 int main(int argc, char** argv) {
+    rt::FijarZonaHorariaDelProceso();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Repartos Pendientes"));
     // Qt's own dialogs and buttons in Spanish.

@@ -2,6 +2,7 @@
 // bare query of the same rows, and how long one keystroke's search takes.
 #include "core/globales.h"
 #include "app/cableado.h"
+#include "platform/runtime.h"
 #include "data/servicios.h"
 #include "data/db_dll.h"
 #include "lookup/acceso_consultas.h"
@@ -223,6 +224,7 @@ BENCHMARK(BM_TecleoSinCoincidencia)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    rt::FijarZonaHorariaDelProceso();  // as the program's main
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "default.warning=false");
     QApplication app(argc, argv);

@@ -12,6 +12,8 @@
 // The databases are built once by demo/generate_demo.py (every voucher pending)
 // into ~/.cache/repartos/bench (XDG_CACHE_HOME is honoured).
 #include "app/cableado.h"
+#include "platform/runtime.h"
+#include "bench/base_demo.h"
 #include "platform/database.h"
 #include "platform/database_backend.h"
 #include "platform/report_engine/fuente_conexion.h"
@@ -308,34 +310,6 @@ double Mediana(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-QString CarpetaCache() {
-    QString base = qEnvironmentVariable("XDG_CACHE_HOME");
-    if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.cache");
-    return base + QStringLiteral("/repartos/bench");
-}
-
-// The demo database with `n` vouchers, every one pending; built once.
-QString Base(int n) {
-    const QString carpeta = CarpetaCache();
-    QDir().mkpath(carpeta);
-    const QString ruta = QDir(carpeta).filePath(QStringLiteral("repartos-%1.db").arg(n));
-    if (QFileInfo::exists(ruta)) return ruta;
-    const QString tmp = ruta + QStringLiteral(".tmp");
-    QFile::remove(tmp);
-    std::fprintf(stderr, "Generando la base de %d comprobantes en %s...\n", n, qPrintable(ruta));
-    const int rc = QProcess::execute(QStringLiteral("/usr/bin/python3"),
-                                     {QStringLiteral(REPARTOS_SOURCE_DIR "/demo/generate_demo.py"), QStringLiteral("--out"), tmp,
-                                      QStringLiteral("--comprobantes"), QString::number(n), QStringLiteral("--hoy"), QStringLiteral("2026-12-16")});
-    if (rc != 0) std::abort();
-    sqlite3* h = nullptr;
-    sqlite3_open(tmp.toUtf8().constData(), &h);
-    db::RegistrarFuncionesSQLite(h);
-    sqlite3_exec(h, "UPDATE MV_CPTE SET EstadoReparto = 'PENDIENTE'", nullptr, nullptr, nullptr);
-    sqlite3_close(h);
-    QFile::rename(tmp, ruta);
-    return ruta;
-}
-
 struct Resultado {
     double programa = 0, directo = 0, picoPrograma = 0, picoDirecto = 0;
     int paginasPrograma = 0, paginasDirecto = 0;
@@ -345,7 +319,7 @@ std::map<std::pair<int, int>, Resultado> gResultados;  // (listing, vouchers)
 void BM_Listado(benchmark::State& state) {
     const int listado = int(state.range(0));
     const int n = int(state.range(1));
-    const QString base = Base(n);
+    const QString base = bench::BaseDemo(n);
     std::vector<double> tp, td, mp, md;
     Corrida p, d;
     for (auto _ : state) {
@@ -382,6 +356,7 @@ QString Argumento(int argc, char** argv, const char* nombre) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    rt::FijarZonaHorariaDelProceso();  // as the program's main
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString solo = Argumento(argc, argv, "solo");
     if (!solo.isEmpty()) {
