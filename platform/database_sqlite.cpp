@@ -504,13 +504,34 @@ void Enlazar(sqlite3_stmt* st, int i, const QVariant& v) {
 
 QAtomicInt contadorConexiones;
 
-// A statement stepped as its rows are asked for. The connection finalizes it
-// when it closes first, so a cursor never reads a closed database.
+// Cursors' statements at rest, by text: a subreport's query, run once per row
+// of its report, is prepared once and bound again each time.
+struct SentenciasLibres {
+    QHash<QByteArray, sqlite3_stmt*> libres;
+    sqlite3_stmt* Tomar(const QByteArray& texto) { return libres.take(texto); }
+    void Dejar(const QByteArray& texto, sqlite3_stmt* st) {
+        if (libres.size() >= 16 || libres.contains(texto)) { sqlite3_finalize(st); return; }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        libres.insert(texto, st);
+    }
+    ~SentenciasLibres() {
+        for (sqlite3_stmt* st : std::as_const(libres)) sqlite3_finalize(st);
+    }
+};
+
+// A statement stepped as its rows are asked for. Done, it goes back to the
+// connection's resting ones; the connection finalizes it when it closes first,
+// so a cursor never reads a closed database.
 struct SentenciaAbierta {
     sqlite3* h = nullptr;
     sqlite3_stmt* st = nullptr;
+    QByteArray texto;
+    std::weak_ptr<SentenciasLibres> libres;
     void Finalizar() {
-        if (st) sqlite3_finalize(st);
+        if (!st) return;
+        if (auto l = libres.lock()) l->Dejar(texto, st);
+        else sqlite3_finalize(st);
         st = nullptr;
     }
     ~SentenciaAbierta() { Finalizar(); }
@@ -647,11 +668,17 @@ public:
         const QByteArray texto = sql.toUtf8();
         auto s = std::make_shared<SentenciaAbierta>();
         s->h = h_;
-        const char* resto = nullptr;
-        const int rc = sqlite3_prepare_v2(h_, texto.constData(), int(texto.size()), &s->st, &resto);
-        if (rc != SQLITE_OK) LanzaSQLite(h_, rc, sql);
-        if (!s->st || HaySentencia(resto, texto.constData() + texto.size()) || sqlite3_column_count(s->st) == 0)
-            return ConexionBackend::AbrirCursor(sql, p);   // not one SELECT: run it as any other text
+        s->texto = texto;
+        if (!libres_) libres_ = std::make_shared<SentenciasLibres>();
+        s->st = libres_->Tomar(texto);
+        if (!s->st) {
+            const char* resto = nullptr;
+            const int rc = sqlite3_prepare_v2(h_, texto.constData(), int(texto.size()), &s->st, &resto);
+            if (rc != SQLITE_OK) LanzaSQLite(h_, rc, sql);
+            if (!s->st || HaySentencia(resto, texto.constData() + texto.size()) || sqlite3_column_count(s->st) == 0)
+                return ConexionBackend::AbrirCursor(sql, p);   // not one SELECT: run it as any other text
+        }
+        s->libres = libres_;
         for (int i = 0; i < p.size(); ++i) Enlazar(s->st, i + 1, p[i]);
         const int nc = sqlite3_column_count(s->st);
         QVector<Columna> columnas(nc);
@@ -900,6 +927,7 @@ private:
     }
 
     void Soltar() {
+        libres_.reset();   // first: statements of open cursors are then finalized, not kept
         for (const auto& w : abiertas_)
             if (auto s = w.lock()) s->Finalizar();
         abiertas_.clear();
@@ -925,6 +953,7 @@ private:
     QHash<QString, QSet<QString>> fechas_;
     QHash<QByteArray, sqlite3_stmt*> preparadas_;   // parameterised statements kept prepared
     std::vector<std::weak_ptr<SentenciaAbierta>> abiertas_;   // cursors' statements
+    std::shared_ptr<SentenciasLibres> libres_;                 // cursors' statements at rest
     bool todasLasFechas_ = false;
     QSet<QString> fechasEnAlguna_, columnasConocidas_;
 };

@@ -82,6 +82,19 @@ TEST(FuenteConexion, RowsStreamWithZonelessDatesAndSurviveAClosedConnection) {
     ASSERT_TRUE(choferes->Siguiente(fila));
     EXPECT_EQ(fila[0].toString().trimmed(), QStringLiteral("6"));
 
+    // A subreport's query, read again and again with other values (its
+    // statement kept and bound anew), also while another run of it is open.
+    const QString porCodigo = QStringLiteral("SELECT Apellido FROM ma_choferes WHERE CODIGO = ?");
+    for (const auto& [codigo, apellido] : {std::pair{"5", "Pérez Juan"}, std::pair{"6", "Ríos Ana"}, std::pair{"7", "Sosa Luis"}}) {
+        auto c1 = fuente.Consultar(porCodigo, {QString::fromUtf8(codigo)});
+        auto c2 = fuente.Consultar(porCodigo, {QStringLiteral("5")});
+        ASSERT_TRUE(c1->Siguiente(fila));
+        EXPECT_EQ(fila[0].toString(), QString::fromUtf8(apellido));
+        ASSERT_TRUE(c2->Siguiente(fila));
+        EXPECT_EQ(fila[0].toString(), QStringLiteral("Pérez Juan"));
+        EXPECT_FALSE(c1->Siguiente(fila));
+    }
+
     // A broken statement is a clear error when it is opened.
     EXPECT_THROW(fuente.Consultar(QStringLiteral("SELECT nada FROM no_existe"), {}), rt::ErrorEjecucion);
 
