@@ -69,7 +69,8 @@ int Programa(const QString& listado, const QString& base, const QString& carpeta
 // Lines at fixed positions, in millimetres as the templates give them.
 class Hoja {
 public:
-    Hoja(const QString& ruta, const QString& titulo) : w_(ruta), titulo_(titulo) {
+    Hoja(const QString& ruta, const QString& titulo, std::vector<std::pair<double, QString>> columnas)
+        : w_(ruta), titulo_(titulo), columnas_(std::move(columnas)) {
         w_.setPageSize(QPageSize(QPageSize::A4));
         w_.setPageMargins(QMarginsF(0, 0, 0, 0));
         p_.begin(&w_);
@@ -97,15 +98,26 @@ private:
     void encabezado() {
         ++paginas_;
         y_ = 10;
+        // The template's page header: company, print date and time, page, title, column titles.
         Texto(0, 0, QStringLiteral("Distribuidora S.A."));
+        Texto(135, 0, QStringLiteral("Fecha: 16/12/2026"));
+        Texto(135, 4, QStringLiteral("Hora: 09:15:00"));
         Texto(135, 8, QStringLiteral("Página %1").arg(paginas_));
         Texto(0, 18, titulo_);
+        p_.drawLine(QPointF(10, y_ + 29), QPointF(200, y_ + 29));
+        for (const auto& c : columnas_) Texto(c.first, 30, c.second);
+        p_.drawLine(QPointF(10, y_ + 35), QPointF(200, y_ + 35));
         y_ = 46;
     }
-    void pie() { p_.drawText(QPointF(10, 283), QStringLiteral("Repartos Pendientes")); }
+    void pie() {
+        p_.drawLine(QPointF(10, 281.5), QPointF(200, 281.5));
+        p_.drawText(QPointF(10, 285.5), QStringLiteral("Repartos Pendientes"));
+        p_.drawText(QPointF(145, 285.5), QStringLiteral("Página %1").arg(paginas_));
+    }
     QPdfWriter w_;
     QPainter p_;
     QString titulo_;
+    std::vector<std::pair<double, QString>> columnas_;
     double y_ = 0;
     int paginas_ = 0;
 };
@@ -138,7 +150,12 @@ int Directo(const QString& listado, const QString& base, const QString& carpeta)
         sqlite3_prepare_v2(h, "SELECT Item, Articulo, Descripcion, Cantidad, Unidad, PrecioUnitario, Importe FROM v_mv_cpteitems "
                               "WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? ORDER BY Item", -1, &items, nullptr) != SQLITE_OK)
         return 2;
-    Hoja hoja(QDir(carpeta).filePath(QStringLiteral("directo.pdf")), QStringLiteral("Repartos Pendientes"));
+    std::vector<std::pair<double, QString>> columnas;
+    if (consolidado) columnas = {{4, QStringLiteral("Artículo")}, {45, QStringLiteral("Descripción")}, {134, QStringLiteral("Unidad")}, {150, QStringLiteral("Cantidad a cargar")}};
+    else if (detallado) columnas = {{0, QStringLiteral("Comprobante")}, {37, QStringLiteral("Fecha")}, {55, QStringLiteral("Cliente")}, {69, QStringLiteral("Razón social")}, {152, QStringLiteral("Importe")}};
+    else columnas = {{0, QStringLiteral("Comprobante")}, {34, QStringLiteral("Fecha")}, {52, QStringLiteral("Cliente")}, {67, QStringLiteral("Razón social")},
+                     {110, QStringLiteral("Localidad")}, {133, QStringLiteral("Bultos")}, {152, QStringLiteral("Importe")}};
+    Hoja hoja(QDir(carpeta).filePath(QStringLiteral("directo.pdf")), QStringLiteral("Repartos Pendientes"), columnas);
     QString chofer, dia, articulo;
     bool primera = true;
     double cantidad = 0, importeDia = 0;
@@ -162,11 +179,17 @@ int Directo(const QString& listado, const QString& base, const QString& carpeta)
         hoja.Texto(152, 0.5, Importe(importeDia));
         hoja.Avanzar(6);
     };
+    double importeChofer = 0;
+    qint64 cuentaChofer = 0;
     auto cierraChofer = [&] {
         hoja.Banda(8);
         hoja.Texto(0, 1.5, QStringLiteral("Total chofer"));
         hoja.Texto(31, 1.5, chofer);
+        hoja.Texto(67, 1.5, QStringLiteral("Comprobantes: %1").arg(cuentaChofer));
+        hoja.Texto(152, 1.5, Importe(importeChofer));
         hoja.Avanzar(8);
+        cuentaChofer = 0;
+        importeChofer = 0;
     };
     while (sqlite3_step(st) == SQLITE_ROW) {
         const QString ch = Col(st, 0);
@@ -205,7 +228,9 @@ int Directo(const QString& listado, const QString& base, const QString& carpeta)
             continue;
         }
         ++cuentaDia;
+        ++cuentaChofer;
         importeDia += sqlite3_column_double(st, 11);
+        importeChofer += sqlite3_column_double(st, 11);
         const double alto = detallado ? 11 : 4.2;
         hoja.Banda(alto);
         const double y0 = hoja.Y();
