@@ -2,6 +2,7 @@
 #include "core/inicio.h"
 #include "platform/idioma.h"
 #include "report/cierre.h"
+#include "platform/runtime.h"
 #include "report/rp_tolvanes.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QIcon>
 
 int main(int argc, char** argv) {
+    rt::FijarZonaHorariaDelProceso();
     QApplication app(argc, argv);
     // Start-up blanks the password of "@Password=" in this memory once read.
     RegistraArgumentosProceso(argc, argv);

@@ -3,6 +3,8 @@
 #include "platform/database.h"
 #include "platform/database_backend.h"
 #include "app/cableado.h"
+#include "platform/runtime.h"
+#include "bench/base_demo.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +15,9 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <sqlite3.h>
+#include <string>
 
 #ifndef REPARTOS_SOURCE_DIR
 #define REPARTOS_SOURCE_DIR "."
@@ -21,42 +25,17 @@
 
 namespace {
 
-constexpr int kFilas = 100000;
-
-// A demo-schema database with kFilas vouchers (built once per run).
-const QString& Base() {
-    static QTemporaryDir dir;
-    static QString ruta;
-    if (!ruta.isEmpty()) return ruta;
-    ruta = dir.filePath(QStringLiteral("bench.db"));
-    QString esquema;
-    for (const QString& p : {QStringLiteral(REPARTOS_SOURCE_DIR "/demo/schema.sql"), QStringLiteral("demo/schema.sql"),
-                             QStringLiteral("../demo/schema.sql")}) {
-        QFile f(p);
-        if (f.open(QIODevice::ReadOnly)) { esquema = QString::fromUtf8(f.readAll()); break; }
-    }
-    const QString datos = QStringLiteral(R"(
-        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 12)
-        INSERT INTO MA_CHOFERES (CODIGO, Apellido) SELECT printf('%-4d', i), 'Chofer ' || i FROM n;
-        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)
-        INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, DOMICILIO, LOCALIDAD, TELEFONO)
-        SELECT printf('%06d', i), 'Corralón Cliente ' || i, 'San Martín ' || (i * 7), 'Rosario', '(0341) 448-' || (1000 + i) FROM n;
-        WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1)
-        INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, IDCOMPLEMENTO, Fecha, FechaEstInicio, Cuenta, chofer, UNEGOCIO, EstadoReparto, Importe, Bultos)
-        SELECT 'FC  ', printf('0001%08dA', i), 0, datetime('2026-07-01', '+' || (i % 160) || ' days'),
-               date('2026-07-01', '+' || (i % 170) || ' days') || ' 00:00:00', printf('%06d', 1 + i % 400),
-               printf('%-4d', 1 + i % 12), '1   ', CASE WHEN i % 5 = 0 THEN 'PENDIENTE' ELSE 'ENTREGADO' END,
-               (i % 997) * 13.25, 1 + i % 9 FROM n;
-    )").arg(kFilas);
-    db::CrearBaseSQLite(ruta, esquema + datos);
-    return ruta;
-}
+// The recordset walk over the demo database (demo/generate_demo.py, its
+// collation and its spread of dates and times) of 1k, 10k and 100k vouchers,
+// against plain QSqlQuery over the same file in the same run; several rounds
+// each, the medians compared at the end. `--millon` adds 1M vouchers.
+std::map<std::pair<std::string, long>, double> gMedianas;  // (benchmark, rows) -> median ms
 
 const QString kConsulta = QStringLiteral("SELECT * FROM v_mv_cpte");
 
 void BM_RecordsetVista(benchmark::State& st) {
     db::Connection cn;
-    cn.Open(QStringLiteral("Provider=SQLOLEDB;Server=sqlite;Database=%1").arg(Base()));
+    cn.Open(QStringLiteral("Provider=SQLOLEDB;Server=sqlite;Database=%1").arg(bench::BaseDemo(int(st.range(0)))));
     long filas = 0;
     for (auto _ : st) {
         db::Recordset rs;
@@ -72,12 +51,12 @@ void BM_RecordsetVista(benchmark::State& st) {
     }
     st.counters["filas"] = double(filas);
 }
-BENCHMARK(BM_RecordsetVista)->Unit(benchmark::kMillisecond);
+
 
 void BM_QSqlQueryVista(benchmark::State& st) {
     {
         QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-directo"));
-        base.setDatabaseName(Base());
+        base.setDatabaseName(bench::BaseDemo(int(st.range(0))));
         base.open();
         sqlite3* h = *static_cast<sqlite3* const*>(base.driver()->handle().data());
         db::RegistrarFuncionesSQLite(h);   // the same collation, so both read the same way
@@ -97,7 +76,7 @@ void BM_QSqlQueryVista(benchmark::State& st) {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench-directo"));
 }
-BENCHMARK(BM_QSqlQueryVista)->Unit(benchmark::kMillisecond);
+
 
 void BM_TraduccionSentencia(benchmark::State& st) {
     const QString sql = QStringLiteral(
@@ -111,11 +90,45 @@ BENCHMARK(BM_TraduccionSentencia)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
+// Keeps the median of each walk for the ratio printed at the end.
+class Reportero : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.aggregate_name == "median") {
+                const std::string n = r.run_name.function_name;
+                gMedianas[{n, long(r.run_name.args.empty() ? 0 : std::stol(r.run_name.args))}] = r.GetAdjustedRealTime();
+            }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
 int main(int argc, char** argv) {
+    rt::FijarZonaHorariaDelProceso();  // as the program's main
     QCoreApplication app(argc, argv);
     cableado::CableaPrograma();
-    ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
+    std::vector<long> tamanos = {1000, 10000, 100000};
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--millon") tamanos.push_back(1000000);
+        else args.push_back(argv[i]);
+    }
+    for (long n : tamanos) {
+        // Our layer first, then the bare query, each several rounds: the medians are compared.
+        benchmark::RegisterBenchmark("BM_RecordsetVista", BM_RecordsetVista)->Arg(n)->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)->ReportAggregatesOnly(true);
+        benchmark::RegisterBenchmark("BM_QSqlQueryVista", BM_QSqlQueryVista)->Arg(n)->Unit(benchmark::kMillisecond)
+            ->Repetitions(5)->ReportAggregatesOnly(true);
+    }
+    int n = int(args.size());
+    ::benchmark::Initialize(&n, args.data());
+    Reportero r;
+    ::benchmark::RunSpecifiedBenchmarks(&r);
     ::benchmark::Shutdown();
+    std::printf("\nfilas      Recordset / QSqlQuery (medianas)   meta\n");
+    for (long t : tamanos) {
+        const double a = gMedianas[{"BM_RecordsetVista", t}], b = gMedianas[{"BM_QSqlQueryVista", t}];
+        if (a > 0 && b > 0) std::printf("%-10ld %8.2f                            <= 1.0 %s\n", t, a / b, t >= 100000 ? (a / b <= 1.0 ? "ok" : "NO") : "");
+    }
     return 0;
 }

@@ -1,13 +1,18 @@
-// The list dialog over 100,000 clients: how long until it is ready, against the
-// bare query of the same rows, and how long one keystroke's search takes.
+// The list dialog over 100,000 clients of the demo schema (its CI collation on
+// every text column): how long until it is ready, against the bare query of
+// the same rows through plain QSqlQuery (the collation registered, nothing of
+// ours besides), and how long one keystroke's search takes. The ratios and
+// their goals are printed at the end.
 #include "core/globales.h"
 #include "app/cableado.h"
+#include "platform/runtime.h"
 #include "data/servicios.h"
 #include "data/db_dll.h"
 #include "lookup/acceso_consultas.h"
 #include "lookup/lib_frmcons3.h"
 #include "lookup/modelo_consulta.h"
 #include "platform/database.h"
+#include "platform/database_backend.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -16,7 +21,13 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <QFile>
+#include <QSqlDriver>
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <sqlite3.h>
+#include <string>
 
 namespace {
 
@@ -43,13 +54,16 @@ struct Base {
     Base() {
         ruta = dir.filePath(QStringLiteral("clientes.db"));
         {
+            QFile esquema(QStringLiteral(REPARTOS_SOURCE_DIR "/demo/schema.sql"));
+            esquema.open(QIODevice::ReadOnly);
+            db::CrearBaseSQLite(ruta, QString::fromUtf8(esquema.readAll()));
             auto q = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("carga"));
             q.setDatabaseName(ruta);
             q.open();
+            db::RegistrarFuncionesSQLite(*static_cast<sqlite3* const*>(q.driver()->handle().data()));
             QSqlQuery s(q);
-            s.exec(QStringLiteral("CREATE TABLE VT_CLIENTES (CODIGO VARCHAR(10), RAZON_SOCIAL VARCHAR(60), CONTACTO VARCHAR(40), DADA_DE_BAJA INTEGER)"));
             q.transaction();
-            s.prepare(QStringLiteral("INSERT INTO VT_CLIENTES VALUES (?,?,?,0)"));
+            s.prepare(QStringLiteral("INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, CONTACTO, Dada_De_Baja) VALUES (?,?,?,0)"));
             const char* rubros[] = {"Almacén", "Distribuidora", "Ferretería", "Kiosco", "Panadería", "Supermercado", "Farmacia", "Librería"};
             const char* calles[] = {"Mitre", "Belgrano", "Sarmiento", "Rivadavia", "San Martín", "Urquiza", "Alem", "Moreno"};
             for (int i = 0; i < kClientes; ++i) {
@@ -114,8 +128,8 @@ Base& base() {
     return b;
 }
 
-// The bare query: every field of every row read once, through the database object.
-void BM_ConsultaPura(benchmark::State& st) {
+// The same query through our database object: where the layer's own cost shows.
+void BM_ConsultaCapa(benchmark::State& st) {
     base();
     for (auto _ : st) {
         db::Recordset rs;
@@ -130,7 +144,7 @@ void BM_ConsultaPura(benchmark::State& st) {
         if (n != kClientes) st.SkipWithError("filas de menos");
     }
 }
-BENCHMARK(BM_ConsultaPura)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsultaCapa)->Unit(benchmark::kMillisecond);
 
 // The dialog loaded and shown, ready for the operator.
 void dialogoListo(benchmark::State& st, const QString& sql, bool ordenar) {
@@ -160,11 +174,13 @@ AccesoQt& accesoQt() {
         r.db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("qt"));
         r.db.setDatabaseName(base().ruta);
         r.db.open();
+        db::RegistrarFuncionesSQLite(*static_cast<sqlite3* const*>(r.db.driver()->handle().data()));  // the schema's collation
         return r;
     }();
     return a;
 }
 
+// The bare query: every field of every row read once with plain QSqlQuery.
 void BM_ConsultaPuraQt(benchmark::State& st) {
     auto& a = accesoQt();
     for (auto _ : st) {
@@ -220,9 +236,21 @@ void BM_TecleoSinCoincidencia(benchmark::State& st) {
 }
 BENCHMARK(BM_TecleoSinCoincidencia)->Unit(benchmark::kMillisecond);
 
+std::map<std::string, double> gTiempos;  // benchmark -> ms
+
+// Keeps each benchmark's time for the ratios printed at the end.
+class Reportero : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) gTiempos[r.run_name.function_name] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    rt::FijarZonaHorariaDelProceso();  // as the program's main
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "default.warning=false");
     QApplication app(argc, argv);
@@ -230,7 +258,18 @@ int main(int argc, char** argv) {
     servicios::Registra<Ajustes>(std::make_shared<AjustesVacios>());  // every key missing
     benchmark::Initialize(&argc, argv);
     base();  // the 100,000 clients are written before any timing
-    benchmark::RunSpecifiedBenchmarks();
+    Reportero r;
+    benchmark::RunSpecifiedBenchmarks(&r);
     benchmark::Shutdown();
+    const double bare = gTiempos["BM_ConsultaPuraQt"];
+    auto razon = [&](const char* n, const char* que) {
+        const double t = gTiempos[n];
+        if (t > 0 && bare > 0) std::printf("%-45s %6.2f x la consulta pura   meta <= 1.5 %s\n", que, t / bare, t / bare <= 1.5 ? "ok" : "NO");
+    };
+    std::printf("\n");
+    razon("BM_DialogoListo", "lista lista, orden de la base");
+    razon("BM_DialogoListoOrdenEnGrilla", "lista lista, orden de la grilla");
+    for (const char* n : {"BM_TecleoBusqueda", "BM_TecleoSinCoincidencia"})
+        if (gTiempos.count(n)) std::printf("%-45s %6.2f ms                    meta < 20 ms %s\n", n, gTiempos[n], gTiempos[n] < 20 ? "ok" : "NO");
     return 0;
 }

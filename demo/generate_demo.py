@@ -210,6 +210,9 @@ def modulos():
     return res
 
 
+RESERVADOS = {("RM", "000100000801R")}
+
+
 def generar(ruta, comprobantes, semilla, hoy):
     r = random.Random(semilla)
     if os.path.exists(ruta):
@@ -288,6 +291,9 @@ def generar(ruta, comprobantes, semilla, hoy):
         tc, letra = r.choice([("FC", "A"), ("FC", "B"), ("RM", "R")])
         pv = r.choice([1, 1, 1, 2])
         numeros[(tc, letra, pv)] = numeros.get((tc, letra, pv), 0) + 1
+        # Numbers the subsystems' fixed vouchers use (big databases reach them).
+        while (tc, f"{pv:04d}{numeros[(tc, letra, pv)]:08d}{letra}") in RESERVADOS:
+            numeros[(tc, letra, pv)] += 1
         idc = f"{pv:04d}{numeros[(tc, letra, pv)]:08d}{letra}"
         compromiso = dt.datetime.combine((fecha + dt.timedelta(days=r.randint(0, 12))).date(), dt.time(0, 0))
         entregado = compromiso.date() < hoy - dt.timedelta(days=2) and r.random() < 0.9

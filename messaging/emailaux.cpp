@@ -5,7 +5,9 @@
 #include "messaging/servicios.h"
 #include "platform/database.h"
 #include "platform/inhouse/windows1252.h"
+#include "platform/report_engine/datos_reporte.h"
 #include "platform/report_engine/motor_reportes.h"
+#include "platform/report_engine/progreso.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
@@ -63,8 +65,12 @@ bool ExportarArchivo(const QString& ArchivoReporte, const QString& ArchivoDestin
     });
     bool exportado = false;
     manejador([&] {
-        servicios::De<mensajeria::ExportacionReportes>().Exporta(ArchivoReporte, ArchivoDestino, Formato);
-        exportado = true;
+        try {
+            servicios::De<mensajeria::ExportacionReportes>().Exporta(ArchivoReporte, ArchivoDestino, Formato);
+            exportado = true;
+        } catch (const rt::ErrorEjecucion& e) {
+            if (e.Number != rpt::errrpt::Cancelado) throw;  // the operator's own cancel needs no error box
+        }
     });
     return exportado && QFileInfo(ArchivoDestino).size() > 0;
 }
@@ -143,7 +149,10 @@ void GeneraEstiloCSS(const QString& CarpetaCSS) {
 namespace mensajeria {
 
 void ExportacionPrograma::Exporta(const QString& reporte, const QString& destino, long formato) {
-    rpt::ExportarReporte(reporte, destino, int(formato));
+    // A long report takes a while to convert: the operator sees it and may cancel.
+    rpt::DialogoProgreso progreso(QStringLiteral("Exportación del reporte"));
+    const int total = rpt::DatosGuardados::PaginasGuardadas(reporte);
+    rpt::ExportarReporte(reporte, destino, int(formato), [&](int etapa, qint64 n) { return progreso(etapa, n, total); });
 }
 
 }  // namespace mensajeria

@@ -380,6 +380,32 @@ ErrorProveedor::ErrorProveedor(QVector<Error> entradas)
                                             : ErrorDe(entradas.first())),
       Entradas(std::move(entradas)) {}
 
+// ---- cursors ----------------------------------------------------------------------------
+
+namespace {
+// Walks a result already read whole.
+class CursorResultado : public CursorFilas {
+public:
+    explicit CursorResultado(Resultado r) : r_(std::move(r)) {}
+    const QVector<Columna>& Columnas() const override { return r_.Columnas; }
+    bool Siguiente(QVariantList& fila) override {
+        if (actual_ >= r_.Filas()) return false;
+        const int n = int(r_.Columnas.size());
+        fila.resize(n);
+        for (int i = 0; i < n; ++i) fila[i] = r_.ValorSinZona(actual_, i);
+        ++actual_;
+        return true;
+    }
+private:
+    Resultado r_;
+    int actual_ = 0;
+};
+}  // namespace
+
+std::unique_ptr<CursorFilas> ConexionBackend::AbrirCursor(const QString& sql, const QVector<QVariant>& parametros) {
+    return std::make_unique<CursorResultado>(EjecutarParametros(sql, parametros));
+}
+
 // ---- factory ----------------------------------------------------------------------------
 
 namespace {

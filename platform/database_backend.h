@@ -86,6 +86,9 @@ public:
     virtual ~FilasDiferidas() = default;
     virtual int Filas() const = 0;
     virtual QVariant Valor(int fila, int columna) const = 0;
+    // The same value with dates and times without a time zone (UTC spec,
+    // same day and time), for readers that only show them.
+    virtual QVariant ValorSinZona(int fila, int columna) const { return Valor(fila, columna); }
 };
 
 // The outcome of one statement text: rows (when it returns any) and the number
@@ -104,6 +107,9 @@ struct Resultado {
     QVariant Valor(int fila, int columna) const {
         return Diferidas ? Diferidas->Valor(fila, columna) : Valores[qsizetype(fila) * Columnas.size() + columna];
     }
+    QVariant ValorSinZona(int fila, int columna) const {
+        return Diferidas ? Diferidas->ValorSinZona(fila, columna) : Valores[qsizetype(fila) * Columnas.size() + columna];
+    }
 };
 
 // The operations a Connection or Recordset is about to carry out; a backend may
@@ -111,6 +117,16 @@ struct Resultado {
 enum class Operacion {
     Abrir, Cerrar, Ejecutar, AbrirRecordset, CerrarRecordset, Actualizar, Borrar,
     IniciarTransaccion, ConfirmarTransaccion, DeshacerTransaccion, Esquema
+};
+
+// Forward-only rows of one statement, read from the database as they are
+// asked for, with dates and times without a zone (readers that only show them).
+class CursorFilas {
+public:
+    virtual ~CursorFilas() = default;
+    virtual const QVector<Columna>& Columnas() const = 0;
+    // Fills `fila` with the next row; false at the end. Failures throw.
+    virtual bool Siguiente(QVariantList& fila) = 0;
 };
 
 class ConexionBackend {
@@ -126,6 +142,9 @@ public:
     virtual Resultado Ejecutar(const QString& sql, int tiempoSegundos) = 0;
     // Runs one statement already in this backend's dialect with positional "?" parameters.
     virtual Resultado EjecutarParametros(const QString& sql, const QVector<QVariant>& parametros) = 0;
+    // The same statement read row by row; the default reads it whole first.
+    // The cursor must not outlive the connection's open state.
+    virtual std::unique_ptr<CursorFilas> AbrirCursor(const QString& sql, const QVector<QVariant>& parametros);
     virtual void IniciarTransaccion() = 0;
     virtual void ConfirmarTransaccion() = 0;
     virtual void DeshacerTransaccion() = 0;

@@ -14,6 +14,7 @@
 #include <QSqlError>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -98,25 +99,40 @@ namespace {
 
 // ---- collation and functions --------------------------------------------------------------
 
+// The next character of UTF-8 text when it lies in Latin-1 and folds to one
+// UTF-16 unit, case folded; -1 for any other character (full folding needed).
+inline int SiguienteLatin1Plegado(const unsigned char* p, int n, int& i) {
+    int c = p[i];
+    if (c < 0x80) {
+        ++i;
+        return c >= 'A' && c <= 'Z' ? c + 32 : c;
+    }
+    if ((c != 0xC2 && c != 0xC3) || i + 1 >= n || (p[i + 1] & 0xC0) != 0x80) return -1;
+    c = ((c & 0x1F) << 6) | (p[i + 1] & 0x3F);
+    if (c == 0xDF) return -1;                 // ß folds to "ss"
+    i += 2;
+    if (c == 0xB5) return 0x3BC;              // µ folds to Greek mu
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+    return c;
+}
+
 // Case folded, trailing blanks ignored (SQL Server's default comparison).
 int CompararCI(void*, int n1, const void* p1, int n2, const void* p2) {
     auto a = static_cast<const unsigned char*>(p1);
     auto b = static_cast<const unsigned char*>(p2);
     while (n1 > 0 && a[n1 - 1] == ' ') --n1;
     while (n2 > 0 && b[n2 - 1] == ' ') --n2;
-    bool ascii = true;
-    for (int i = 0; i < n1 && ascii; ++i) ascii = a[i] < 0x80;
-    for (int i = 0; i < n2 && ascii; ++i) ascii = b[i] < 0x80;
-    if (ascii) {
-        const int n = std::min(n1, n2);
-        for (int i = 0; i < n; ++i) {
-            int x = a[i], y = b[i];
-            if (x >= 'A' && x <= 'Z') x += 32;
-            if (y >= 'A' && y <= 'Z') y += 32;
-            if (x != y) return x < y ? -1 : 1;
-        }
-        return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+    // Most texts are Latin-1: folded character by character without building
+    // strings. The first difference decides, as in the folded comparison.
+    int i = 0, j = 0;
+    bool completo = false;
+    while (i < n1 && j < n2) {
+        const int x = SiguienteLatin1Plegado(a, n1, i);
+        const int y = SiguienteLatin1Plegado(b, n2, j);
+        if (x < 0 || y < 0) { completo = true; break; }
+        if (x != y) return x < y ? -1 : 1;
     }
+    if (!completo) return i < n1 ? 1 : (j < n2 ? -1 : 0);
     const QString x = QString::fromUtf8(reinterpret_cast<const char*>(a), n1).toCaseFolded();
     const QString y = QString::fromUtf8(reinterpret_cast<const char*>(b), n2).toCaseFolded();
     return x.compare(y);
@@ -344,9 +360,13 @@ Declarado DeTipo(const char* decl) {
 
 // Building a local-time QDateTime asks the C library for the zone each time;
 // result sets repeat their dates, so each statement keeps the ones it built.
+// Readers that only show dates (the report engine) take them without a zone:
+// the same day and time, no look-up at all.
 struct CacheFechas {
     QHash<qint64, QDateTime> m;
+    bool sinZona = false;
     QDateTime Obtener(int y, int mo, int d, int h, int mi, int s) {
+        if (sinZona) return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
         const qint64 k = ((((qint64(y) * 13 + mo) * 32 + d) * 24 + h) * 60 + mi) * 60 + s;
         auto it = m.constFind(k);
         if (it != m.constEnd()) return *it;
@@ -433,17 +453,19 @@ public:
     };
     explicit FilasSQLite(QVector<Declarado> d) : decl_(std::move(d)), nc_(int(decl_.size())) {}
     int Filas() const override { return nc_ ? int(total_ / nc_) : 0; }
-    QVariant Valor(int fila, int col) const override {
+    QVariant Valor(int fila, int col) const override { return valor(fila, col, cache_); }
+    QVariant ValorSinZona(int fila, int col) const override { return valor(fila, col, sinZona_); }
+    QVariant valor(int fila, int col, CacheFechas& cache) const {
         const qsizetype i = qsizetype(fila) * nc_ + col;
         const Celda& c = celdas_[size_t(i >> kBitsBloque)][size_t(i & (kCeldasBloque - 1))];
         const Declarado& d = decl_[col];
         switch (c.tipo) {
-            case SQLITE_INTEGER: return Convertir(c.tipo, c.v, 0, nullptr, 0, d, &cache_);
-            case SQLITE_FLOAT: { double x; memcpy(&x, &c.v, sizeof x); return Convertir(c.tipo, 0, x, nullptr, 0, d, &cache_); }
+            case SQLITE_INTEGER: return Convertir(c.tipo, c.v, 0, nullptr, 0, d, &cache);
+            case SQLITE_FLOAT: { double x; memcpy(&x, &c.v, sizeof x); return Convertir(c.tipo, 0, x, nullptr, 0, d, &cache); }
             case SQLITE_NULL: return rt::Null();
             default: {
                 auto p = reinterpret_cast<const unsigned char*>(datos_[size_t(c.v >> 32)].get()) + (c.v & 0xffffffff);
-                return Convertir(c.tipo, 0, 0, p, int(c.largo), d, &cache_);
+                return Convertir(c.tipo, 0, 0, p, int(c.largo), d, &cache);
             }
         }
     }
@@ -486,6 +508,7 @@ private:
     std::vector<std::unique_ptr<char[]>> datos_;
     size_t usado_ = 0, capacidad_ = 0;
     mutable CacheFechas cache_;
+    mutable CacheFechas sinZona_{{}, true};
 };
 
 void Enlazar(sqlite3_stmt* st, int i, const QVariant& v) {
@@ -521,6 +544,74 @@ void Enlazar(sqlite3_stmt* st, int i, const QVariant& v) {
 }
 
 QAtomicInt contadorConexiones;
+
+// Cursors' statements at rest, by text: a subreport's query, run once per row
+// of its report, is prepared once and bound again each time.
+struct SentenciasLibres {
+    QHash<QByteArray, sqlite3_stmt*> libres;
+    sqlite3_stmt* Tomar(const QByteArray& texto) { return libres.take(texto); }
+    void Dejar(const QByteArray& texto, sqlite3_stmt* st) {
+        if (libres.size() >= 16 || libres.contains(texto)) { sqlite3_finalize(st); return; }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        libres.insert(texto, st);
+    }
+    ~SentenciasLibres() {
+        for (sqlite3_stmt* st : std::as_const(libres)) sqlite3_finalize(st);
+    }
+};
+
+// A statement stepped as its rows are asked for. Done, it goes back to the
+// connection's resting ones; the connection finalizes it when it closes first,
+// so a cursor never reads a closed database.
+struct SentenciaAbierta {
+    sqlite3* h = nullptr;
+    sqlite3_stmt* st = nullptr;
+    QByteArray texto;
+    std::weak_ptr<SentenciasLibres> libres;
+    void Finalizar() {
+        if (!st) return;
+        if (auto l = libres.lock()) l->Dejar(texto, st);
+        else sqlite3_finalize(st);
+        st = nullptr;
+    }
+    ~SentenciaAbierta() { Finalizar(); }
+};
+
+class CursorSQLite : public CursorFilas {
+public:
+    CursorSQLite(std::shared_ptr<SentenciaAbierta> s, QVector<Columna> columnas, QVector<Declarado> decl, QString sql)
+        : s_(std::move(s)), columnas_(std::move(columnas)), decl_(std::move(decl)), sql_(std::move(sql)) {
+        fechas_.sinZona = true;
+    }
+    const QVector<Columna>& Columnas() const override { return columnas_; }
+    bool Siguiente(QVariantList& fila) override {
+        if (fin_) return false;
+        if (!s_->st) throw ErrorDe(Error{err::Fallo, QStringLiteral("La conexión con la base de datos no está abierta."), QStringLiteral("08003"), 0, QStringLiteral("SQLite")});
+        const int rc = sqlite3_step(s_->st);
+        if (rc == SQLITE_DONE) {
+            fin_ = true;
+            s_->Finalizar();
+            return false;
+        }
+        if (rc != SQLITE_ROW) {
+            fin_ = true;
+            s_->Finalizar();
+            LanzaSQLite(s_->h, rc, sql_);
+        }
+        const int n = int(decl_.size());
+        fila.resize(n);
+        for (int i = 0; i < n; ++i) fila[i] = Leer(s_->st, i, decl_[i], &fechas_);
+        return true;
+    }
+private:
+    std::shared_ptr<SentenciaAbierta> s_;
+    QVector<Columna> columnas_;
+    QVector<Declarado> decl_;
+    QString sql_;
+    CacheFechas fechas_;
+    bool fin_ = false;
+};
 
 class BackendSQLite : public ConexionBackend {
 public:
@@ -611,6 +702,37 @@ public:
     Resultado EjecutarParametros(const QString& sql, const QVector<QVariant>& p) override {
         Usable();
         return Correr(sql, &p, sql);
+    }
+
+    std::unique_ptr<CursorFilas> AbrirCursor(const QString& sql, const QVector<QVariant>& p) override {
+        Usable();
+        const QByteArray texto = sql.toUtf8();
+        auto s = std::make_shared<SentenciaAbierta>();
+        s->h = h_;
+        s->texto = texto;
+        if (!libres_) libres_ = std::make_shared<SentenciasLibres>();
+        s->st = libres_->Tomar(texto);
+        if (!s->st) {
+            const char* resto = nullptr;
+            const int rc = sqlite3_prepare_v2(h_, texto.constData(), int(texto.size()), &s->st, &resto);
+            if (rc != SQLITE_OK) LanzaSQLite(h_, rc, sql);
+            if (!s->st || HaySentencia(resto, texto.constData() + texto.size()) || sqlite3_column_count(s->st) == 0)
+                return ConexionBackend::AbrirCursor(sql, p);   // not one SELECT: run it as any other text
+        }
+        s->libres = libres_;
+        for (int i = 0; i < p.size(); ++i) Enlazar(s->st, i + 1, p[i]);
+        const int nc = sqlite3_column_count(s->st);
+        QVector<Columna> columnas(nc);
+        QVector<Declarado> decl(nc);
+        for (int i = 0; i < nc; ++i) {
+            decl[i] = DeTipo(sqlite3_column_decltype(s->st, i));
+            columnas[i].Nombre = QString::fromUtf8(sqlite3_column_name(s->st, i));
+            columnas[i].Tipo = decl[i].tipo;
+            columnas[i].Tamano = decl[i].tamano;
+        }
+        abiertas_.erase(std::remove_if(abiertas_.begin(), abiertas_.end(), [](const auto& w) { return w.expired(); }), abiertas_.end());
+        abiertas_.push_back(s);
+        return std::make_unique<CursorSQLite>(std::move(s), std::move(columnas), std::move(decl), sql);
     }
 
     void IniciarTransaccion() override {
@@ -846,6 +968,10 @@ private:
     }
 
     void Soltar() {
+        libres_.reset();   // first: statements of open cursors are then finalized, not kept
+        for (const auto& w : abiertas_)
+            if (auto s = w.lock()) s->Finalizar();
+        abiertas_.clear();
         SoltarPreparadas();
         if (!nombre_.isEmpty()) {
             {
@@ -867,6 +993,8 @@ private:
     long nivel_ = 0;
     QHash<QString, QSet<QString>> fechas_;
     QHash<QByteArray, sqlite3_stmt*> preparadas_;   // parameterised statements kept prepared
+    std::vector<std::weak_ptr<SentenciaAbierta>> abiertas_;   // cursors' statements
+    std::shared_ptr<SentenciasLibres> libres_;                 // cursors' statements at rest
     bool todasLasFechas_ = false;
     QSet<QString> fechasEnAlguna_, columnasConocidas_;
 };

@@ -1,5 +1,6 @@
 #include "platform/runtime.h"
 
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <cmath>
@@ -271,6 +272,11 @@ QString CStr(const QVariant& v) {
 // ---- dates ----------------------------------------------------------------
 
 QDate FechaCero() { return QDate(1899, 12, 30); }
+void FijarZonaHorariaDelProceso() {
+    if (qEnvironmentVariableIsSet("TZ")) return;
+    if (QFileInfo::exists(QStringLiteral("/etc/localtime"))) qputenv("TZ", ":/etc/localtime");
+}
+
 QDateTime FechaHoraCero() { return QDateTime(FechaCero(), QTime(0, 0)); }
 
 static QDateTime& relojFijo() {

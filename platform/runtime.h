@@ -146,6 +146,10 @@ bool IsDate(const QVariant& v);
 // Error 13 when v is not a date.
 QDateTime CDate(const QVariant& v);
 QDateTime Now();
+// Called first thing in main: with TZ unset the C library checks the zone file
+// on every local-time conversion (one system call per date read); naming the
+// same default zone file once spares that, with the same zone.
+void FijarZonaHorariaDelProceso();
 QDate Date();
 QTime Time();
 int Year(const QDateTime& d);

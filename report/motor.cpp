@@ -2,7 +2,7 @@
 
 #include "platform/report_engine/motor_reportes.h"
 #include "platform/runtime.h"
-#include "report/progreso.h"
+#include "platform/report_engine/progreso.h"
 
 namespace reporte {
 
@@ -32,7 +32,7 @@ public:
         m.MostrarErrores = false;
         // The run's progress, in a dialog of the form's own while it lasts.
         const auto anterior = m.AlProgresar;
-        DialogoProgreso progreso(QStringLiteral("Repartos Pendientes"));
+        rpt::DialogoProgreso progreso(QStringLiteral("Repartos Pendientes"));
         m.AlProgresar = [&](int etapa, qint64 n) {
             return (!anterior || anterior(etapa, n)) && progreso(etapa, n, m.PaginasUltimoReporte());
         };

@@ -8,6 +8,8 @@ namespace {
 const QByteArray kMarca("REPARTOS-REPORTE-GUARDADO");
 constexpr quint32 kVersion = 1;
 constexpr quint8 kFila = 1, kSub = 2, kFin = 0;
+// After the end mark, where readers of the rows never look: the page count.
+const QByteArray kMarcaPaginas("REPARTOS-PAGINAS");
 
 QString claveSub(const QString& nombre, const QVariantList& clave) {
     QString k = ClaveSubreporte(nombre);
@@ -110,8 +112,12 @@ Filas DatosGrabados::Subreporte(const QString& nombre, const QVariantList& clave
     return filas;
 }
 
-bool DatosGrabados::Terminar() {
+bool DatosGrabados::Terminar(int paginas) {
     out_ << kFin;
+    if (paginas > 0) {
+        out_.writeRawData(kMarcaPaginas.constData(), int(kMarcaPaginas.size()));
+        out_ << qint32(paginas);
+    }
     return out_.status() == QDataStream::Ok;
 }
 
@@ -123,6 +129,18 @@ bool DatosGuardados::EsReporteGuardado(const QString& ruta) {
     QByteArray marca;
     in >> marca;
     return marca == kMarca;
+}
+
+int DatosGuardados::PaginasGuardadas(const QString& ruta) {
+    QFile f(ruta);
+    const qint64 largo = kMarcaPaginas.size() + 4;
+    if (!f.open(QIODevice::ReadOnly) || f.size() < largo + 1 || !f.seek(f.size() - largo - 1)) return 0;
+    const QByteArray cola = f.read(largo + 1);
+    if (cola.size() != largo + 1 || cola[0] != char(kFin) || cola.mid(1, kMarcaPaginas.size()) != kMarcaPaginas) return 0;
+    QDataStream in(cola.right(4));
+    qint32 n = 0;
+    in >> n;
+    return n > 0 ? n : 0;
 }
 
 DatosGuardados::DatosGuardados(const QString& ruta) : ruta_(ruta), archivo_(ruta) {

@@ -64,8 +64,9 @@ public:
     DatosGrabados(DatosReporte& origen, QIODevice& destino, const CabeceraGuardado& cabecera);
     bool Siguiente(QVariantList& fila) override;
     Filas Subreporte(const QString& nombre, const QVariantList& clave) override;
-    // Writes the end mark; false when the device failed.
-    bool Terminar();
+    // Writes the end mark and the page count (0: not known); false when the
+    // device failed.
+    bool Terminar(int paginas = 0);
 private:
     DatosReporte& origen_;
     QDataStream out_;
@@ -81,6 +82,9 @@ public:
     bool Siguiente(QVariantList& fila) override;
     Filas Subreporte(const QString& nombre, const QVariantList& clave) override;
     static bool EsReporteGuardado(const QString& ruta);
+    // The page count recorded after the end mark; 0 when the file has none
+    // (written before it was kept), and the pages must be counted.
+    static int PaginasGuardadas(const QString& ruta);
 private:
     void leerPendientes();
     QString ruta_;

@@ -15,25 +15,9 @@ namespace {
 
 [[noreturn]] void falla(long numero, const QString& texto) { throw rt::ErrorEjecucion(numero, texto, QStringLiteral("MotorReportes")); }
 
-// Hands pages on, asking the progress between them whether to go on.
-class SalidaConProgreso : public SalidaPaginas {
-public:
-    SalidaConProgreso(SalidaPaginas& s, const AvisoProgreso& p) : s_(s), p_(p) {}
-    void Comenzar(const InfoDocumento& i, int t) override { s_.Comenzar(i, t); }
-    void AgregarPagina(const Pagina& pg, int n, int t) override {
-        if (p_ && !p_(2, n)) falla(errrpt::Cancelado, QStringLiteral("El reporte fue cancelado por el operador."));
-        s_.AgregarPagina(pg, n, t);
-    }
-    void Terminar() override { s_.Terminar(); }
-private:
-    SalidaPaginas& s_;
-    const AvisoProgreso& p_;
-};
-
 void segundaPasada(const Trabajo& t, const std::shared_ptr<QTemporaryFile>& grabadas, int paginas, SalidaPaginas& salida,
                    const AvisoProgreso& progreso) {
-    SalidaConProgreso s(salida, progreso);
-    Renderizar(t, grabadas->fileName(), paginas, s);
+    Renderizar(t, grabadas->fileName(), paginas, salida, progreso);
 }
 
 }  // namespace

@@ -5,27 +5,18 @@ namespace rpt {
 
 namespace {
 
-// Walks a result already read by the backend (large SQLite results stay in the
-// backend's compact form until each row is read).
-class CursorResultado : public CursorDatos {
+// The backend's cursor: rows come from the database as the layout asks for them.
+class CursorBackend : public CursorDatos {
 public:
-    explicit CursorResultado(db::Resultado r) : r_(std::move(r)) {
-        for (const auto& c : r_.Columnas) columnas_ << c.Nombre;
+    explicit CursorBackend(std::unique_ptr<db::CursorFilas> c) : c_(std::move(c)) {
+        for (const auto& col : c_->Columnas()) columnas_ << col.Nombre;
     }
     QStringList Columnas() const override { return columnas_; }
-    bool Siguiente(QVariantList& fila) override {
-        if (actual_ >= r_.Filas()) return false;
-        const int n = columnas_.size();
-        fila.resize(n);
-        for (int i = 0; i < n; ++i) fila[i] = r_.Valor(actual_, i);
-        ++actual_;
-        return true;
-    }
+    bool Siguiente(QVariantList& fila) override { return c_->Siguiente(fila); }
 
 private:
-    db::Resultado r_;
+    std::unique_ptr<db::CursorFilas> c_;
     QStringList columnas_;
-    int actual_ = 0;
 };
 
 db::ConexionBackend& backendAbierto(db::Connection& c) {
@@ -44,7 +35,7 @@ std::unique_ptr<CursorDatos> FuenteConexion::Consultar(const QString& sql, const
     QVector<QVariant> p;
     p.reserve(parametros.size());
     for (const QVariant& v : parametros) p.append(dialecto.ValorParametro(v));
-    return std::make_unique<CursorResultado>(b.EjecutarParametros(sql, p));
+    return std::make_unique<CursorBackend>(b.AbrirCursor(sql, p));
 }
 
 QStringList FuenteConexion::ColumnasDe(const QString& vista) {

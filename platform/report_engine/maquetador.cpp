@@ -347,12 +347,17 @@ struct Maquetador::Impl {
         const double y0 = y;
         dibujar(nv, b, f, nivelAcum, y0);
         double fin = y0 + b.alto;
+        int paginaFin = numero;
         conContenido = true;
         for (const Elemento& e : b.elementos) {
             if (e.tipo != TipoElemento::Subreporte) continue;
             y = y0 + e.y;
             subreporte(nv, e, f);
-            fin = std::max(fin, y);
+            // A subreport that ran onto a later page ends the band there: a
+            // position on an earlier page says nothing about that one.
+            if (numero != paginaFin) fin = y;
+            else fin = std::max(fin, y);
+            paginaFin = numero;
         }
         y = fin;
     }

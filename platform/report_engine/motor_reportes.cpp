@@ -44,7 +44,7 @@ bool LeerAsignacion(const QString& texto, QString& nombre, QString& valor) {
 
 QString ComillasFormula(const QString& valor) { return QString(valor).replace(QLatin1Char('\''), QStringLiteral("''")); }
 
-void ExportarReporte(const QString& archivoReporte, const QString& destino, int fmt) {
+void ExportarReporte(const QString& archivoReporte, const QString& destino, int fmt, const AvisoProgreso& progreso) {
     if (!QFileInfo::exists(archivoReporte)) falla(errrpt::PlantillaNoEncontrada, QStringLiteral("No se encontró el Reporte: %1").arg(archivoReporte));
     if (!DatosGuardados::EsReporteGuardado(archivoReporte))
         falla(errrpt::ReporteGuardado, QStringLiteral("El archivo \"%1\" no es un reporte guardado.").arg(archivoReporte));
@@ -61,13 +61,15 @@ void ExportarReporte(const QString& archivoReporte, const QString& destino, int 
     {
         DatosGuardados datos(archivoReporte);
         t = TrabajoGuardado(datos, archivoReporte);
-        total = ContarPaginas(t, datos);
+        // Counted by the run that saved it; an older file is counted here.
+        total = DatosGuardados::PaginasGuardadas(archivoReporte);
+        if (total <= 0) total = ContarPaginas(t, datos);
     }
     QSaveFile f(destino);
     if (!f.open(QIODevice::WriteOnly)) falla(errrpt::Archivo, QStringLiteral("No se pudo crear el archivo \"%1\".").arg(destino));
     {
         const std::unique_ptr<SalidaPaginas> salida = SalidaDeArchivo(f, fmt);
-        Renderizar(t, archivoReporte, total, *salida);
+        Renderizar(t, archivoReporte, total, *salida, progreso);
     }
     if (!f.commit()) falla(errrpt::Archivo, QStringLiteral("No se pudo escribir el archivo \"%1\".").arg(destino));
 }

@@ -123,7 +123,10 @@ namespace rpt {
 // Exports a saved report (type 7) to `destino` in `formato` (31 PDF, 22 HTML,
 // 15 RTF, 25 spreadsheet, 7 a copy), with no database. The file is written
 // under a temporary name and renamed at the end. Throws a Spanish error.
-void ExportarReporte(const QString& archivoReporte, const QString& destino, int formato);
+// `progreso` hears of each page written (stage 2, page number) and cancels
+// the export by answering false: error 20545, and no file is left.
+void ExportarReporte(const QString& archivoReporte, const QString& destino, int formato,
+                     const std::function<bool(int, qint64)>& progreso = nullptr);
 
 // The value of a formula assignment: the text between the first and the last
 // quote, with doubled quotes undone; the whole text after "=" when unquoted.

@@ -206,17 +206,35 @@ int PrimeraPasada(TrabajoReporte& trabajo, QIODevice& grabacion, const AvisoProg
     DatosGrabados grabador(trabajo.Filas(), grabacion, trabajo.Cabecera());
     const int paginas = ContarPaginas(trabajo.Datos(), grabador, progreso);
     auto* archivo = qobject_cast<QFileDevice*>(&grabacion);
-    if (!grabador.Terminar() || (archivo && !archivo->flush()))
+    if (!grabador.Terminar(paginas) || (archivo && !archivo->flush()))
         falla(errrpt::Archivo, QStringLiteral("No se pudo escribir los datos del reporte."));
     return paginas;
 }
 
-int Renderizar(const Trabajo& t, const QString& guardado, int total, SalidaPaginas& salida) {
+namespace {
+// Hands pages on, asking the progress between them whether to go on.
+class SalidaConProgreso : public SalidaPaginas {
+public:
+    SalidaConProgreso(SalidaPaginas& s, const AvisoProgreso& p) : s_(s), p_(p) {}
+    void Comenzar(const InfoDocumento& i, int t) override { s_.Comenzar(i, t); }
+    void AgregarPagina(const Pagina& pg, int n, int t) override {
+        if (p_ && !p_(2, n)) falla(errrpt::Cancelado, QStringLiteral("El reporte fue cancelado por el operador."));
+        s_.AgregarPagina(pg, n, t);
+    }
+    void Terminar() override { s_.Terminar(); }
+private:
+    SalidaPaginas& s_;
+    const AvisoProgreso& p_;
+};
+}  // namespace
+
+int Renderizar(const Trabajo& t, const QString& guardado, int total, SalidaPaginas& salida, const AvisoProgreso& progreso) {
     DatosGuardados datos(guardado);
-    Maquetador m(t, datos, &salida, total);
-    salida.Comenzar(t.Info(), total);
+    SalidaConProgreso s(salida, progreso);
+    Maquetador m(t, datos, &s, total);
+    s.Comenzar(t.Info(), total);
     const int n = m.Ejecutar();
-    salida.Terminar();
+    s.Terminar();
     return n;
 }
 

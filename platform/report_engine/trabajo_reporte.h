@@ -54,8 +54,9 @@ Trabajo TrabajoGuardado(const DatosGuardados& guardado, const QString& ruta);
 // Lays the rows out without an output: the number of pages.
 int ContarPaginas(const Trabajo& t, DatosReporte& datos, const AvisoProgreso& progreso = nullptr);
 
-// Second pass: the recorded rows of `guardado` laid out onto an output.
-int Renderizar(const Trabajo& t, const QString& guardado, int total, SalidaPaginas& salida);
+// Second pass: the recorded rows of `guardado` laid out onto an output; the
+// progress hears of each page (stage 2) and may cancel.
+int Renderizar(const Trabajo& t, const QString& guardado, int total, SalidaPaginas& salida, const AvisoProgreso& progreso = nullptr);
 
 // Reads a whole file; error 53 when it cannot be read.
 QByteArray LeerArchivoReporte(const QString& ruta);

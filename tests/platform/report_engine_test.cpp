@@ -98,6 +98,53 @@ TEST_F(Motor, SavedReportExportsLaterToTheSamePagesWithoutTheDatabase) {
     EXPECT_FALSE(QFileInfo::exists(Ruta("x.pdf")));
 }
 
+TEST_F(Motor, SavedReportKeepsItsPageCountAndOlderFilesAreCounted) {
+    AArchivo(Ruta("guardado.rpt"), 7);
+    ASSERT_TRUE(Resumido());
+    EXPECT_EQ(rpt::DatosGuardados::PaginasGuardadas(Ruta("guardado.rpt")), 1);
+    QFile f(Ruta("guardado.rpt"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray todo = f.readAll();
+    f.close();
+    const QByteArray cola = QByteArray("REPARTOS-PAGINAS") + QByteArray("\0\0\0\1", 4);
+    ASSERT_TRUE(todo.endsWith(cola));
+    auto escribir = [&](const QString& nombre, const QByteArray& datos) {
+        QFile g(Ruta(nombre));
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+        g.write(datos);
+    };
+    // The export takes the recorded count (a forged 7 shows it is not counted again).
+    escribir(QStringLiteral("siete.rpt"), todo.left(todo.size() - 4) + QByteArray("\0\0\0\7", 4));
+    rpt::ExportarReporte(Ruta("siete.rpt"), Ruta("siete.html"), 22);
+    EXPECT_TRUE(Leer(Ruta("siete.html")).contains(QStringLiteral("Página 1 de 7")));
+    // A file saved before the count was kept ends at the end mark: counted.
+    escribir(QStringLiteral("antiguo.rpt"), todo.left(todo.size() - cola.size()));
+    EXPECT_EQ(rpt::DatosGuardados::PaginasGuardadas(Ruta("antiguo.rpt")), 0);
+    rpt::ExportarReporte(Ruta("antiguo.rpt"), Ruta("antiguo.html"), 22);
+    const QString html = Leer(Ruta("antiguo.html"));
+    EXPECT_TRUE(html.contains(QStringLiteral("Página 1 de 1")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Kiosco El Sol")));
+}
+
+TEST_F(Motor, ExportShowsEachPageAndTheOperatorMayCancelIt) {
+    AArchivo(Ruta("guardado.rpt"), 7);
+    ASSERT_TRUE(Resumido());
+    std::vector<std::pair<int, qint64>> avisos;
+    rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("r.pdf"), 31, [&](int etapa, qint64 n) {
+        avisos.emplace_back(etapa, n);
+        return true;
+    });
+    EXPECT_EQ(avisos, (std::vector<std::pair<int, qint64>>{{2, 1}}));
+    EXPECT_TRUE(QFileInfo(Ruta("r.pdf")).size() > 0);
+    try {
+        rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("cancelado.pdf"), 31, [](int, qint64) { return false; });
+        ADD_FAILURE() << "the export was not cancelled";
+    } catch (const rt::ErrorEjecucion& e) {
+        EXPECT_EQ(e.Number, rpt::errrpt::Cancelado);
+    }
+    EXPECT_FALSE(QFileInfo::exists(Ruta("cancelado.pdf")));
+}
+
 TEST_F(Motor, FailedRunsReportTheirCauseAndLeaveNoFile) {
     AArchivo(Ruta("salida.pdf"), 31);
     rt::ErrorEjecucion e = FallaResumido(QStringLiteral("{v_mv_cpte.Cuenta} = 'C001' OR 1=1 --"));

@@ -1,5 +1,7 @@
 #include "platform/runtime.h"
 
+#include <QFileInfo>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace rt;
@@ -85,4 +87,26 @@ TEST(Pasos, HandlerRetriesContinuesOrLeaves) {
     int hechos = 0;
     IgnorarCadaPaso({[&] { throw ErrorEjecucion(5, QString()); }, [&] { ++hechos; }});
     EXPECT_EQ(hechos, 1);
+}
+
+// The process names the default zone file once: local times keep their zone.
+TEST(ZonaHoraria, TheDefaultZoneFileIsNamedOnceWithTheSameOffsets) {
+    const QByteArray antes = qgetenv("TZ");
+    const bool habia = qEnvironmentVariableIsSet("TZ");
+    qunsetenv("TZ");
+    tzset();
+    const QDateTime invierno(QDate(2026, 7, 1), QTime(12, 0)), verano(QDate(2026, 1, 15), QTime(23, 59, 59));
+    const int o1 = invierno.offsetFromUtc(), o2 = verano.offsetFromUtc();
+    rt::FijarZonaHorariaDelProceso();
+    if (QFileInfo::exists(QStringLiteral("/etc/localtime"))) EXPECT_EQ(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+    tzset();
+    EXPECT_EQ(QDateTime(QDate(2026, 7, 1), QTime(12, 0)).offsetFromUtc(), o1);
+    EXPECT_EQ(QDateTime(QDate(2026, 1, 15), QTime(23, 59, 59)).offsetFromUtc(), o2);
+    // A zone the user chose is left alone.
+    qputenv("TZ", "America/Argentina/Buenos_Aires");
+    rt::FijarZonaHorariaDelProceso();
+    EXPECT_EQ(qgetenv("TZ"), QByteArray("America/Argentina/Buenos_Aires"));
+    if (habia) qputenv("TZ", antes);
+    else qunsetenv("TZ");
+    tzset();
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The progress of a report run as the operator sees it: a dialog that appears
-// when the run takes a while, counts the rows read and the pages written, and
-// can cancel. The report engine only reports progress; this is the form's.
+// The progress of a report run or export as the operator sees it: a dialog
+// that appears when the work takes a while, counts the rows read and the pages
+// written, and can cancel. The engine itself only reports progress.
 
 #include <QString>
 #include <QtGlobal>
@@ -9,7 +9,7 @@
 
 class QProgressDialog;
 
-namespace reporte {
+namespace rpt {
 
 class DialogoProgreso {
 public:
@@ -25,4 +25,4 @@ private:
     std::unique_ptr<QProgressDialog> dlg_;
 };
 
-}  // namespace reporte
+}  // namespace rpt

@@ -1,12 +1,12 @@
 // The report run's progress as the form shows it: rows read, pages written,
 // and the operator's cancel handed back to the engine.
-#include "report/progreso.h"
+#include "platform/report_engine/progreso.h"
 
 #include <QProgressDialog>
 #include <gtest/gtest.h>
 
 TEST(DialogoProgreso, CountsRowsThenPagesAndHandsBackTheCancel) {
-    reporte::DialogoProgreso progreso(QStringLiteral("Repartos Pendientes"));
+    rpt::DialogoProgreso progreso(QStringLiteral("Repartos Pendientes"));
     EXPECT_EQ(progreso.Dialogo(), nullptr);  // nothing reported yet: no dialog
     EXPECT_TRUE(progreso(1, 250, 0));
     QProgressDialog* d = progreso.Dialogo();

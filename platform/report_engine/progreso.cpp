@@ -1,9 +1,9 @@
-#include "report/progreso.h"
+#include "platform/report_engine/progreso.h"
 
 #include <QCoreApplication>
 #include <QProgressDialog>
 
-namespace reporte {
+namespace rpt {
 
 DialogoProgreso::DialogoProgreso(QString titulo) : titulo_(std::move(titulo)) {}
 DialogoProgreso::~DialogoProgreso() = default;
@@ -31,4 +31,4 @@ bool DialogoProgreso::operator()(int etapa, qint64 n, qint64 total) {
     return !dlg_->wasCanceled();
 }
 
-}  // namespace reporte
+}  // namespace rpt
