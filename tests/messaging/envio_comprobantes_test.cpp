@@ -336,6 +336,12 @@ TEST_F(EnvioComprobantes, ScreenShowsTheVoucherAndSendsNothing) {
     FrmEnviar::Instancia().VerificaeMail(c2, t2, S("000100000501X"), pantalla, false);
     EXPECT_EQ(gMotorReportes().UltimaVistaPrevia(), nullptr);
     EXPECT_EQ(t2, S("OT"));
+    // A type made of wildcards matches no rule: it is looked for as written.
+    for (const char* tipo : {"%", "_", "F_"}) {
+        QString c3 = S("000001"), t3 = S(tipo);
+        FrmEnviar::Instancia().VerificaeMail(c3, t3, S("000300000101A"), pantalla, false);
+        EXPECT_EQ(gMotorReportes().UltimaVistaPrevia(), nullptr) << tipo;
+    }
 }
 
 TEST_F(EnvioComprobantes, ForcedSendUsesTheDefaultSenderAndSubject) {
