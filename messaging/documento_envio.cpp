@@ -79,6 +79,13 @@ QString Nivel(const QString& ruta, const QString& nombre) {
     return (ruta.endsWith(QLatin1Char('/')) ? ruta : ruta + QLatin1Char('/')) + nombre;
 }
 
+// The account as a file name: a separator in it never leads out of the send folder.
+QString Base(const QString& cuenta) {
+    QString b = cuenta;
+    for (const QChar c : {QChar(u'/'), QChar(u'\\'), QChar(0)}) b.replace(c, QLatin1Char('_'));
+    return b;
+}
+
 }  // namespace
 
 bool DocumentoEnvio::ArmaCarpetaEnvio(rt::Manejador& h) {
@@ -98,14 +105,14 @@ bool DocumentoEnvio::ArmaCarpetaEnvio(rt::Manejador& h) {
 }
 
 void DocumentoEnvio::NombraSalidaHtm() {
-    ArchivoHtm = ConBarra(CarpetaEnvio) + cuenta + QStringLiteral(".htm");
+    ArchivoHtm = ConBarra(CarpetaEnvio) + Base(cuenta) + QStringLiteral(".htm");
     gMotorReportes().AsignaPropiedad(QStringLiteral("PrintFileName"), ArchivoHtm);
     gMotorReportes().AsignaPropiedad(QStringLiteral("PrintFileType"), QStringLiteral("22"));
 }
 
 void DocumentoEnvio::NombraAdjunto() {
     const envio::FormatoAdjunto f = envio::FormatoDeAjuste(Cfg(QStringLiteral("eMail_formatoadjunto")));
-    ArchivoAdjunto = ConBarra(CarpetaEnvio) + cuenta + QStringLiteral("1.") + f.extension;
+    ArchivoAdjunto = ConBarra(CarpetaEnvio) + Base(cuenta) + QStringLiteral("1.") + f.extension;
     gMotorReportes().AsignaPropiedad(QStringLiteral("PrintFileName"), ArchivoAdjunto);
     gMotorReportes().AsignaPropiedad(QStringLiteral("PrintFileType"), qlonglong(f.tipo));
 }
@@ -114,7 +121,7 @@ void DocumentoEnvio::ExportaAdjunto() {
     QString ajuste = Cfg(QStringLiteral("eMail_formatoadjunto")).trimmed();
     if (ajuste.isEmpty()) ajuste = QStringLiteral("PDF");
     if (!EsTipo(ajuste, {"PDF"})) return;
-    const QString destino = ConBarra(CarpetaEnvio) + cuenta + QStringLiteral("1.") + ajuste;
+    const QString destino = ConBarra(CarpetaEnvio) + Base(cuenta) + QStringLiteral("1.") + ajuste;
     ExportarArchivo(ArchivoAdjunto, destino, kFormatoPDF);
     ArchivoAdjunto = destino;
 }

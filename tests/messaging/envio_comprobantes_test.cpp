@@ -369,3 +369,27 @@ TEST_F(EnvioComprobantes, ForcedSendUsesTheDefaultSenderAndSubject) {
     EXPECT_TRUE(TienePdf(mensajes[0], S("0000011.PDF")));
     EXPECT_EQ(Log().size(), 1);
 }
+
+TEST_F(EnvioComprobantes, PurchaseVoucherSelectsTheAccountWithItsQuoteDoubled) {
+    DocumentoEnvio d;
+    d.TC = S("FCC");
+    d.IdComprobante = S("000100000099A");
+    d.cuenta = S(" PROV'1 ");
+    rt::Manejador h([](const rt::ErrorEjecucion&) { return 5; });
+    d.PreparaDocumento(h);
+    EXPECT_TRUE(d.Formula.startsWith(S("{C_MV_CPTE.CUENTA}= 'PROV''1'"))) << d.Formula.toStdString();
+    EXPECT_EQ(QFileInfo(d.ArchivoHtm).fileName(), S(" PROV'1 .htm"));
+}
+
+TEST_F(EnvioComprobantes, AnAccountWithSeparatorsStaysInTheSendFolder) {
+    DocumentoEnvio d;
+    d.CarpetaEnvio = dir.filePath(S("envio"));
+    for (const char* cuenta : {"../../x", "a\\b"}) {
+        d.cuenta = S(cuenta);
+        d.NombraSalidaHtm();
+        d.NombraAdjunto();
+        EXPECT_EQ(QFileInfo(d.ArchivoHtm).absolutePath(), d.CarpetaEnvio) << cuenta;
+        EXPECT_EQ(QFileInfo(d.ArchivoAdjunto).absolutePath(), d.CarpetaEnvio) << cuenta;
+    }
+    EXPECT_EQ(QFileInfo(d.ArchivoHtm).fileName(), S("a_b.htm"));
+}
