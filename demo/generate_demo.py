@@ -266,7 +266,7 @@ def generar(ruta, comprobantes, semilla, hoy):
         ape = r.choice(APELLIDOS)
         razon = f"{r.choice(RUBROS)} {ape} {r.choice(FORMAS)}".strip()
         cod = f"{i:06d}"
-        cur.execute("INSERT INTO VT_CLIENTES VALUES (?,?,?,?,?,?,?,?,?,?,?)",
+        cur.execute("INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, CONTACTO, DOMICILIO, LOCALIDAD, PROVINCIA, CODIGO_POSTAL, TELEFONO, CUIT, EMAIL, Dada_De_Baja) VALUES (?,?,?,?,?,?,?,?,?,?,?)",
                     (cod, razon, f"{r.choice(NOMBRES)} {ape}", f"{r.choice(CALLES)} {r.randint(100, 4999)}", loc, prov, cp,
                      f"({area}) {r.randint(400, 499)}-{r.randint(1000, 9999)}", cuit(r, r.choice([20, 27, 30, 33])),
                      f"contacto{i}@cliente.example.com.ar", 1 if r.random() < 0.03 else 0))

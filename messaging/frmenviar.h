@@ -16,6 +16,8 @@
 namespace rt { class Manejador; class ErrorEjecucion; }
 namespace correo { struct ParteRelacionada; }
 class QLabel;
+class QEventLoop;
+struct DocumentoEnvio;
 class QLineEdit;
 class QWidget;
 class VentanaEnviar;
@@ -76,6 +78,14 @@ public:
     static QString GetStringFile(QString& Value, bool Force);
     // The account of the last load (read only).
     const CuentaCorreoT& CuentaCorreo() const { return CuentaCorreo_; }
+    // Mails one voucher: by the type's active rule of v_ma_email (none: nothing
+    // happens), or forced with default fields. The voucher is printed into the
+    // mail folder and sent at once (the rule says without confirmation) or the
+    // form is shown until the operator sends or closes it; PorPantalla prints it
+    // to the screen only. cuenta and TC come back as the preparation left them
+    // (a blank account becomes the voucher id). Not re-entrant: a call while
+    // another one waits is refused with a notice.
+    void VerificaeMail(QString& cuenta, QString& TC, const QString& IdComprobante, bool& PorPantalla, bool ForzarEnvio);
     // Kept for callers; it has nothing to remove.
     void Rtf_Html_EliminarTemp(const QString& ruta) {}
 
@@ -148,6 +158,11 @@ private:
     QString RutaImagenLocal(const QString& fuente) const;
     void EnvioExitoso();
     void EnvioFallido(const QString& TextoError);
+    struct ReglaEnvio;
+    bool PreparaNavegador(rt::Manejador& h);
+    bool CargaFormularioEnvio(rt::Manejador& h, const DocumentoEnvio& d, const ReglaEnvio* regla, bool EnvioAutomatico);
+    bool EsperaSalida(rt::Manejador& h);
+    void AvisaSalida();
     void MostrarProgreso(int n);
     void AgregarEstado(const QString& texto);
     QWidget* CampoDe(const QString& dataField);
@@ -159,6 +174,8 @@ private:
     void MuestraEspera(bool visible);
     void AgregaLinkAlMensaje();
     QString GuardaImagenTemporal(const QString& id);
+    QEventLoop* espera_ = nullptr;  // the wait of VerificaeMail, while it runs
+    bool enVerificaeMail_ = false;
     friend class VentanaEnviar;
     VentanaEnviar* forma_ = nullptr;
 };

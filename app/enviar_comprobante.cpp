@@ -1,0 +1,47 @@
+// Mails one stored voucher as the suite's programs do, by the mailing rule of its
+// type (v_ma_email). Usage:
+//   enviar_comprobante "<suite command line>" TC IdComprobante [cuenta] [regla|pantalla|forzar]
+// regla (default): the rule decides, sending at once or showing the sending form;
+// pantalla: the voucher on the screen only; forzar: the sending form with default
+// fields, without a rule.
+#include "app/cableado.h"
+#include "core/inicio.h"
+#include "messaging/frmenviar.h"
+#include "platform/idioma.h"
+#include "platform/report_engine/motor_reportes.h"
+#include "report/cierre.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+namespace {
+
+int Uso(const QString& problema) {
+    QTextStream(stderr) << problema << "\nUso: enviar_comprobante \"@server=sqlite;@dbname=<archivo>;@usuario=oper1\" TC "
+                           "IdComprobante [cuenta] [regla|pantalla|forzar]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Repartos Pendientes"));
+    CargaTraduccionesQt(app);
+    const QStringList a = QCoreApplication::arguments();
+    if (a.size() < 4) return Uso(QStringLiteral("Faltan argumentos."));
+    QString tc = a[2].trimmed(), cuenta = a.size() > 4 ? a[4].trimmed() : QString();
+    const QString id = a[3].trimmed();
+    const QString modo = a.size() > 5 ? a[5].trimmed().toLower() : QStringLiteral("regla");
+    if (modo != QStringLiteral("regla") && modo != QStringLiteral("pantalla") && modo != QStringLiteral("forzar"))
+        return Uso(QStringLiteral("Modo desconocido: ") + modo);
+
+    cableado::CableaPrograma();
+    InicioSistema(false, a[1]);
+    // The preview stays until the operator closes it.
+    gMotorReportes().VistaPreviaModal = true;
+    bool pantalla = modo == QStringLiteral("pantalla");
+    FrmEnviar::Instancia().VerificaeMail(cuenta, tc, id, pantalla, modo == QStringLiteral("forzar"));
+    reporte::TerminaPrograma();
+    return 0;
+}

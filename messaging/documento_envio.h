@@ -1,0 +1,66 @@
+#pragma once
+// A voucher made ready to mail: a fresh mail folder under the temporary folder,
+// the voucher's print lines, the driver run twice (an HTML page, then the
+// attachment in the format of the setting eMail_formatoadjunto) and the PDF
+// export; the cash closing printed once by the engine itself.
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace rt { class Manejador; }
+
+namespace envio {
+
+// The attachment run for a value of eMail_formatoadjunto: the extension of its
+// file, the engine's file type and whether a PDF is exported from it.
+struct FormatoAdjunto {
+    QString extension;
+    long tipo = 0;
+    bool exportaPdf = false;
+};
+FormatoAdjunto FormatoDeAjuste(const QString& ajuste);
+
+enum class Familia { CierreCaja, Recibo, Pago, General };
+// By the type as given (any letter case, untrimmed).
+Familia FamiliaDe(const QString& TC);
+bool EsTipoCompra(const QString& TC);
+
+// The date and time levels of the mail folder ("/" and ":" replaced).
+QString NivelFecha(const QDateTime& momento);
+QString NivelHora(const QDateTime& momento);
+
+// One level of the mail folder, created private (0700) when missing; an
+// existing level is left as it is. Throws rt::ErrorEjecucion when it cannot be made.
+void CreaCarpetaEnvio(const QString& ruta);
+
+// The LIKE pattern "%type%" of a voucher type with %, _, [ and \ escaped by "\"
+// (the statement says ESCAPE '\').
+QString PatronContiene(const QString& tipo);
+
+}  // namespace envio
+
+// The values one voucher mailing shares with the preparation of its documents.
+struct DocumentoEnvio {
+    QString cuenta;
+    QString TC;
+    QString IdComprobante;
+    bool PorPantalla = false;
+    QStringList OrdenCampos{QString()};
+    QStringList FormulasExtra{QString()};
+    QString CarpetaEnvio;
+    QString ArchivoHtm;
+    QString ArchivoAdjunto;
+    QString Formula;
+
+    // The whole preparation; every step under `h`. False when the operator left.
+    bool PreparaDocumento(rt::Manejador& h);
+    bool ArmaCarpetaEnvio(rt::Manejador& h);
+    void NombraSalidaHtm();
+    void NombraAdjunto();
+    void ExportaAdjunto();
+
+private:
+    void Imprime(const QString& Opcion);
+    void ImprimeCierreCaja();
+};
