@@ -2,6 +2,7 @@
 // server on loopback: the account, the message, the send log and the outcome.
 
 #include "core/configuracion.h"
+#include "support/base_global.h"
 #include "core/globales.h"
 #include "core/instalacion.h"
 #include "data/db_dll.h"
@@ -56,15 +57,7 @@ protected:
         qputenv("XDG_CACHE_HOME", dir.filePath(S("cache")).toLocal8Bit());
         const QString ruta = dir.filePath(S("demo.db"));
         ASSERT_FALSE(prueba::CrearBaseDemo(ruta, S("INSERT INTO ta_usuarios (nombre, Administrador) VALUES ('oper1', 1);")).isEmpty());
-        DB_Dll& o = gBaseDatos();
-        o.gCnn = std::make_shared<db::Connection>();
-        o.gProveedor.clear();
-        o.gServidor = S("sqlite");
-        o.gDBName = ruta;
-        o.gUsuario = S("oper1");
-        o.gUserPassWord = S("x");
-        o.OpenServerADODB(false, 3, QString(), false, true);
-        ASSERT_TRUE(o.gOpenFlag);
+        ASSERT_TRUE(prueba::ConectaBaseGlobal(ruta));
         gUsuarioLogeado = S("oper1");
         escritorio = std::make_shared<prueba::EscritorioDe>();
         servicios::Registra<Escritorio>(escritorio);

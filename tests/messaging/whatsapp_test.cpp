@@ -4,6 +4,7 @@
 // or picked with their thumbnails, and the viewer.
 
 #include "app/cableado.h"
+#include "support/base_global.h"
 #include "core/errores.h"
 #include "core/globales.h"
 #include "core/instalacion.h"
@@ -301,14 +302,7 @@ protected:
         QGuiApplication::clipboard()->clear();
     }
     static void Abre(DB_Dll& o, const QString& ruta) {
-        o.gCnn = std::make_shared<db::Connection>();
-        o.gProveedor.clear();
-        o.gServidor = S("sqlite");
-        o.gDBName = ruta;
-        o.gUsuario = S("oper1");
-        o.gUserPassWord = S("x");
-        o.OpenServerADODB(false, 3, QString(), false, true);
-        ASSERT_TRUE(o.gOpenFlag) << ruta.toStdString();
+        ASSERT_TRUE(prueba::ConectaBaseGlobal(ruta, {}, o)) << ruta.toStdString();
     }
     QWidget* Campo(const QString& nombre) {
         const QList<QWidget*> c = FrmEnviar::Instancia().txtfields();

@@ -12,16 +12,23 @@
 
 namespace prueba {
 
-// Opens the file as start-up opens the business database (server "sqlite", user oper1).
-inline bool ConectaBaseGlobal(const QString& ruta) {
-    DB_Dll& o = gBaseDatos();
+struct Ingreso {
+    QString usuario = QStringLiteral("oper1");
+    QString clave = QStringLiteral("x");
+    bool validaAdmin = false;
+    bool muestraError = true;
+};
+
+// Opens the file as start-up opens the business database (server "sqlite"), on the
+// program-wide object unless another is given.
+inline bool ConectaBaseGlobal(const QString& ruta, const Ingreso& i = Ingreso(), DB_Dll& o = gBaseDatos()) {
     o.gCnn = std::make_shared<db::Connection>();
     o.gProveedor.clear();
     o.gServidor = QStringLiteral("sqlite");
     o.gDBName = ruta;
-    o.gUsuario = QStringLiteral("oper1");
-    o.gUserPassWord = QStringLiteral("x");
-    o.OpenServerADODB(false, 3, QString(), false, true);
+    o.gUsuario = i.usuario;
+    o.gUserPassWord = i.clave;
+    o.OpenServerADODB(false, 3, QString(), i.validaAdmin, i.muestraError);
     return o.gOpenFlag;
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "support/base_global.h"
 #include "app/cableado.h"
 #include "platform/report_engine/fuente_conexion.h"
 #include "platform/report_engine/motor_reportes.h"
@@ -28,15 +29,7 @@ protected:
         BaseLineas::SetUp();
         const QString cadena = prueba::GenerarBaseDemo(ruta, 30);
         ASSERT_FALSE(cadena.isEmpty()) << "el generador de la base demo no corrió";
-        DB_Dll& g = gBaseDatos();
-        g.gCnn = std::make_shared<db::Connection>();
-        g.gProveedor.clear();
-        g.gServidor = QStringLiteral("sqlite");
-        g.gDBName = ruta;
-        g.gUsuario = QStringLiteral("oper1");
-        g.gUserPassWord = QStringLiteral("x");
-        g.OpenServerADODB(false, 3, QString(), true, false);
-        ASSERT_TRUE(g.gOpenFlag);
+        ASSERT_TRUE(prueba::ConectaBaseGlobal(ruta, {.validaAdmin = true, .muestraError = false}));
         gMaderera = true;   // the demo company is a lumber yard
         rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(
             std::make_shared<rpt::FuenteConexion>([]() -> db::Connection& { return gBaseDatos().Cnn(); }));

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "core/configuracion.h"
+#include "support/base_global.h"
 #include "app/cableado.h"
 #include "core/globales.h"
 #include "core/inicio.h"
@@ -54,15 +55,7 @@ protected:
     // Builds the database with the fixture's rows and connects to it.
     void Crea(const QString& sql) {
         prueba::CrearBaseDemo(ruta, QString::fromUtf8(kMaestros) + sql);
-        DB_Dll& g = gBaseDatos();
-        g.gCnn = std::make_shared<db::Connection>();
-        g.gProveedor.clear();
-        g.gServidor = QStringLiteral("sqlite");
-        g.gDBName = ruta;
-        g.gUsuario = QStringLiteral("oper1");
-        g.gUserPassWord = QStringLiteral("x");
-        g.OpenServerADODB(false, 3, QString(), true, false);
-        ASSERT_TRUE(g.gOpenFlag);
+        ASSERT_TRUE(prueba::ConectaBaseGlobal(ruta, {.validaAdmin = true, .muestraError = false}));
     }
 
     // Rows of a query, each as its values' texts (Null as "<NULL>").
