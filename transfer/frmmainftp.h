@@ -27,7 +27,7 @@ public:
 
     cFTP* mFTP = nullptr;
 
-    // The Part's controls.
+    // The window's controls.
     QLineEdit* txtServer;
     QLineEdit* txtUser;
     QLineEdit* txtPassword;
