@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -27,6 +28,27 @@ namespace {
 const UtilGeneral& U() { return gUtilGeneral(); }
 QString Txt(const QVariant& v) { return U().NoNuloTexto(v); }
 bool Igual(const QString& a, const QString& b) { return rt::IgualTexto(a, b); }
+
+// An amount column as printed with the company's decimals. A whole number below
+// 1e15 reads back from its text as the same number, so it skips the text.
+QString Moneda(const QVariant& v) {
+    if (v.isValid() && !v.isNull()) {
+        switch (v.typeId()) {
+            case QMetaType::Double: {
+                const double d = v.toDouble();
+                if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 1e15) return FmtMonedaValor(d, -1, false);
+                break;
+            }
+            case QMetaType::Int: case QMetaType::LongLong: {
+                const qlonglong i = v.toLongLong();
+                if (i > -1000000000000000LL && i < 1000000000000000LL) return FmtMonedaValor(double(i), -1, false);
+                break;
+            }
+            default: break;
+        }
+    }
+    return FmtMoneda(Txt(v), -1, false);
+}
 
 rt::ErrorEjecucion ErrorLista(const QString& texto) {
     return rt::ErrorEjecucion(rt::err::ArgumentoInvalido, texto, QStringLiteral("GeneraAuxiliarComprobantes"));
@@ -465,8 +487,8 @@ public:
         auto importe = [&](const char* col) {
             if (diario) return QStringLiteral("0");
             QString r;
-            const QString v = Campo(rs, col);
-            P([&] { r = FmtMoneda(v, -1, false); });
+            const QVariant v = Valor(rs, col);
+            P([&] { r = Moneda(v); });
             return r;
         };
         Inserta(QStringLiteral("TA"), {{"COLUMNA1", rt::Trim(Campo(rs, "IDTAREA"))},
@@ -544,8 +566,8 @@ public:
                 precio = FmtMoneda(NumeroPlano(p), -1, false);
                 total = FmtMoneda(NumeroPlano(t), -1, false);
             } else {
-                precio = FmtMoneda(Txt(Columna(rs, "importe").Value()), -1, false);
-                total = FmtMoneda(Txt(Columna(rs, "Total").Value()), -1, false);
+                precio = Moneda(Columna(rs, "importe").Value());
+                total = Moneda(Columna(rs, "Total").Value());
             }
         });
     }
@@ -559,8 +581,8 @@ public:
         while (!rs.Eof()) {
             QString precio, total, importeSinIva;
             PrecioYTotal(rs, precio, total);
-            const QString sinIva = Campo(rs, "importe_s_iva");
-            P([&] { importeSinIva = FmtMoneda(sinIva, -1, false); });
+            const QVariant sinIva = Valor(rs, "importe_s_iva");
+            P([&] { importeSinIva = Moneda(sinIva); });
             const QString lotes = TextoLotesItem(tc_, Campo(rs, "Nro_Lote"), Campo(rs, "Nro_Serie"));
             listaLotes += QLatin1Char(' ') + lotes;
             const QString descripcion = U().QuitaCaracteres(rt::Trim(Campo(rs, "Descripcion")), QStringLiteral("'"));
@@ -624,8 +646,8 @@ public:
             if (pendiente) {
                 auto fmt = [&](const char* col) {
                     QString r;
-                    const QString v = Campo(rs, col);
-                    P([&] { r = FmtMoneda(v, -1, false); });
+                    const QVariant v = Valor(rs, col);
+                    P([&] { r = Moneda(v); });
                     return r;
                 };
                 double controlado = 0, cantidad = 0;
