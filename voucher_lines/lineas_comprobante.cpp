@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -181,8 +182,10 @@ public:
           }) {}
 
     // Runs one statement under the handler; leaving unwinds the run.
-    void P(const rt::Paso& p) {
-        if (!h_(p)) throw Abandono{};
+    // The step goes in by reference: wrapping it whole would allocate for every field read.
+    template <class F>
+    void P(const F& paso) {
+        if (!h_(rt::Paso(std::cref(paso)))) throw Abandono{};
     }
 
     db::Connection& Cn() { return gBaseDatos().Cnn(); }
