@@ -42,6 +42,7 @@ const QString& Base() {
     static QTemporaryDir dir;
     static QString ruta;
     if (!ruta.isEmpty()) return ruta;
+    // LINEAS_DB keeps the database, to compare the rows of two builds.
     ruta = qEnvironmentVariableIsSet("LINEAS_DB") ? qEnvironmentVariable("LINEAS_DB") : dir.filePath(QStringLiteral("lineas.db"));
     const QString datos = QStringLiteral(R"(
         INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, CUIT) VALUES ('000001', 'Corralón Pérez S.A.', '30-71111111-1');
