@@ -42,7 +42,8 @@ const QString& Base() {
     static QTemporaryDir dir;
     static QString ruta;
     if (!ruta.isEmpty()) return ruta;
-    ruta = dir.filePath(QStringLiteral("lineas.db"));
+    // LINEAS_DB keeps the database, to compare the rows of two builds.
+    ruta = qEnvironmentVariableIsSet("LINEAS_DB") ? qEnvironmentVariable("LINEAS_DB") : dir.filePath(QStringLiteral("lineas.db"));
     const QString datos = QStringLiteral(R"(
         INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL, CUIT) VALUES ('000001', 'Corralón Pérez S.A.', '30-71111111-1');
         WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 40)

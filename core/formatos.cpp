@@ -22,17 +22,35 @@ static QString agrupa(const QString& entero, QChar sep) {
     return out;
 }
 
-QString FmtMoneda(const QString& Importe, const QVariant& Decimales, bool SeparadorMiles) {
+// The count of decimals a Decimales code asks for (-3: the text unchanged).
+static int decimalesDe(const QVariant& Decimales) {
     const int codigo = rt::CInt(Decimales);
-    if (codigo == -3) return Importe;
+    if (codigo == -3) return -3;
     int n = codigo == -1 ? static_cast<int>(rt::Val(gCantidadDecimales)) : codigo;
-    const rt::Regional& reg = rt::ConfiguracionRegional();
-    if (n == 0) n = reg.digitosMoneda;
+    if (n == 0) n = rt::ConfiguracionRegional().digitosMoneda;
     if (n == -2) n = 0;
     if (n < 0) throw rt::ErrorEjecucion(rt::err::ArgumentoInvalido, QStringLiteral("Llamada a procedimiento o argumento no válido"));
+    return n;
+}
 
+static QString formatea(double valor, int n, bool SeparadorMiles);
+
+QString FmtMoneda(const QString& Importe, const QVariant& Decimales, bool SeparadorMiles) {
+    const int n = decimalesDe(Decimales);
+    if (n == -3) return Importe;
+    return formatea(gUtilGeneral().ValorMoneda(Importe), n, SeparadorMiles);
+}
+
+QString FmtMonedaValor(double Importe, const QVariant& Decimales, bool SeparadorMiles) {
+    const int n = decimalesDe(Decimales);
+    if (n == -3) return rt::CStr(Importe);
+    return formatea(rt::Round(Importe, 4), n, SeparadorMiles);
+}
+
+// `valor` already rounded to four decimals.
+static QString formatea(double valor, int n, bool SeparadorMiles) {
+    const rt::Regional& reg = rt::ConfiguracionRegional();
     // The amount is fixed point with four decimals: round it in whole units.
-    const double valor = gUtilGeneral().ValorMoneda(Importe);
     if (std::fabs(valor) >= 9.2e14) throw rt::ErrorEjecucion(6, QStringLiteral("Desbordamiento"));
     long long unidades = std::llround(valor * 10000.0);
     const bool negativo = unidades < 0;

@@ -17,6 +17,9 @@ QString FormatoHora();       // "hh:mm"
 // A code that asks for a negative count of decimals raises run-time error 5;
 // a Decimales that is not a number, error 13.
 QString FmtMoneda(const QString& Importe, const QVariant& Decimales, bool SeparadorMiles);
+// The same for a number already read (as FmtMoneda of its text when the text
+// reads back as the same number, e.g. a whole number); -3 gives its text.
+QString FmtMonedaValor(double Importe, const QVariant& Decimales, bool SeparadorMiles);
 
 // Minutes as hours: "hh" separator "mm" (at least two digits each, one leading
 // "-" for negative minutes), the separator being the setting "SeparadorHora"

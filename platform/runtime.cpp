@@ -174,6 +174,51 @@ double Val(const QString& s) {
     return ok ? v : 0.0;
 }
 
+// Hand-written forms of two anchored patterns, run for every amount read:
+// "^[-+]?\d{1,3}(\.\d{3})+$" and "^[-+]?(\d+\.?\d*|\.\d+)([eE][-+]?\d+)?$" (ASCII
+// digits; like "$", a single final line feed is let through).
+static bool esDigito(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+static qsizetype finAnclado(const QString& s) {
+    const qsizetype n = s.size();
+    return n > 0 && s[n - 1] == QLatin1Char('\n') ? n - 1 : n;
+}
+static bool esAgrupado(const QString& s) {
+    const qsizetype n = finAnclado(s);
+    qsizetype i = 0;
+    if (i < n && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) ++i;
+    qsizetype d = 0;
+    while (i < n && esDigito(s[i])) { ++i; ++d; }
+    if (d < 1 || d > 3) return false;
+    int grupos = 0;
+    while (i < n) {
+        if (s[i] != QLatin1Char('.') || i + 4 > n) return false;
+        if (!esDigito(s[i + 1]) || !esDigito(s[i + 2]) || !esDigito(s[i + 3])) return false;
+        i += 4;
+        ++grupos;
+    }
+    return grupos > 0;
+}
+static bool esNumeroPlano(const QString& s) {
+    const qsizetype n = finAnclado(s);
+    qsizetype i = 0;
+    if (i < n && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) ++i;
+    qsizetype entero = 0, fraccion = 0;
+    while (i < n && esDigito(s[i])) { ++i; ++entero; }
+    if (i < n && s[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && esDigito(s[i])) { ++i; ++fraccion; }
+    }
+    if (entero == 0 && fraccion == 0) return false;
+    if (i < n && (s[i] == QLatin1Char('e') || s[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (s[i] == QLatin1Char('-') || s[i] == QLatin1Char('+'))) ++i;
+        qsizetype e = 0;
+        while (i < n && esDigito(s[i])) { ++i; ++e; }
+        if (e == 0) return false;
+    }
+    return i == n;
+}
+
 // Parses a number written with the regional separators (or a plain point when
 // the text has no regional decimal mark). Returns false when it is not a number.
 static bool textoANumero(const QString& texto, double& v) {
@@ -191,12 +236,10 @@ static bool textoANumero(const QString& texto, double& v) {
         }
     } else {
         // No regional decimal mark: thousands marks only when grouped by three.
-        static const QRegularExpression agrupado(QStringLiteral("^[-+]?\\d{1,3}(\\.\\d{3})+$"));
-        if (r.separadorMiles == QLatin1Char('.') && agrupado.match(s).hasMatch()) limpio = QString(s).remove(QLatin1Char('.'));
+        if (r.separadorMiles == QLatin1Char('.') && esAgrupado(s)) limpio = QString(s).remove(QLatin1Char('.'));
         else limpio = s;
     }
-    static const QRegularExpression numero(QStringLiteral("^[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?$"));
-    if (!numero.match(limpio).hasMatch()) return false;
+    if (!esNumeroPlano(limpio)) return false;
     v = limpio.toDouble();
     if (negativo) v = -v;
     return true;
@@ -234,7 +277,9 @@ double CDbl(const QVariant& v) {
 }
 
 double Round(double v, int decimales) {
-    const double f = std::pow(10.0, decimales);
+    // Powers of ten up to 1e15 are exact doubles: the same value pow gives, without its cost.
+    static constexpr double kPotencias[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    const double f = decimales >= 0 && decimales <= 15 ? kPotencias[decimales] : std::pow(10.0, decimales);
     double x = v * f;
     // Guard against binary noise (2.675 * 100 = 267.49999...).
     const double r = std::nearbyint(x);

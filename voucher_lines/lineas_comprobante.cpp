@@ -2,6 +2,8 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <utility>
 
@@ -27,6 +29,27 @@ namespace {
 const UtilGeneral& U() { return gUtilGeneral(); }
 QString Txt(const QVariant& v) { return U().NoNuloTexto(v); }
 bool Igual(const QString& a, const QString& b) { return rt::IgualTexto(a, b); }
+
+// An amount column as printed with the company's decimals. A whole number below
+// 1e15 reads back from its text as the same number, so it skips the text.
+QString Moneda(const QVariant& v) {
+    if (v.isValid() && !v.isNull()) {
+        switch (v.typeId()) {
+            case QMetaType::Double: {
+                const double d = v.toDouble();
+                if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 1e15) return FmtMonedaValor(d, -1, false);
+                break;
+            }
+            case QMetaType::Int: case QMetaType::LongLong: {
+                const qlonglong i = v.toLongLong();
+                if (i > -1000000000000000LL && i < 1000000000000000LL) return FmtMonedaValor(double(i), -1, false);
+                break;
+            }
+            default: break;
+        }
+    }
+    return FmtMoneda(Txt(v), -1, false);
+}
 
 rt::ErrorEjecucion ErrorLista(const QString& texto) {
     return rt::ErrorEjecucion(rt::err::ArgumentoInvalido, texto, QStringLiteral("GeneraAuxiliarComprobantes"));
@@ -159,8 +182,10 @@ public:
           }) {}
 
     // Runs one statement under the handler; leaving unwinds the run.
-    void P(const rt::Paso& p) {
-        if (!h_(p)) throw Abandono{};
+    // The step goes in by reference: wrapping it whole would allocate for every field read.
+    template <class F>
+    void P(const F& paso) {
+        if (!h_(rt::Paso(std::cref(paso)))) throw Abandono{};
     }
 
     db::Connection& Cn() { return gBaseDatos().Cnn(); }
@@ -175,16 +200,27 @@ public:
 
     // One row of AUX_MV_CPTE of the current voucher.
     void Inserta(const QString& tipo, Fila columnas) {
-        QString nombres = QStringLiteral("USUARIO,TC,IDCOMPROBANTE,IDCOMPLEMENTO,TIPO");
-        QString marcas = QStringLiteral("?,?,?,?,?");
-        QVector<QVariant> valores{clave_, tc_, id_, complemento_, tipo};
-        for (const auto& [nombre, valor] : columnas) {
-            nombres += QLatin1Char(',') + QLatin1String(nombre);
-            marcas += QStringLiteral(",?");
-            valores.append(valor);
+        // The statement text depends only on the column names (literals): built once
+        // per list, so every row of a kind reaches the same prepared statement.
+        QByteArray clave;
+        for (const auto& c : columnas) clave.append(reinterpret_cast<const char*>(&c.first), sizeof c.first);
+        auto it = insertos_.constFind(clave);
+        if (it == insertos_.constEnd()) {
+            QString nombres = QStringLiteral("USUARIO,TC,IDCOMPROBANTE,IDCOMPLEMENTO,TIPO");
+            QString marcas = QStringLiteral("?,?,?,?,?");
+            for (const auto& c : columnas) {
+                nombres += QLatin1Char(',') + QLatin1String(c.first);
+                marcas += QStringLiteral(",?");
+            }
+            it = insertos_.insert(clave, QStringLiteral("INSERT INTO AUX_MV_CPTE (") + nombres + QStringLiteral(") VALUES (") + marcas +
+                                             QLatin1Char(')'));
         }
-        const QString sql = QStringLiteral("INSERT INTO AUX_MV_CPTE (") + nombres + QStringLiteral(") VALUES (") + marcas + QLatin1Char(')');
-        P([&] { Parametros(sql, valores); });
+        valores_.clear();
+        valores_.reserve(5 + qsizetype(columnas.size()));
+        valores_ << clave_ << tc_ << id_ << complemento_ << tipo;
+        for (const auto& c : columnas) valores_.append(c.second);
+        const QString& sql = *it;
+        P([&] { Parametros(sql, valores_); });
     }
 
     // UPDATE of one column on every row of the current voucher.
@@ -225,14 +261,28 @@ public:
         return rs.State() == db::adStateOpen;
     }
 
+    // A field by name. Names are literals, so (recordset, literal address) keys the
+    // position found the first time; a position is trusted only while the column
+    // there still bears that name.
+    db::Field Columna(db::Recordset& rs, const char* nombre) {
+        const QPair<quintptr, quintptr> clave{reinterpret_cast<quintptr>(&rs), reinterpret_cast<quintptr>(nombre)};
+        auto it = posiciones_.constFind(clave);
+        if (it != posiciones_.constEnd() && *it < rs.Fields().Count()) {
+            db::Field f = rs(*it);
+            if (f.Name().compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0) return f;
+        }
+        db::Field f = rs(QLatin1String(nombre));
+        posiciones_.insert(clave, f.Index());
+        return f;
+    }
     QString Campo(db::Recordset& rs, const char* nombre) {
         QString r;
-        P([&] { r = Txt(rs(QLatin1String(nombre)).Value()); });
+        P([&] { r = Txt(Columna(rs, nombre).Value()); });
         return r;
     }
     QVariant Valor(db::Recordset& rs, const char* nombre) {
         QVariant r;
-        P([&] { r = rs(QLatin1String(nombre)).Value(); });
+        P([&] { r = Columna(rs, nombre).Value(); });
         return r;
     }
     void Siguiente(db::Recordset& rs) { P([&] { rs.MoveNext(); }); }
@@ -240,10 +290,16 @@ public:
     double Numero(db::Recordset& rs, const char* nombre) {
         double r = 0;
         P([&] {
-            const QVariant v = rs(QLatin1String(nombre)).Value();
+            const QVariant v = Columna(rs, nombre).Value();
             r = rt::IsNull(v) || !v.isValid() ? 0 : U().ValorMoneda(v);
         });
         return r;
+    }
+
+    // A yes/no setting, read once per run (-1: not read yet).
+    static bool Ajuste(int& valor, const char* clave) {
+        if (valor < 0) valor = Igual(Cfg(QLatin1String(clave)), QStringLiteral("SI")) ? 1 : 0;
+        return valor == 1;
     }
 
     // ---- the run ------------------------------------------------------------
@@ -345,7 +401,7 @@ public:
         }
         GeneraTareas();
         GeneraInsumos();
-        if (Igual(rt::Trim(tc_), QStringLiteral("RM")) && Igual(Cfg(QStringLiteral("RETAIL")), QStringLiteral("SI")))
+        if (Igual(rt::Trim(tc_), QStringLiteral("RM")) && Ajuste(retail_, "RETAIL"))
             GeneraInsumosNPPendientes();
         GeneraOtrosConceptos();
         GeneraPieDePagina();
@@ -434,8 +490,8 @@ public:
         auto importe = [&](const char* col) {
             if (diario) return QStringLiteral("0");
             QString r;
-            const QString v = Campo(rs, col);
-            P([&] { r = FmtMoneda(v, -1, false); });
+            const QVariant v = Valor(rs, col);
+            P([&] { r = Moneda(v); });
             return r;
         };
         Inserta(QStringLiteral("TA"), {{"COLUMNA1", rt::Trim(Campo(rs, "IDTAREA"))},
@@ -488,17 +544,17 @@ public:
 
     // Price and total, with VAT added to proforma prices stored without it.
     void PrecioYTotal(db::Recordset& rs, QString& precio, QString& total) {
-        if (robaIva_ < 0) robaIva_ = Igual(Cfg(QStringLiteral("RobaIvaProforma")), QStringLiteral("SI")) ? 1 : 0;
+        Ajuste(robaIva_, "RobaIvaProforma");
         bool suma = false;
         double alic = 0;
         P([&] {
             suma = false;
             if (robaIva_ != 1) return;
-            const QString tcItem = rt::Trim(rs(QStringLiteral("TC")).Value().toString());
+            const QString tcItem = rt::Trim(Columna(rs, "TC").Value().toString());
             if (!Igual(tcItem, QStringLiteral("FP")) && !Igual(tcItem, QStringLiteral("NCFP"))) return;
-            if (rt::Trim(Txt(cpte_->Fields().Item(QStringLiteral("condicionIVA")).Value())) != QLatin1String("1")) return;
-            const QVariant imp = rs(QStringLiteral("importe")).Value(), sin = rs(QStringLiteral("importe_s_iva")).Value(),
-                           a = rs(QStringLiteral("AlicIVA")).Value();
+            if (rt::Trim(Txt(Columna(*cpte_, "condicionIVA").Value())) != QLatin1String("1")) return;
+            const QVariant imp = Columna(rs, "importe").Value(), sin = Columna(rs, "importe_s_iva").Value(),
+                           a = Columna(rs, "AlicIVA").Value();
             if (rt::IsNull(imp) || rt::IsNull(sin) || rt::IsNull(a))
                 throw rt::ErrorEjecucion(94, QStringLiteral("Uso no válido de Null"));
             alic = rt::CDbl(a);
@@ -506,15 +562,15 @@ public:
         });
         P([&] {
             if (suma) {
-                const QVariant imp = rs(QStringLiteral("importe")).Value(), tot = rs(QStringLiteral("Total")).Value();
+                const QVariant imp = Columna(rs, "importe").Value(), tot = Columna(rs, "Total").Value();
                 if (rt::IsNull(tot)) throw rt::ErrorEjecucion(94, QStringLiteral("Uso no válido de Null"));
                 const double p = rt::Round(rt::CDbl(imp) + rt::CDbl(imp) * alic / 100, 4);
                 const double t = rt::Round(rt::CDbl(tot) + rt::CDbl(tot) * alic / 100, 4);
                 precio = FmtMoneda(NumeroPlano(p), -1, false);
                 total = FmtMoneda(NumeroPlano(t), -1, false);
             } else {
-                precio = FmtMoneda(Txt(rs(QStringLiteral("importe")).Value()), -1, false);
-                total = FmtMoneda(Txt(rs(QStringLiteral("Total")).Value()), -1, false);
+                precio = Moneda(Columna(rs, "importe").Value());
+                total = Moneda(Columna(rs, "Total").Value());
             }
         });
     }
@@ -528,8 +584,8 @@ public:
         while (!rs.Eof()) {
             QString precio, total, importeSinIva;
             PrecioYTotal(rs, precio, total);
-            const QString sinIva = Campo(rs, "importe_s_iva");
-            P([&] { importeSinIva = FmtMoneda(sinIva, -1, false); });
+            const QVariant sinIva = Valor(rs, "importe_s_iva");
+            P([&] { importeSinIva = Moneda(sinIva); });
             const QString lotes = TextoLotesItem(tc_, Campo(rs, "Nro_Lote"), Campo(rs, "Nro_Serie"));
             listaLotes += QLatin1Char(' ') + lotes;
             const QString descripcion = U().QuitaCaracteres(rt::Trim(Campo(rs, "Descripcion")), QStringLiteral("'"));
@@ -593,8 +649,8 @@ public:
             if (pendiente) {
                 auto fmt = [&](const char* col) {
                     QString r;
-                    const QString v = Campo(rs, col);
-                    P([&] { r = FmtMoneda(v, -1, false); });
+                    const QVariant v = Valor(rs, col);
+                    P([&] { r = Moneda(v); });
                     return r;
                 };
                 double controlado = 0, cantidad = 0;
@@ -623,10 +679,10 @@ public:
 
     void GeneraOtrosConceptos() {
         if (!idTarea_.isEmpty()) return;
-        const bool ignoraCero = Igual(Cfg(QStringLiteral("IgnoraImportesCeroEnOC")), QStringLiteral("SI"));
         bool hay = false;
         for (const Observacion& o : obs_) hay = hay || Igual(o.tipo, QStringLiteral("OC"));
         if (!hay) return;
+        const bool ignoraCero = Ajuste(ignoraCero_, "IgnoraImportesCeroEnOC");
         TituloSeccion(QStringLiteral("Otros Conceptos - Observaciones - Comentarios"));
         auto importe = [&](const QVariant& v) {
             QString r;
@@ -662,7 +718,10 @@ private:
     rt::Manejador h_;
     bool ocultaHoras_ = false;
     bool enTransaccion_ = false;
-    int robaIva_ = -1;
+    int robaIva_ = -1, retail_ = -1, ignoraCero_ = -1;
+    QHash<QByteArray, QString> insertos_;
+    QVector<QVariant> valores_;
+    QHash<QPair<quintptr, quintptr>, int> posiciones_;
     QHash<QString, QString> proveedor_;
     // the current voucher
     db::Recordset* cpte_ = nullptr;

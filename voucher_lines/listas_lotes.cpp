@@ -25,6 +25,17 @@ void Cuenta_Series_Y_Lotes(const QString& Lista, QStringList& Entradas) {
     }
 }
 
+// Whether a quantity reads as more than zero. Plain digits (the usual "1", "0")
+// are decided without parsing: positive when any digit is not zero.
+static bool CantidadPositiva(const QString& cantidad) {
+    bool digitos = !cantidad.isEmpty(), distintoDeCero = false;
+    for (const QChar c : cantidad) {
+        if (c.unicode() < '0' || c.unicode() > '9') { digitos = false; break; }
+        distintoDeCero = distintoDeCero || c.unicode() != '0';
+    }
+    return digitos ? distintoDeCero : gUtilGeneral().ValorMoneda(cantidad) > 0;
+}
+
 QString Cuenta_Series_Lotes(const QString& Lotes, const QString& Cantidades) {
     const QString lotes = QString(Lotes).remove(QChar(0xFF));
     QStringList q, b;
@@ -37,7 +48,7 @@ QString Cuenta_Series_Lotes(const QString& Lotes, const QString& Cantidades) {
     QString r;
     for (qsizetype i = 0; i < b.size(); ++i) {
         if (i >= q.size()) continue;
-        if (gUtilGeneral().ValorMoneda(q[i]) > 0) r += b[i] + QLatin1Char(' ');
+        if (CantidadPositiva(q[i])) r += b[i] + QLatin1Char(' ');
     }
     return r;
 }
