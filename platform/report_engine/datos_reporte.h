@@ -70,6 +70,7 @@ public:
 private:
     DatosReporte& origen_;
     QDataStream out_;
+    QByteArray bufer_;  // the bytes of a row, written at once
 };
 
 // Replays a saved report.
