@@ -102,7 +102,9 @@ void agregaFila(QByteArray& b, const QVariantList& fila) {
 // file: Qt's own reader reserves room for the count it reads, so a damaged count
 // would ask for gigabytes, and a value could nest further lists. The count must
 // fit in what is left of the file, and every value must be of a plain type.
-bool leeFila(QDataStream& in, QVariantList& fila) {
+// `tamano` is the file's size, taken once: asking the device costs a system
+// call per question.
+bool leeFila(QDataStream& in, QVariantList& fila, qint64 tamano) {
     fila.clear();
     QIODevice* d = in.device();
     char c[9];
@@ -111,8 +113,9 @@ bool leeFila(QDataStream& in, QVariantList& fila) {
         return false;
     }
     const quint32 n = leeBe32(c);
+    const auto restante = [&] { return tamano - d->pos(); };
     constexpr qint64 kMinimoPorValor = 5;   // type number and null flag
-    if (qint64(n) * kMinimoPorValor > d->bytesAvailable()) return false;
+    if (qint64(n) * kMinimoPorValor > restante()) return false;
     fila.reserve(n);
     for (quint32 i = 0; i < n; ++i) {
         if (d->peek(c, 9) < 5) return false;
@@ -132,7 +135,7 @@ bool leeFila(QDataStream& in, QVariantList& fila) {
                     fila.append(QVariant(QString()));
                     continue;
                 }
-                if ((bytes & 1) || qint64(bytes) + 9 > d->bytesAvailable()) return false;
+                if ((bytes & 1) || qint64(bytes) + 9 > restante()) return false;
                 d->skip(9);
                 QString s(qsizetype(bytes / 2), Qt::Uninitialized);
                 char* o = reinterpret_cast<char*>(s.data());
@@ -145,7 +148,7 @@ bool leeFila(QDataStream& in, QVariantList& fila) {
             break;
         case QMetaType::Double: case QMetaType::LongLong:
             if (!nulo) {
-                if (d->peek(c, 9) < 9 || d->bytesAvailable() < 13) return false;
+                if (d->peek(c, 9) < 9 || restante() < 13) return false;
                 d->skip(5);
                 char x[8];
                 if (d->read(x, 8) != 8) return false;
@@ -267,6 +270,7 @@ DatosGuardados::DatosGuardados(const QString& ruta) : ruta_(ruta), archivo_(ruta
     if (!archivo_.open(QIODevice::ReadOnly))
         throw rt::ErrorEjecucion(errrpt::PlantillaNoEncontrada, QStringLiteral("No se encontró el Reporte: %1").arg(ruta),
                                  QStringLiteral("MotorReportes"));
+    tamano_ = archivo_.size();
     in_.setDevice(&archivo_);
     in_.setVersion(QDataStream::Qt_6_0);
     QByteArray marca;
@@ -304,7 +308,7 @@ void DatosGuardados::leerPendientes() {
         Filas filas;
         for (quint32 i = 0; i < n && in_.status() == QDataStream::Ok; ++i) {
             QVariantList f;
-            if (!leeFila(in_, f)) noEsGuardado(ruta_, QStringLiteral("los datos están dañados"));
+            if (!leeFila(in_, f, tamano_)) noEsGuardado(ruta_, QStringLiteral("los datos están dañados"));
             filas.push_back(std::move(f));
         }
         pendientes_.emplace(clave, std::move(filas));
@@ -315,7 +319,7 @@ void DatosGuardados::leerPendientes() {
 
 bool DatosGuardados::Siguiente(QVariantList& fila) {
     if (proxima_ == kFin) return false;
-    if (proxima_ != kFila || !leeFila(in_, fila)) noEsGuardado(ruta_, QStringLiteral("los datos están dañados"));
+    if (proxima_ != kFila || !leeFila(in_, fila, tamano_)) noEsGuardado(ruta_, QStringLiteral("los datos están dañados"));
     in_ >> proxima_;
     if (in_.status() != QDataStream::Ok) noEsGuardado(ruta_, QStringLiteral("los datos están incompletos"));
     leerPendientes();
