@@ -2,6 +2,9 @@
 
 #include "platform/runtime.h"
 
+#include <QtEndian>
+#include <bit>
+
 namespace rpt {
 
 namespace {
@@ -22,28 +25,143 @@ QString claveSub(const QString& nombre, const QVariantList& clave) {
                              QStringLiteral("El archivo \"%1\" no es un reporte guardado válido: %2.").arg(ruta, porque),
                              QStringLiteral("MotorReportes"));
 }
+// Rows are written and read by hand in exactly the bytes QDataStream (Qt 6.0
+// format) gives a QVariantList: a count, then per value its type number, a
+// null flag and the value. A report writes and reads every row once each, and
+// the generic stream dispatches per value; the plain types the databases give
+// are done here, any other type through the stream.
+void ponBe32(char* p, quint32 v) {
+    p[0] = char(v >> 24); p[1] = char(v >> 16); p[2] = char(v >> 8); p[3] = char(v);
+}
+void ponBe64(char* p, quint64 v) {
+    ponBe32(p, quint32(v >> 32));
+    ponBe32(p + 4, quint32(v));
+}
+quint32 leeBe32(const char* p) {
+    return (quint32(quint8(p[0])) << 24) | (quint32(quint8(p[1])) << 16) | (quint32(quint8(p[2])) << 8) | quint32(quint8(p[3]));
+}
+quint64 leeBe64(const char* p) { return (quint64(leeBe32(p)) << 32) | leeBe32(p + 4); }
+
+void agregaTipo(QByteArray& b, quint32 tipo, bool nulo) {
+    char c[5];
+    ponBe32(c, tipo);
+    c[4] = nulo ? 1 : 0;
+    b.append(c, 5);
+}
+
+// Appends one row, as `QDataStream << QVariantList` writes it.
+void agregaFila(QByteArray& b, const QVariantList& fila) {
+    char c[8];
+    ponBe32(c, quint32(fila.size()));
+    b.append(c, 4);
+    for (const QVariant& v : fila) {
+        const int tipo = v.metaType().id();
+        // Rows come normalized: a null is an invalid QVariant, any other value is not null.
+        if (tipo == QMetaType::UnknownType && !v.isValid()) {
+            agregaTipo(b, 0, true);
+        } else if (tipo == QMetaType::QString && !v.isNull()) {
+            agregaTipo(b, tipo, false);
+            const QString& s = *static_cast<const QString*>(v.constData());
+            if (s.isNull()) {
+                ponBe32(c, 0xffffffffu);
+                b.append(c, 4);
+                continue;
+            }
+            ponBe32(c, quint32(s.size() * 2));
+            b.append(c, 4);
+            const qsizetype inicio = b.size();
+            b.resize(inicio + s.size() * 2);
+            char* o = b.data() + inicio;
+            for (QChar ch : s) {
+                *o++ = char(ch.unicode() >> 8);
+                *o++ = char(ch.unicode());
+            }
+        } else if (tipo == QMetaType::Double && !v.isNull()) {
+            agregaTipo(b, tipo, false);
+            ponBe64(c, std::bit_cast<quint64>(*static_cast<const double*>(v.constData())));
+            b.append(c, 8);
+        } else if (tipo == QMetaType::LongLong && !v.isNull()) {
+            agregaTipo(b, tipo, false);
+            ponBe64(c, quint64(*static_cast<const qlonglong*>(v.constData())));
+            b.append(c, 8);
+        } else if (tipo == QMetaType::Int && !v.isNull()) {
+            agregaTipo(b, tipo, false);
+            ponBe32(c, quint32(*static_cast<const int*>(v.constData())));
+            b.append(c, 4);
+        } else {
+            QByteArray otro;
+            QDataStream s(&otro, QIODevice::WriteOnly);
+            s.setVersion(QDataStream::Qt_6_0);
+            s << v;
+            b.append(otro);
+        }
+    }
+}
+
 // Reads one row as the writer stores it (a QVariantList), without trusting the
 // file: Qt's own reader reserves room for the count it reads, so a damaged count
 // would ask for gigabytes, and a value could nest further lists. The count must
 // fit in what is left of the file, and every value must be of a plain type.
-bool leeFila(QDataStream& in, QVariantList& fila) {
+// `tamano` is the file's size, taken once: asking the device costs a system
+// call per question.
+bool leeFila(QDataStream& in, QVariantList& fila, qint64 tamano) {
     fila.clear();
-    quint32 n = 0;
-    in >> n;
     QIODevice* d = in.device();
+    char c[9];
+    if (in.status() != QDataStream::Ok || !d || d->read(c, 4) != 4) {
+        if (in.status() == QDataStream::Ok) in.setStatus(QDataStream::ReadPastEnd);
+        return false;
+    }
+    const quint32 n = leeBe32(c);
+    const auto restante = [&] { return tamano - d->pos(); };
     constexpr qint64 kMinimoPorValor = 5;   // type number and null flag
-    if (in.status() != QDataStream::Ok || !d || qint64(n) * kMinimoPorValor > d->bytesAvailable()) return false;
+    if (qint64(n) * kMinimoPorValor > restante()) return false;
+    fila.reserve(n);
     for (quint32 i = 0; i < n; ++i) {
-        const QByteArray cabeza = d->peek(4);
-        if (cabeza.size() < 4) return false;
-        const quint32 tipo = (quint32(quint8(cabeza[0])) << 24) | (quint32(quint8(cabeza[1])) << 16) |
-                             (quint32(quint8(cabeza[2])) << 8) | quint32(quint8(cabeza[3]));
+        if (d->peek(c, 9) < 5) return false;
+        const quint32 tipo = leeBe32(c);
+        const bool nulo = c[4] != 0;
         switch (tipo) {
-        case QMetaType::UnknownType: case QMetaType::Nullptr: case QMetaType::Bool: case QMetaType::Int:
-        case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Double:
+        case QMetaType::UnknownType:
+            d->skip(5);
+            fila.append(QVariant());
+            continue;
+        case QMetaType::QString:
+            if (!nulo) {
+                if (d->peek(c, 9) < 9) return false;
+                const quint32 bytes = leeBe32(c + 5);
+                if (bytes == 0xffffffffu) {
+                    d->skip(9);
+                    fila.append(QVariant(QString()));
+                    continue;
+                }
+                if ((bytes & 1) || qint64(bytes) + 9 > restante()) return false;
+                d->skip(9);
+                QString s(qsizetype(bytes / 2), Qt::Uninitialized);
+                char* o = reinterpret_cast<char*>(s.data());
+                if (d->read(o, bytes) != qint64(bytes)) return false;
+                char16_t* u = reinterpret_cast<char16_t*>(o);
+                for (qsizetype k = 0; k < s.size(); ++k) u[k] = qFromBigEndian(u[k]);
+                fila.append(QVariant(std::move(s)));
+                continue;
+            }
+            break;
+        case QMetaType::Double: case QMetaType::LongLong:
+            if (!nulo) {
+                if (d->peek(c, 9) < 9 || restante() < 13) return false;
+                d->skip(5);
+                char x[8];
+                if (d->read(x, 8) != 8) return false;
+                const quint64 bits = leeBe64(x);
+                fila.append(tipo == QMetaType::Double ? QVariant(std::bit_cast<double>(bits)) : QVariant(qlonglong(bits)));
+                continue;
+            }
+            break;
+        case QMetaType::Nullptr: case QMetaType::Bool: case QMetaType::Int:
+        case QMetaType::UInt: case QMetaType::ULongLong:
         case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort: case QMetaType::Char:
         case QMetaType::SChar: case QMetaType::UChar: case QMetaType::Long: case QMetaType::ULong:
-        case QMetaType::QChar: case QMetaType::QString: case QMetaType::QByteArray: case QMetaType::QDate:
+        case QMetaType::QChar: case QMetaType::QByteArray: case QMetaType::QDate:
         case QMetaType::QTime: case QMetaType::QDateTime:
             break;
         default:
@@ -101,14 +219,19 @@ DatosGrabados::DatosGrabados(DatosReporte& origen, QIODevice& destino, const Cab
 
 bool DatosGrabados::Siguiente(QVariantList& fila) {
     if (!origen_.Siguiente(fila)) return false;
-    out_ << kFila << fila;
+    bufer_.resize(0);
+    bufer_.append(char(kFila));
+    agregaFila(bufer_, fila);
+    out_.writeRawData(bufer_.constData(), int(bufer_.size()));
     return true;
 }
 
 Filas DatosGrabados::Subreporte(const QString& nombre, const QVariantList& clave) {
     Filas filas = origen_.Subreporte(nombre, clave);
     out_ << kSub << claveSub(nombre, clave) << quint32(filas.size());
-    for (const QVariantList& f : filas) out_ << f;
+    bufer_.resize(0);
+    for (const QVariantList& f : filas) agregaFila(bufer_, f);
+    out_.writeRawData(bufer_.constData(), int(bufer_.size()));
     return filas;
 }
 
@@ -147,6 +270,7 @@ DatosGuardados::DatosGuardados(const QString& ruta) : ruta_(ruta), archivo_(ruta
     if (!archivo_.open(QIODevice::ReadOnly))
         throw rt::ErrorEjecucion(errrpt::PlantillaNoEncontrada, QStringLiteral("No se encontró el Reporte: %1").arg(ruta),
                                  QStringLiteral("MotorReportes"));
+    tamano_ = archivo_.size();
     in_.setDevice(&archivo_);
     in_.setVersion(QDataStream::Qt_6_0);
     QByteArray marca;
@@ -184,7 +308,7 @@ void DatosGuardados::leerPendientes() {
         Filas filas;
         for (quint32 i = 0; i < n && in_.status() == QDataStream::Ok; ++i) {
             QVariantList f;
-            if (!leeFila(in_, f)) noEsGuardado(ruta_, QStringLiteral("los datos están dañados"));
+            if (!leeFila(in_, f, tamano_)) noEsGuardado(ruta_, QStringLiteral("los datos están dañados"));
             filas.push_back(std::move(f));
         }
         pendientes_.emplace(clave, std::move(filas));
@@ -195,7 +319,7 @@ void DatosGuardados::leerPendientes() {
 
 bool DatosGuardados::Siguiente(QVariantList& fila) {
     if (proxima_ == kFin) return false;
-    if (proxima_ != kFila || !leeFila(in_, fila)) noEsGuardado(ruta_, QStringLiteral("los datos están dañados"));
+    if (proxima_ != kFila || !leeFila(in_, fila, tamano_)) noEsGuardado(ruta_, QStringLiteral("los datos están dañados"));
     in_ >> proxima_;
     if (in_.status() != QDataStream::Ok) noEsGuardado(ruta_, QStringLiteral("los datos están incompletos"));
     leerPendientes();

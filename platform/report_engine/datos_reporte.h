@@ -70,6 +70,7 @@ public:
 private:
     DatosReporte& origen_;
     QDataStream out_;
+    QByteArray bufer_;  // the bytes of a row, written at once
 };
 
 // Replays a saved report.
@@ -89,6 +90,7 @@ private:
     void leerPendientes();
     QString ruta_;
     QFile archivo_;
+    qint64 tamano_ = 0;
     QDataStream in_;
     CabeceraGuardado cab_;
     quint8 proxima_ = 0;  // tag of the next entry

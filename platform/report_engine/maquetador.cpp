@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
+#include <bit>
 #include <set>
 
 namespace rpt {
@@ -153,6 +154,7 @@ struct Nivel {
     std::vector<std::vector<Acum>> acum;  // per group level, then report level
     std::vector<qint64> cuenta;
     std::vector<QString> claves;
+    std::vector<QVariant> crudos;         // value each group's key was taken from
     std::vector<bool> abierto;
     QVariantList fila, previa;
     const QVariantList* visible = nullptr; // row shown by page header/footer
@@ -174,6 +176,7 @@ struct Nivel {
         acum.assign(G + 1, std::vector<Acum>(campos.size()));
         cuenta.assign(G + 1, 0);
         claves.assign(G, QString());
+        crudos.assign(G, QVariant());
         abierto.assign(G, false);
     }
     int indice(const QString& campo) const { return col.value(campo.toCaseFolded(), -1); }
@@ -201,6 +204,26 @@ struct Nivel {
         }
         if (v.metaType().id() == QMetaType::QString) return rt::RTrim(v.toString()).toCaseFolded();
         return v.toString();
+    }
+    QVariant crudo(const QVariantList& f, size_t g) const {
+        const int i = colGrupo[g];
+        return i >= 0 && i < f.size() ? f[i] : QVariant();
+    }
+    // Whether row `f` stays in group `g`: a value equal to the one the key was
+    // taken from gives that key again, without building it.
+    bool mismaClave(const QVariantList& f, size_t g) const {
+        const QVariant v = crudo(f, g);
+        const QVariant& a = crudos[g];
+        const int t = v.metaType().id();
+        if (t == a.metaType().id() && v.isNull() == a.isNull()) {
+            if (t == QMetaType::UnknownType) return true;
+            if (t == QMetaType::QString)
+                return *static_cast<const QString*>(v.constData()) == *static_cast<const QString*>(a.constData());
+            if (t == QMetaType::LongLong || t == QMetaType::Int) return v == a;
+            if (t == QMetaType::Double)  // bit for bit: -0 and 0 print apart
+                return std::bit_cast<quint64>(v.toDouble()) == std::bit_cast<quint64>(a.toDouble()) || clave(f, g) == claves[g];
+        }
+        return clave(f, g) == claves[g];
     }
     void reiniciar(size_t nivel) {
         for (Acum& a : acum[nivel]) a = Acum();
@@ -399,7 +422,7 @@ struct Maquetador::Impl {
             if (!hay) break;
             size_t nivel = G;
             for (size_t g = 0; g < G; ++g)
-                if (nv.clave(nv.fila, g) != nv.claves[g]) { nivel = g; break; }
+                if (!nv.mismaClave(nv.fila, g)) { nivel = g; break; }
             if (nivel < G) {
                 bool saltar = false;
                 for (size_t g = G; g-- > nivel;) saltar = cerrarGrupo(nv, g) || saltar;
@@ -428,6 +451,7 @@ struct Maquetador::Impl {
         }
         nv.reiniciar(g);
         nv.claves[g] = nv.clave(nv.fila, g);
+        nv.crudos[g] = nv.crudo(nv.fila, g);
         colocar(nv, gr.encabezado, nv.fila, g);
         nv.abierto[g] = true;
     }

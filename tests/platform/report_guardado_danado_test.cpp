@@ -73,3 +73,78 @@ TEST(ReporteGuardado, CuentasDanadasSeRechazanSinReservarMemoria) {
         }
     }
 }
+
+namespace {
+// Hands out fixed rows, and fixed rows for every subreport key.
+class FilasFijas : public DatosReporte {
+public:
+    explicit FilasFijas(Filas f) : filas_(std::move(f)) {}
+    bool Siguiente(QVariantList& fila) override {
+        if (i_ >= filas_.size()) return false;
+        fila = filas_[i_++];
+        return true;
+    }
+    Filas Subreporte(const QString&, const QVariantList&) override { return filas_; }
+private:
+    Filas filas_;
+    size_t i_ = 0;
+};
+}  // namespace
+
+// The rows are written in the very bytes the generic stream gives them, so that
+// files written before and after read alike, and they read back value by value.
+TEST(ReporteGuardado, FilasEnLosBytesDelStreamYDeVueltaIguales) {
+    const Filas filas = {
+        {QVariant(), QStringLiteral("Ñandú  "), QString(), QStringLiteral(""), 3.25, -0.0, qlonglong(-7), 42},
+        {QStringLiteral("\U0001F600 x"), 1e300, qlonglong(1) << 40, QDate(2026, 12, 16), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC),
+         QByteArray("\x00\xff", 2), true, QVariant(QMetaType::fromType<QString>()), QVariant(QMetaType::fromType<double>())},
+        {},
+    };
+    CabeceraGuardado c;
+    c.nombre = QStringLiteral("Rp_X");
+    c.plantilla = "{}";
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    FilasFijas origen(filas);
+    DatosGrabados g(origen, b, c);
+    QVariantList f;
+    while (g.Siguiente(f)) {}
+    g.Subreporte(QStringLiteral("Sub"), {QStringLiteral("k")});
+    ASSERT_TRUE(g.Terminar());
+
+    // The same through QDataStream.
+    QByteArray esperado = Cabecera();
+    {
+        QDataStream s(&esperado, QIODevice::WriteOnly | QIODevice::Append);
+        s.setVersion(QDataStream::Qt_6_0);
+        for (const QVariantList& fila : filas) s << quint8(1) << fila;
+        s << quint8(2);
+    }
+    const QByteArray escrito = b.data();
+    ASSERT_TRUE(escrito.startsWith(esperado));
+
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("filas.rpt"));
+    QFile arch(ruta);
+    ASSERT_TRUE(arch.open(QIODevice::WriteOnly));
+    arch.write(escrito);
+    arch.close();
+    DatosGuardados leidos(ruta);
+    for (const QVariantList& fila : filas) {
+        QVariantList l;
+        ASSERT_TRUE(leidos.Siguiente(l));
+        ASSERT_EQ(l.size(), fila.size());
+        for (qsizetype i = 0; i < l.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(l[i].metaType(), fila[i].metaType());
+            EXPECT_EQ(l[i].isNull(), fila[i].isNull());
+            if (!fila[i].isNull()) EXPECT_EQ(l[i], fila[i]);
+        }
+    }
+    QVariantList fin;
+    EXPECT_FALSE(leidos.Siguiente(fin));
+    const Filas sub = leidos.Subreporte(QStringLiteral("Sub"), {QStringLiteral("k")});
+    ASSERT_EQ(sub.size(), filas.size());
+    EXPECT_EQ(sub[0][1].toString(), QStringLiteral("Ñandú  "));
+    EXPECT_EQ(sub[1][0].toString(), QStringLiteral("\U0001F600 x"));
+}
