@@ -203,9 +203,9 @@ def modulos():
     res = []
     for n in sorted(os.listdir(carpeta)):
         if n.endswith(".py") and not n.startswith("_"):
-            spec = importlib.util.spec_from_file_location("demo_" + n[:-3], os.path.join(carpeta, n))
-            m = importlib.util.module_from_spec(spec)
-            spec.loader.exec_module(m)
+            cargador = importlib.util.spec_from_file_location("demo_" + n[:-3], os.path.join(carpeta, n))
+            m = importlib.util.module_from_spec(cargador)
+            cargador.loader.exec_module(m)
             res.append((n[:-3], m))
     return res
 

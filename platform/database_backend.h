@@ -86,7 +86,7 @@ public:
     virtual ~FilasDiferidas() = default;
     virtual int Filas() const = 0;
     virtual QVariant Valor(int fila, int columna) const = 0;
-    // The same value with dates and times without a time zone (UTC spec,
+    // The same value with dates and times without a time zone (kept as UTC,
     // same day and time), for readers that only show them.
     virtual QVariant ValorSinZona(int fila, int columna) const { return Valor(fila, columna); }
 };
