@@ -484,7 +484,7 @@ TEST_F(Whatsapp, RefusedAndFailedUploads) {
 
     // The server is gone: the runner reports, the link is emptied, the copy stays.
     Instalacion().documentos.servidorPublico = S("127.0.0.1");
-    Instalacion().documentos.puertoFTP = QString::number(PuertoLibre());
+    Instalacion().documentos.puertoFTP = QString::number(prueba::PuertoLibre());
     r.Limpiar();
     f.optMetodoEnvio_Click(1);
     EXPECT_EQ(f.LinkDocumento(), QString());

@@ -1,4 +1,5 @@
 #include "servidor_ftp.h"
+#include "puertos.h"
 
 #include <QFileInfo>
 #include <arpa/inet.h>
@@ -59,19 +60,4 @@ void ServidorFTP::Detener() {
         proceso_.waitForFinished(5000);
     }
     puerto_ = 0;
-}
-
-quint16 PuertoLibre() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    socklen_t n = sizeof a;
-    quint16 p = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) == 0)
-        p = ntohs(a.sin_port);
-    if (fd >= 0) ::close(fd);
-    return p;
 }

@@ -6,6 +6,8 @@
 //   if (!s.Iniciar(raiz)) GTEST_SKIP() << s.Motivo();
 //   ftp.OpenConnection("127.0.0.1", s.Usuario(), s.Clave(), QString::number(s.Puerto()));
 
+#include "puertos.h"
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -45,5 +47,3 @@ private:
     QString motivo_;
 };
 
-// A port on 127.0.0.1 where nothing listens.
-quint16 PuertoLibre();

@@ -1,4 +1,5 @@
 #include "servidor_postgres.h"
+#include "puertos.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,23 +20,7 @@ namespace {
 const char* kUsuarioServidor = "nobody";
 const char* kRol = "prueba";
 
-// A free TCP port on 127.0.0.1 (the kernel's choice).
-int PuertoLibre() {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (s < 0) return 0;
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = 0;
-    int puerto = 0;
-    socklen_t largo = sizeof a;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &largo) == 0)
-        puerto = ntohs(a.sin_port);
-    ::close(s);
-    return puerto;
-}
-
-// The newest installed server's binaries.
+// A free TCP port on 127.0.0.1 (the kernel's choice).// The newest installed server's binaries.
 QString CarpetaBinarios() {
     QDir raiz(QStringLiteral("/usr/lib/postgresql"));
     QStringList versiones = raiz.entryList(QDir::Dirs | QDir::NoDotAndDotDot);

@@ -9,10 +9,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-namespace prueba {
+#include "puertos.h"
 
-// A free TCP port on 127.0.0.1 (nothing listens on it when this returns).
-int PuertoLibre();
+namespace prueba {
 
 class ServidorSmtp {
 public:

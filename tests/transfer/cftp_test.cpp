@@ -268,7 +268,7 @@ TEST_F(ConServidorFTP, FallasDeConexionConSusTextos) {
     EXPECT_FALSE(f.GetLastErrorMessage().contains(QStringLiteral("mala")));
     // Refused connection.
     EXPECT_FALSE(f.OpenConnection(QStringLiteral("127.0.0.1"), servidor_.Usuario(), servidor_.Clave(),
-                                  QString::number(PuertoLibre())));
+                                  QString::number(prueba::PuertoLibre())));
     EXPECT_EQ(f.GetLastErrorMessage(),
               QStringLiteral("InternetConnect error code: 12029 Message: No se puede establecer una conexión con el servidor."));
     // Without a connection the operations fail with the platform's code.
