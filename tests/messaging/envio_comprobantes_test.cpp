@@ -3,6 +3,7 @@
 // server on loopback.
 
 #include "app/cableado.h"
+#include "formulario_envio.h"
 #include "core/globales.h"
 #include "core/inicio.h"
 #include "data/db_dll.h"
@@ -113,15 +114,7 @@ protected:
         rt::FijarReloj(QDateTime(QDate(2026, 12, 7), QTime(10, 20, 30)));
     }
     void TearDown() override {
-        FrmEnviar& f = FrmEnviar::Instancia();
-        f.Descargar();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        f.archAdjunto.clear();
-        f.ArchivoWeb.clear();
-        f.MostrarAntes = false;
-        f.TC.clear();
-        f.IdComprobante.clear();
-        f.cuenta.clear();
+        prueba::LimpiaFormularioEnvio();
         MotorReportes& m = gMotorReportes();
         m.CierraVistasPrevias();
         m.CarpetaPrograma = carpetaAnterior;

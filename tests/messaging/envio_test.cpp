@@ -2,6 +2,7 @@
 // server on loopback: the account, the message, the send log and the outcome.
 
 #include "core/configuracion.h"
+#include "formulario_envio.h"
 #include "support/base_global.h"
 #include "core/globales.h"
 #include "core/instalacion.h"
@@ -69,16 +70,7 @@ protected:
         Escribe(pdf, contenidoPdf);
     }
     void TearDown() override {
-        FrmEnviar& f = FrmEnviar::Instancia();
-        f.Descargar();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        f.archAdjunto.clear();
-        f.ArchivoWeb.clear();
-        f.MostrarAntes = false;
-        f.IdEvento.clear();
-        f.TC.clear();
-        f.IdComprobante.clear();
-        f.cuenta.clear();
+        prueba::LimpiaFormularioEnvio();
         gDestinatarios = QStringList{QString()};
         Instalacion() = AjustesInstalacion{};
         cableado::CableaPrograma();

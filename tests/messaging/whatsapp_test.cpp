@@ -4,6 +4,7 @@
 // or picked with their thumbnails, and the viewer.
 
 #include "app/cableado.h"
+#include "formulario_envio.h"
 #include "support/base_global.h"
 #include "core/errores.h"
 #include "core/globales.h"
@@ -282,15 +283,7 @@ protected:
         remota = raiz + S("/DOC_ONLINE/000123/") + mes;
     }
     void TearDown() override {
-        FrmEnviar& f = FrmEnviar::Instancia();
-        f.Descargar();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        f.archAdjunto.clear();
-        f.MostrarAntes = false;
-        f.TC.clear();
-        f.IdComprobante.clear();
-        f.cuenta.clear();
-        f.pSalir = false;
+        prueba::LimpiaFormularioEnvio();
         Instalacion() = AjustesInstalacion{};
         cableado::CableaPrograma();
         for (DB_Dll* b : {&gBaseDatos(), &gBaseDatosEstadisticas()}) {
