@@ -69,12 +69,20 @@ static QString formatea(double valor, int n, bool SeparadorMiles) {
     long long pot = 1;
     for (int i = 0; i < escala; ++i) pot *= 10;
     QString entero = QString::number(unidades / pot);
-    QString decimales = escala > 0 ? QStringLiteral("%1").arg(unidades % pot, escala, 10, QLatin1Char('0')) : QString();
-    decimales += QString(n - escala, QLatin1Char('0'));
     if (SeparadorMiles) entero = agrupa(entero, reg.separadorMiles);
-    QString texto = entero;
-    if (n > 0) texto += reg.separadorDecimal + decimales;
-    if (negativo && unidades != 0) texto.prepend(QLatin1Char('-'));
+    QString texto;
+    texto.reserve(entero.size() + n + 2);
+    if (negativo && unidades != 0) texto += QLatin1Char('-');
+    texto += entero;
+    if (n > 0) {
+        texto += reg.separadorDecimal;
+        // The decimals, left-padded to the scale, then zeros up to n.
+        char cifras[20];
+        long long resto = unidades % pot;
+        for (int i = escala - 1; i >= 0; --i, resto /= 10) cifras[i] = char('0' + resto % 10);
+        texto += QLatin1String(cifras, escala);
+        for (int i = escala; i < n; ++i) texto += QLatin1Char('0');
+    }
     return texto;
 }
 

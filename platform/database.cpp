@@ -687,7 +687,8 @@ struct EstadoRecordset {
     std::shared_ptr<EstadoConexion> conexion;
     std::unique_ptr<Connection> propia;   // opened from a connection string
     QVector<Columna> columnas;
-    QHash<QString, int> indice;           // case-folded name -> first index
+    QHash<QString, int> indice;           // case-folded name -> first index, built at the first look-up
+    bool indexado = false;
     QVector<QVariant> valores;            // row after row
     std::shared_ptr<const FilasDiferidas> diferidas;   // read-only results kept compact
     QVector<bool> borrada;
@@ -715,12 +716,20 @@ struct EstadoRecordset {
         if (pos < 0 || pos >= filas || borrada[pos])
             Lanza(err::SinRegistroActual, QStringLiteral("BOF o EOF es True, o el registro actual se eliminó. La operación solicitada requiere un registro actual."));
     }
+    // Most readers go by position: the names are indexed only when asked for.
     void Reindexar() {
         indice.clear();
-        for (int i = 0; i < columnas.size(); ++i) {
-            const QString k = columnas[i].Nombre.toCaseFolded();
-            if (!indice.contains(k)) indice.insert(k, i);
+        indexado = false;
+    }
+    const QHash<QString, int>& Indice() {
+        if (!indexado) {
+            for (int i = 0; i < columnas.size(); ++i) {
+                const QString k = columnas[i].Nombre.toCaseFolded();
+                if (!indice.contains(k)) indice.insert(k, i);
+            }
+            indexado = true;
         }
+        return indice;
     }
 };
 
@@ -851,7 +860,7 @@ void Recordset::Close() {
     d.valores.clear();
     d.diferidas.reset();
     d.borrada.clear();
-    d.indice.clear();
+    d.Reindexar();
     d.filas = 0;
     d.vivas = 0;
     d.pos = -1;
@@ -967,8 +976,9 @@ Field Fields::Item(int i) const {
 Field Fields::Item(const QString& nombre) const {
     auto& d = *rs_->d_;
     d.Abierto();
-    auto it = d.indice.constFind(nombre.trimmed().toCaseFolded());
-    if (it == d.indice.constEnd())
+    const QHash<QString, int>& indice = d.Indice();
+    auto it = indice.constFind(nombre.trimmed().toCaseFolded());
+    if (it == indice.constEnd())
         Lanza(err::ItemNoEncontrado, QStringLiteral("No se encontró el elemento en la colección que corresponde al nombre o número de referencia solicitado. (%1)").arg(nombre));
     return Field(rs_, it.value());
 }

@@ -536,6 +536,11 @@ void Enlazar(sqlite3_stmt* st, int i, const QVariant& v) {
             sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
             return;
         }
+        case QMetaType::QString: {
+            const QByteArray b = static_cast<const QString*>(v.constData())->toUtf8();
+            sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            return;
+        }
         default: {
             const QByteArray b = v.toString().toUtf8();
             sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -860,7 +865,7 @@ private:
         const bool conParametros = params && !params->isEmpty();
         if (conParametros) {
             auto it = preparadas_.find(texto);
-            if (it != preparadas_.end()) return Paso(it.value(), params, original, diferir, true);
+            if (it != preparadas_.end()) return Paso(it->st, params, original, diferir, true, &it.value());
         }
         const char* p = texto.constData();
         const char* const finTexto = p + texto.size();
@@ -880,10 +885,10 @@ private:
                     throw ErrorDe(ErrorSQLite(SQLITE_ERROR, QStringLiteral("un texto con parámetros lleva una sola sentencia"), original));
                 }
                 if (preparadas_.size() >= 32) SoltarPreparadas();
-                preparadas_.insert(texto, st);
+                { Preparada nueva; nueva.st = st; preparadas_.insert(texto, nueva); }
                 guardada = true;
             }
-            Resultado r = Paso(st, params, original, diferir, guardada);
+            Resultado r = Paso(st, params, original, diferir, guardada, guardada ? &preparadas_[texto] : nullptr);
             if (r.ConFilas) {
                 if (!total.ConFilas) total = std::move(r);
             } else if (r.RegistrosAfectados >= 0) {
@@ -906,7 +911,32 @@ private:
 
     // Steps one prepared statement to its end; a kept one is reset (so it holds
     // no lock), any other finalized.
-    Resultado Paso(sqlite3_stmt* st, const QVector<QVariant>* params, const QString& original, bool diferir, bool guardada) {
+    // A kept statement's columns, described once: read again only when SQLite
+    // prepared it anew (the schema changed under it).
+    struct Preparada {
+        sqlite3_stmt* st = nullptr;
+        int preparaciones = -1;
+        QVector<Columna> columnas;
+        QVector<Declarado> decl;
+    };
+
+    static void Describir(sqlite3_stmt* st, QVector<Columna>& columnas, QVector<Declarado>& decl) {
+        const int nc = sqlite3_column_count(st);
+        columnas.resize(nc);
+        decl.resize(nc);
+        for (int i = 0; i < nc; ++i) {
+            Columna& c = columnas[i];
+            c.Nombre = QString::fromUtf8(sqlite3_column_name(st, i));
+            decl[i] = DeTipo(sqlite3_column_decltype(st, i));
+            c.Tipo = decl[i].tipo;
+            c.Tamano = decl[i].tamano;
+            if (const char* t = sqlite3_column_table_name(st, i)) c.Tabla = QString::fromUtf8(t);
+            if (const char* o = sqlite3_column_origin_name(st, i)) c.ColumnaBase = QString::fromUtf8(o);
+        }
+    }
+
+    Resultado Paso(sqlite3_stmt* st, const QVector<QVariant>* params, const QString& original, bool diferir, bool guardada,
+                   Preparada* descrita = nullptr) {
         Resultado r;
         int rc;
         struct Fin {
@@ -914,32 +944,36 @@ private:
             bool guardada;
             ~Fin() {
                 if (!guardada) sqlite3_finalize(s);
-                else sqlite3_reset(s), sqlite3_clear_bindings(s);
+                else sqlite3_reset(s);
             }
         } fin{st, guardada};
         if (params) {
+            // A kept statement still holds the last run's values: every one is bound again.
+            if (guardada && params->size() < sqlite3_bind_parameter_count(st)) sqlite3_clear_bindings(st);
             for (int i = 0; i < params->size(); ++i) Enlazar(st, i + 1, (*params)[i]);
         }
+        // The first step comes before the columns: a statement SQLite had to prepare
+        // anew (the schema changed under it) shows its new columns only then.
+        rc = sqlite3_step(st);
         const int nc = sqlite3_column_count(st);
-        QVector<Declarado> decl(nc);
-        if (nc > 0) {
-            r.ConFilas = true;
-            r.Columnas.resize(nc);
-            for (int i = 0; i < nc; ++i) {
-                Columna& c = r.Columnas[i];
-                c.Nombre = QString::fromUtf8(sqlite3_column_name(st, i));
-                decl[i] = DeTipo(sqlite3_column_decltype(st, i));
-                c.Tipo = decl[i].tipo;
-                c.Tamano = decl[i].tamano;
-                if (const char* t = sqlite3_column_table_name(st, i)) c.Tabla = QString::fromUtf8(t);
-                if (const char* o = sqlite3_column_origin_name(st, i)) c.ColumnaBase = QString::fromUtf8(o);
+        QVector<Declarado> decl;
+        if (descrita) {
+            const int veces = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
+            if (descrita->preparaciones != veces || descrita->columnas.size() != nc) {
+                Describir(st, descrita->columnas, descrita->decl);
+                descrita->preparaciones = veces;
             }
+            r.Columnas = descrita->columnas;
+            decl = descrita->decl;
+        } else {
+            Describir(st, r.Columnas, decl);
         }
+        r.ConFilas = nc > 0;
         bool primera = true;
         CacheFechas cache;
         std::shared_ptr<FilasSQLite> diferidas;
         if (diferir && nc > 0) diferidas = std::make_shared<FilasSQLite>(decl);
-        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
             if (primera && nc > 0) {
                 primera = false;
                 for (int i = 0; i < nc; ++i) {
@@ -963,7 +997,7 @@ private:
     }
 
     void SoltarPreparadas() {
-        for (sqlite3_stmt* st : std::as_const(preparadas_)) sqlite3_finalize(st);
+        for (const Preparada& p : std::as_const(preparadas_)) sqlite3_finalize(p.st);
         preparadas_.clear();
     }
 
@@ -992,7 +1026,7 @@ private:
     sqlite3* h_ = nullptr;
     long nivel_ = 0;
     QHash<QString, QSet<QString>> fechas_;
-    QHash<QByteArray, sqlite3_stmt*> preparadas_;   // parameterised statements kept prepared
+    QHash<QByteArray, Preparada> preparadas_;   // parameterised statements kept prepared
     std::vector<std::weak_ptr<SentenciaAbierta>> abiertas_;   // cursors' statements
     std::shared_ptr<SentenciasLibres> libres_;                 // cursors' statements at rest
     bool todasLasFechas_ = false;

@@ -300,7 +300,10 @@ QString CStr(const QVariant& v) {
     if (IsNull(v)) throw ErrorEjecucion(94, QStringLiteral("Uso no válido de Null"));
     switch (v.metaType().id()) {
         case QMetaType::Double: case QMetaType::Float: {
-            QString s = QString::number(v.toDouble(), 'g', 15);
+            const double d = v.toDouble();
+            // A whole number below 1e15 prints as its digits: the same text, far cheaper.
+            if (std::trunc(d) == d && std::fabs(d) < 1e15) return QString::number(qint64(d));
+            QString s = QString::number(d, 'g', 15);
             return s.replace(QLatin1Char('.'), ConfiguracionRegional().separadorDecimal);
         }
         case QMetaType::Bool:

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 #include "core/configuracion.h"
@@ -31,13 +32,16 @@ QString Txt(const QVariant& v) { return U().NoNuloTexto(v); }
 bool Igual(const QString& a, const QString& b) { return rt::IgualTexto(a, b); }
 
 // An amount column as printed with the company's decimals. A whole number below
-// 1e15 reads back from its text as the same number, so it skips the text.
+// 1e15, or an amount of at most four decimals below 1e11 (the nearest double to
+// its decimal text), reads back from its text as the same number, so it skips the text.
 QString Moneda(const QVariant& v) {
     if (v.isValid() && !v.isNull()) {
         switch (v.typeId()) {
             case QMetaType::Double: {
                 const double d = v.toDouble();
                 if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 1e15) return FmtMonedaValor(d, -1, false);
+                if (std::isfinite(d) && std::fabs(d) < 1e11 && double(std::llround(d * 10000.0)) / 10000.0 == d)
+                    return FmtMonedaValor(d, -1, false);
                 break;
             }
             case QMetaType::Int: case QMetaType::LongLong: {
@@ -202,28 +206,42 @@ public:
     void Inserta(const QString& tipo, Fila columnas) {
         // The statement text depends only on the column names (literals): built once
         // per list, so every row of a kind reaches the same prepared statement.
-        QByteArray clave;
-        for (const auto& c : columnas) clave.append(reinterpret_cast<const char*>(&c.first), sizeof c.first);
-        auto it = insertos_.constFind(clave);
+        const char* nombres[40];
+        if (columnas.size() > std::size(nombres))   // the table has fewer columns than that
+            throw rt::ErrorEjecucion(rt::err::ArgumentoInvalido, QStringLiteral("Demasiadas columnas en una línea de impresión."));
+        qsizetype n = 0;
+        for (const auto& c : columnas) nombres[n++] = c.first;
+        // Looked up without a copy; copied only when kept.
+        const QByteArray buscada = QByteArray::fromRawData(reinterpret_cast<const char*>(nombres), n * qsizetype(sizeof(const char*)));
+        auto it = insertos_.constFind(buscada);
         if (it == insertos_.constEnd()) {
-            QString nombres = QStringLiteral("USUARIO,TC,IDCOMPROBANTE,IDCOMPLEMENTO,TIPO");
-            QString marcas = QStringLiteral("?,?,?,?,?");
+            QByteArray clave(buscada.constData(), buscada.size());
+            QString nombres = QStringLiteral("USUARIO,TC,IDCOMPROBANTE,IDCOMPLEMENTO,TIPO,IMPORTEENLETRAS");
+            QString marcas = QStringLiteral("?,?,?,?,?,?");
+            bool conEncabezado = false;
             for (const auto& c : columnas) {
                 nombres += QLatin1Char(',') + QLatin1String(c.first);
                 marcas += QStringLiteral(",?");
+                conEncabezado = conEncabezado || qstricmp(c.first, "Encabezado") == 0;
             }
-            it = insertos_.insert(clave, QStringLiteral("INSERT INTO AUX_MV_CPTE (") + nombres + QStringLiteral(") VALUES (") + marcas +
-                                             QLatin1Char(')'));
+            const bool agrega = idTarea_.isEmpty() && !conEncabezado;
+            if (agrega) {
+                nombres += QStringLiteral(",Encabezado");
+                marcas += QStringLiteral(",?");
+            }
+            it = insertos_.insert(clave, {QStringLiteral("INSERT INTO AUX_MV_CPTE (") + nombres + QStringLiteral(") VALUES (") + marcas +
+                                              QLatin1Char(')'),
+                                          agrega});
         }
         valores_.clear();
-        valores_.reserve(5 + qsizetype(columnas.size()));
-        valores_ << clave_ << tc_ << id_ << complemento_ << tipo;
+        valores_.reserve(7 + qsizetype(columnas.size()));
+        valores_ << clave_ << tc_ << id_ << complemento_ << tipo << letrasFila_;
         for (const auto& c : columnas) valores_.append(c.second);
-        const QString& sql = *it;
+        if (it->encabezado) valores_.append(encabezado_);
+        const QString& sql = it->sql;
         P([&] { Parametros(sql, valores_); });
     }
 
-    // UPDATE of one column on every row of the current voucher.
     // UPDATE of columns on every row of the current voucher.
     void ActualizaTodas(Fila columnas) {
         QStringList asignaciones;
@@ -267,12 +285,13 @@ public:
     db::Field Columna(db::Recordset& rs, const char* nombre) {
         const QPair<quintptr, quintptr> clave{reinterpret_cast<quintptr>(&rs), reinterpret_cast<quintptr>(nombre)};
         auto it = posiciones_.constFind(clave);
-        if (it != posiciones_.constEnd() && *it < rs.Fields().Count()) {
-            db::Field f = rs(*it);
-            if (f.Name().compare(QLatin1String(nombre), Qt::CaseInsensitive) == 0) return f;
+        if (it != posiciones_.constEnd() && it->first < rs.Fields().Count()) {
+            // The name as the result spelled it last time: an exact comparison is enough.
+            db::Field f = rs(it->first);
+            if (f.Name() == it->second) return f;
         }
         db::Field f = rs(QLatin1String(nombre));
-        posiciones_.insert(clave, f.Index());
+        posiciones_.insert(clave, {f.Index(), f.Name()});
         return f;
     }
     QString Campo(db::Recordset& rs, const char* nombre) {
@@ -316,6 +335,7 @@ public:
             Cn().BeginTrans();
             enTransaccion_ = true;
         });
+        noBorrar_ = noBorrar;
         if (!noBorrar) BorrarAuxiliar();
         while (cptes.State() == db::adStateOpen && !cptes.Eof()) {
             Comprobante(cptes);
@@ -383,6 +403,9 @@ public:
         complemento_ = EsEntero(rt::Trim(comp)) ? QVariant(rt::Trim(comp).toLongLong()) : QVariant(qlonglong(rt::Val(comp)));
 
         LeeObservaciones();
+        letrasFila_ = QStringLiteral(" ") + letras_;
+        const Observacion* en = Primera("EN");
+        encabezado_ = en ? en->texto : QStringLiteral(".");
         GeneraEncabezado();
         if (tieneCAE) {
             DatosQRAfip q;
@@ -442,8 +465,7 @@ public:
 
     void GeneraEncabezado() {
         if (!idTarea_.isEmpty()) return;
-        const Observacion* o = Primera("EN");
-        Inserta(QString(), {{"Encabezado", o ? o->texto : QStringLiteral(".")}});
+        Inserta(QString(), {{"Encabezado", encabezado_}});
     }
 
     void GeneraPieDePagina() {
@@ -451,16 +473,15 @@ public:
         if (const Observacion* o = Primera("PP")) Inserta(QString(), {{"PieDePagina", o->texto}});
     }
 
-    // The total in words on every row of the voucher, and (without a task) the
-    // header text: one statement for both.
+    // Every row is written with the total in words and (without a task) the
+    // header text. Rows of the voucher kept from an earlier run get them too.
     void ActualizaImporteEnLetrasYEncabezado() {
-        const QString letras = QStringLiteral(" ") + letras_;
+        if (!noBorrar_) return;
         if (!idTarea_.isEmpty()) {
-            ActualizaTodas({{"IMPORTEENLETRAS", letras}});
+            ActualizaTodas({{"IMPORTEENLETRAS", letrasFila_}});
             return;
         }
-        const Observacion* o = Primera("EN");
-        ActualizaTodas({{"IMPORTEENLETRAS", letras}, {"Encabezado", o ? o->texto : QStringLiteral(".")}});
+        ActualizaTodas({{"IMPORTEENLETRAS", letrasFila_}, {"Encabezado", encabezado_}});
     }
 
     void TituloSeccion(const QString& titulo) {
@@ -719,13 +740,18 @@ private:
     bool ocultaHoras_ = false;
     bool enTransaccion_ = false;
     int robaIva_ = -1, retail_ = -1, ignoraCero_ = -1;
-    QHash<QByteArray, QString> insertos_;
+    struct Insercion {
+        QString sql;
+        bool encabezado = false;   // the header text goes in as the last value
+    };
+    QHash<QByteArray, Insercion> insertos_;
+    bool noBorrar_ = false;
     QVector<QVariant> valores_;
-    QHash<QPair<quintptr, quintptr>, int> posiciones_;
+    QHash<QPair<quintptr, quintptr>, QPair<int, QString>> posiciones_;
     QHash<QString, QString> proveedor_;
     // the current voucher
     db::Recordset* cpte_ = nullptr;
-    QString sucursal_, numero_, letra_, id_, letras_;
+    QString sucursal_, numero_, letra_, id_, letras_, letrasFila_, encabezado_;
     QVariant complemento_;
     QVector<Observacion> obs_;
 };

@@ -20,6 +20,8 @@ ALTER TABLE MV_CPTEITEMS ADD COLUMN Importe_Ud MONEY;                  -- price 
 ALTER TABLE MV_CPTEITEMS ADD COLUMN Preparado BIT NOT NULL DEFAULT 0;  -- order items: already prepared
 ALTER TABLE MV_CPTEITEMS ADD COLUMN Cantidadpreparada FLOAT;            -- restaurant orders: sent out by the kitchen
 ALTER TABLE MV_CPTEITEMS ADD COLUMN CANTIDADAFACTURAR FLOAT;            -- restaurant orders: served by the bar
+-- A voucher's items in the order they were written (the print lines read them so).
+CREATE INDEX IX_MV_CPTEITEMS_CPTE ON MV_CPTEITEMS (TC, IDCOMPROBANTE, IDCOMPLEMENTO);
 
 CREATE VIEW V_MV_CPTEINSUMOS AS
 SELECT i.rowid AS ID, i.TC, i.IDCOMPROBANTE, i.IDCOMPLEMENTO, i.Item, i.Articulo AS IdArticulo, i.Descripcion,

@@ -410,6 +410,29 @@ TEST_F(BaseSQLite, TextoConVariasSentenciasNoPierdeNinguna) {
     EXPECT_EQ(Contar("SELECT COUNT(*) FROM MA_CHOFERES"), 4);
 }
 
+// A statement kept prepared describes its columns once, and anew when the
+// schema changes under it; a run with fewer values leaves the others empty.
+TEST_F(BaseSQLite, SentenciaGuardadaSigueAlEsquemaYNoArrastraValores) {
+    auto* b = cn_.Backend();
+    ASSERT_NE(b, nullptr);
+    const QString sql = QStringLiteral("SELECT * FROM MA_CHOFERES WHERE CODIGO = ?");
+    const db::Resultado antes = b->EjecutarParametros(sql, {QVariant("CH1")});
+    const int columnas = int(antes.Columnas.size());
+    b->EjecutarParametros(QStringLiteral("ALTER TABLE MA_CHOFERES ADD COLUMN Movil VARCHAR(10)"), {});
+    const db::Resultado despues = b->EjecutarParametros(sql, {QVariant("CH1")});
+    ASSERT_EQ(int(despues.Columnas.size()), columnas + 1);
+    EXPECT_EQ(despues.Columnas.last().Nombre, QStringLiteral("Movil"));
+    EXPECT_EQ(despues.Columnas.last().Tipo, db::adVarChar);
+    EXPECT_EQ(despues.Filas(), antes.Filas());
+
+    const QString dos = QStringLiteral("SELECT ?, ?");
+    b->EjecutarParametros(dos, {QVariant(1), QVariant(2)});
+    const db::Resultado r = b->EjecutarParametros(dos, {QVariant(3)});
+    ASSERT_EQ(r.Filas(), 1);
+    EXPECT_EQ(r.Valor(0, 0).toInt(), 3);
+    EXPECT_TRUE(rt::IsNull(r.Valor(0, 1)));
+}
+
 // The provider's error list starts anew with each Open and Execute.
 TEST_F(BaseSQLite, ErroresSeVacianAlEjecutarYAlAbrir) {
     Falla([&] { cn_.Execute("SELECT * FROM NO_EXISTE"); });
