@@ -3,6 +3,7 @@
 #include "platform/database.h"
 #include "platform/database_backend.h"
 #include "app/cableado.h"
+#include "bench/tiempos.h"
 #include "platform/runtime.h"
 #include "bench/base_demo.h"
 
@@ -29,7 +30,6 @@ namespace {
 // collation and its spread of dates and times) of 1k, 10k and 100k vouchers,
 // against plain QSqlQuery over the same file in the same run; several rounds
 // each, the medians compared at the end. `--millon` adds 1M vouchers.
-std::map<std::pair<std::string, long>, double> gMedianas;  // (benchmark, rows) -> median ms
 
 const QString kConsulta = QStringLiteral("SELECT * FROM v_mv_cpte");
 
@@ -90,19 +90,6 @@ BENCHMARK(BM_TraduccionSentencia)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-// Keeps the median of each walk for the ratio printed at the end.
-class Reportero : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs)
-            if (r.aggregate_name == "median") {
-                const std::string n = r.run_name.function_name;
-                gMedianas[{n, long(r.run_name.args.empty() ? 0 : std::stol(r.run_name.args))}] = r.GetAdjustedRealTime();
-            }
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 int main(int argc, char** argv) {
     rt::FijarZonaHorariaDelProceso();  // as the program's main
     QCoreApplication app(argc, argv);
@@ -122,12 +109,12 @@ int main(int argc, char** argv) {
     }
     int n = int(args.size());
     ::benchmark::Initialize(&n, args.data());
-    Reportero r;
+    TiemposReportados r;
     ::benchmark::RunSpecifiedBenchmarks(&r);
     ::benchmark::Shutdown();
     std::printf("\nfilas      Recordset / QSqlQuery (medianas)   meta\n");
     for (long t : tamanos) {
-        const double a = gMedianas[{"BM_RecordsetVista", t}], b = gMedianas[{"BM_QSqlQueryVista", t}];
+        const double a = r.Tiempo("BM_RecordsetVista", std::to_string(t)), b = r.Tiempo("BM_QSqlQueryVista", std::to_string(t));
         if (a > 0 && b > 0) std::printf("%-10ld %8.2f                            <= 1.0 %s\n", t, a / b, t >= 100000 ? (a / b <= 1.0 ? "ok" : "NO") : "");
     }
     return 0;

@@ -5,6 +5,7 @@
 // their goals are printed at the end.
 #include "core/globales.h"
 #include "app/cableado.h"
+#include "bench/tiempos.h"
 #include "platform/runtime.h"
 #include "data/servicios.h"
 #include "data/db_dll.h"
@@ -236,17 +237,6 @@ void BM_TecleoSinCoincidencia(benchmark::State& st) {
 }
 BENCHMARK(BM_TecleoSinCoincidencia)->Unit(benchmark::kMillisecond);
 
-std::map<std::string, double> gTiempos;  // benchmark -> ms
-
-// Keeps each benchmark's time for the ratios printed at the end.
-class Reportero : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) gTiempos[r.run_name.function_name] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -258,18 +248,18 @@ int main(int argc, char** argv) {
     servicios::Registra<Ajustes>(std::make_shared<AjustesVacios>());  // every key missing
     benchmark::Initialize(&argc, argv);
     base();  // the 100,000 clients are written before any timing
-    Reportero r;
+    TiemposReportados r;
     benchmark::RunSpecifiedBenchmarks(&r);
     benchmark::Shutdown();
-    const double bare = gTiempos["BM_ConsultaPuraQt"];
+    const double bare = r.Tiempo("BM_ConsultaPuraQt");
     auto razon = [&](const char* n, const char* que) {
-        const double t = gTiempos[n];
+        const double t = r.Tiempo(n);
         if (t > 0 && bare > 0) std::printf("%-45s %6.2f x la consulta pura   meta <= 1.5 %s\n", que, t / bare, t / bare <= 1.5 ? "ok" : "NO");
     };
     std::printf("\n");
     razon("BM_DialogoListo", "lista lista, orden de la base");
     razon("BM_DialogoListoOrdenEnGrilla", "lista lista, orden de la grilla");
     for (const char* n : {"BM_TecleoBusqueda", "BM_TecleoSinCoincidencia"})
-        if (gTiempos.count(n)) std::printf("%-45s %6.2f ms                    meta < 20 ms %s\n", n, gTiempos[n], gTiempos[n] < 20 ? "ok" : "NO");
+        if (const double t = r.Tiempo(n); t > 0) std::printf("%-45s %6.2f ms                    meta < 20 ms %s\n", n, t, t < 20 ? "ok" : "NO");
     return 0;
 }

@@ -6,10 +6,12 @@
 #include <QTemporaryDir>
 #include <QVector>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <sqlite3.h>
 
 #include "core/configuracion.h"
 #include "app/cableado.h"
+#include "bench/tiempos.h"
 #include "core/inicio.h"
 #include "data/db_dll.h"
 #include "platform/database.h"
@@ -89,7 +91,7 @@ void BM_GeneraLineas(benchmark::State& st) {
     auto rs = gBaseDatos().Cnn().Execute(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE"));
     st.counters["filas"] = rs->Fields().Item(0).Value().toDouble();
 }
-BENCHMARK(BM_GeneraLineas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GeneraLineas)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 // The same rows, as the generator left them, by one prepared INSERT in one transaction.
 void BM_InsercionesPreparadas(benchmark::State& st) {
@@ -140,7 +142,7 @@ void BM_InsercionesPreparadas(benchmark::State& st) {
     st.counters["filas"] = double(filas.size());
     sqlite3_close(h);
 }
-BENCHMARK(BM_InsercionesPreparadas)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InsercionesPreparadas)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
 
 }  // namespace
 
@@ -149,9 +151,14 @@ int main(int argc, char** argv) {
     cableado::CableaPrograma();
     dlg::Respondedor cajas;   // a box here is a failure of the run: shown on the standard error
     ::benchmark::Initialize(&argc, argv);
-    ::benchmark::RunSpecifiedBenchmarks();
+    TiemposReportados r;
+    ::benchmark::RunSpecifiedBenchmarks(&r);
     for (const dlg::Caja& c : cajas.Cajas()) fprintf(stderr, "%s: %s\n", qPrintable(c.titulo), qPrintable(c.texto));
     ::benchmark::Shutdown();
+    const double lineas = r.Tiempo("BM_GeneraLineas"), inserciones = r.Tiempo("BM_InsercionesPreparadas");
+    if (lineas > 0 && inserciones > 0)
+        std::printf("\nlíneas / inserciones preparadas (medianas)   %.2f   meta <= 2.0 %s\n", lineas / inserciones,
+                    lineas / inserciones <= 2.0 ? "ok" : "NO");
     gBaseDatos().gCnn = std::make_shared<db::Connection>();
     return 0;
 }
