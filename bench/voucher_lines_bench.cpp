@@ -1,17 +1,19 @@
 // Print lines of 1,000 vouchers of 20 items, against the same rows written by
-// plain prepared inserts in one transaction.
+// plain prepared inserts in one transaction, in alternating rounds.
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QVector>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <vector>
 #include <sqlite3.h>
 
 #include "core/configuracion.h"
 #include "app/cableado.h"
-#include "bench/tiempos.h"
 #include "core/inicio.h"
 #include "data/db_dll.h"
 #include "platform/database.h"
@@ -85,44 +87,36 @@ void Genera() {
                                QString(), QString(), QString(), false);
 }
 
-void BM_GeneraLineas(benchmark::State& st) {
-    Conecta();
-    for (auto _ : st) Genera();
-    auto rs = gBaseDatos().Cnn().Execute(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE"));
-    st.counters["filas"] = rs->Fields().Item(0).Value().toDouble();
-}
-BENCHMARK(BM_GeneraLineas)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-
 // The same rows, as the generator left them, by one prepared INSERT in one transaction.
-void BM_InsercionesPreparadas(benchmark::State& st) {
-    Conecta();
-    const QStringList columnas{"USUARIO", "TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "TIPO", "Seccion", "COLUMNA1", "COLUMNA2",
-                               "COLUMNA3", "COLUMNA4", "COLUMNA5", "COLUMNA6", "COLUMNA7", "COLUMNA8", "Encabezado", "PieDePagina",
-                               "COLUMNA9", "COLUMNA10", "COLUMNA11", "COLUMNA12", "COLUMNA13", "COLUMNA14", "COLUMNA15",
-                               "COLUMNA16", "COLUMNA17", "CANTIDAD_ORIGEN", "IMPORTEENLETRAS"};
-    static QVector<QVector<QVariant>> filas;
-    if (filas.isEmpty()) {
+class Inserciones {
+public:
+    Inserciones() {
+        const QStringList columnas{"USUARIO", "TC", "IDCOMPROBANTE", "IDCOMPLEMENTO", "TIPO", "Seccion", "COLUMNA1", "COLUMNA2",
+                                   "COLUMNA3", "COLUMNA4", "COLUMNA5", "COLUMNA6", "COLUMNA7", "COLUMNA8", "Encabezado", "PieDePagina",
+                                   "COLUMNA9", "COLUMNA10", "COLUMNA11", "COLUMNA12", "COLUMNA13", "COLUMNA14", "COLUMNA15",
+                                   "COLUMNA16", "COLUMNA17", "CANTIDAD_ORIGEN", "IMPORTEENLETRAS"};
         Genera();
         auto rs = gBaseDatos().Cnn().Execute(QStringLiteral("SELECT %1 FROM AUX_MV_CPTE ORDER BY ID").arg(columnas.join(',')));
         while (!rs->Eof()) {
             QVector<QVariant> f;
             for (int i = 0; i < columnas.size(); ++i) f.append(rs->Fields().Item(i).Value());
-            filas.append(f);
+            filas_.append(f);
             rs->MoveNext();
         }
+        sqlite3_open(Base().toUtf8().constData(), &h_);
+        db::RegistrarFuncionesSQLite(h_);
+        QStringList marcas;
+        for (int i = 0; i < columnas.size(); ++i) marcas << QStringLiteral("?");
+        sql_ = QStringLiteral("INSERT INTO AUX_MV_CPTE (%1) VALUES (%2)").arg(columnas.join(','), marcas.join(',')).toUtf8();
     }
-    sqlite3* h = nullptr;
-    sqlite3_open(Base().toUtf8().constData(), &h);
-    db::RegistrarFuncionesSQLite(h);
-    QStringList marcas;
-    for (int i = 0; i < columnas.size(); ++i) marcas << QStringLiteral("?");
-    const QByteArray sql = QStringLiteral("INSERT INTO AUX_MV_CPTE (%1) VALUES (%2)").arg(columnas.join(','), marcas.join(',')).toUtf8();
-    for (auto _ : st) {
-        sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_exec(h, "DELETE FROM AUX_MV_CPTE", nullptr, nullptr, nullptr);
+    ~Inserciones() { sqlite3_close(h_); }
+    qsizetype Filas() const { return filas_.size(); }
+    void Escribe() {
+        sqlite3_exec(h_, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(h_, "DELETE FROM AUX_MV_CPTE", nullptr, nullptr, nullptr);
         sqlite3_stmt* s = nullptr;
-        sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &s, nullptr);
-        for (const auto& f : filas) {
+        sqlite3_prepare_v2(h_, sql_.constData(), int(sql_.size()), &s, nullptr);
+        for (const auto& f : filas_) {
             for (int i = 0; i < f.size(); ++i) {
                 const QVariant& v = f[i];
                 if (v.isNull() || !v.isValid()) sqlite3_bind_null(s, i + 1);
@@ -137,12 +131,45 @@ void BM_InsercionesPreparadas(benchmark::State& st) {
             sqlite3_reset(s);
         }
         sqlite3_finalize(s);
-        sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_exec(h_, "COMMIT", nullptr, nullptr, nullptr);
     }
-    st.counters["filas"] = double(filas.size());
-    sqlite3_close(h);
+
+private:
+    QVector<QVector<QVariant>> filas_;
+    sqlite3* h_ = nullptr;
+    QByteArray sql_;
+};
+
+double Mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
-BENCHMARK(BM_InsercionesPreparadas)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
+double gRazon = 0;
+
+// The generator and the bare inserts in alternating rounds, so that both meet
+// the same load on the machine; the time reported is the generator's.
+void BM_LineasContraInserciones(benchmark::State& st) {
+    Conecta();
+    Inserciones bare;
+    std::vector<double> lineas, inserciones;
+    for (auto _ : st) {
+        const auto t0 = std::chrono::steady_clock::now();
+        Genera();
+        const auto t1 = std::chrono::steady_clock::now();
+        bare.Escribe();
+        const auto t2 = std::chrono::steady_clock::now();
+        lineas.push_back(std::chrono::duration<double>(t1 - t0).count());
+        inserciones.push_back(std::chrono::duration<double>(t2 - t1).count());
+        st.SetIterationTime(lineas.back());
+    }
+    st.counters["filas"] = double(bare.Filas());
+    st.counters["lineas_ms"] = Mediana(lineas) * 1000;
+    st.counters["inserciones_ms"] = Mediana(inserciones) * 1000;
+    gRazon = Mediana(lineas) / Mediana(inserciones);
+    st.counters["razon"] = gRazon;
+}
+BENCHMARK(BM_LineasContraInserciones)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
 
 }  // namespace
 
@@ -151,14 +178,11 @@ int main(int argc, char** argv) {
     cableado::CableaPrograma();
     dlg::Respondedor cajas;   // a box here is a failure of the run: shown on the standard error
     ::benchmark::Initialize(&argc, argv);
-    TiemposReportados r;
-    ::benchmark::RunSpecifiedBenchmarks(&r);
+    ::benchmark::RunSpecifiedBenchmarks();
     for (const dlg::Caja& c : cajas.Cajas()) fprintf(stderr, "%s: %s\n", qPrintable(c.titulo), qPrintable(c.texto));
     ::benchmark::Shutdown();
-    const double lineas = r.Tiempo("BM_GeneraLineas"), inserciones = r.Tiempo("BM_InsercionesPreparadas");
-    if (lineas > 0 && inserciones > 0)
-        std::printf("\nlíneas / inserciones preparadas (medianas)   %.2f   meta <= 2.0 %s\n", lineas / inserciones,
-                    lineas / inserciones <= 2.0 ? "ok" : "NO");
+    if (gRazon > 0) std::printf("\nlíneas / inserciones preparadas (medianas de rondas alternadas)   %.2f   meta <= 2.0 %s\n", gRazon,
+                                gRazon <= 2.0 ? "ok" : "NO");
     gBaseDatos().gCnn = std::make_shared<db::Connection>();
     return 0;
 }

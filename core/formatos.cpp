@@ -22,11 +22,23 @@ static QString agrupa(const QString& entero, QChar sep) {
     return out;
 }
 
+// The company's setting as a number, read again only when its text changes
+// (amounts are formatted by the thousand).
+static int decimalesEmpresa() {
+    thread_local QString texto;
+    thread_local int valor = 0;
+    if (texto.isNull() || texto != gCantidadDecimales) {
+        valor = static_cast<int>(rt::Val(gCantidadDecimales));
+        texto = gCantidadDecimales;
+    }
+    return valor;
+}
+
 // The count of decimals a Decimales code asks for (-3: the text unchanged).
 static int decimalesDe(const QVariant& Decimales) {
-    const int codigo = rt::CInt(Decimales);
+    const int codigo = Decimales.typeId() == QMetaType::Int ? Decimales.toInt() : rt::CInt(Decimales);
     if (codigo == -3) return -3;
-    int n = codigo == -1 ? static_cast<int>(rt::Val(gCantidadDecimales)) : codigo;
+    int n = codigo == -1 ? decimalesEmpresa() : codigo;
     if (n == 0) n = rt::ConfiguracionRegional().digitosMoneda;
     if (n == -2) n = 0;
     if (n < 0) throw rt::ErrorEjecucion(rt::err::ArgumentoInvalido, QStringLiteral("Llamada a procedimiento o argumento no válido"));
