@@ -372,16 +372,15 @@ int Listar(sqlite3* h, const QString& listado, const QString& ruta, int total) {
               "Bultos, Importe, Domicilio, Telefono FROM v_mv_cpte WHERE EstadoReparto = 'PENDIENTE' "
               "ORDER BY chofer, substr(FechaEstInicio,1,10), FechaEstInicio, TC, IDCOMPROBANTE";
     else if (consolidado)
-        sql = "SELECT v_mv_cpte.chofer, substr(v_mv_cpte.FechaEstInicio,1,10), count(DISTINCT v_mv_cpteitems.Articulo) FROM v_mv_cpteitems "
-              "INNER JOIN v_mv_cpte ON v_mv_cpte.TC = v_mv_cpteitems.TC AND v_mv_cpte.IDCOMPROBANTE = v_mv_cpteitems.IDCOMPROBANTE "
-              "AND v_mv_cpte.IDCOMPLEMENTO = v_mv_cpteitems.IDCOMPLEMENTO WHERE v_mv_cpte.EstadoReparto = 'PENDIENTE' "
-              "GROUP BY 1, 2 ORDER BY 1, 2";
+        sql = "SELECT c.chofer, substr(c.FechaEstInicio,1,10), count(DISTINCT i.Articulo) FROM MV_CPTEITEMS i INNER JOIN MV_CPTE c "
+              "ON c.TC = i.TC AND c.IDCOMPROBANTE = i.IDCOMPROBANTE AND c.IDCOMPLEMENTO = i.IDCOMPLEMENTO "
+              "WHERE c.EstadoReparto = 'PENDIENTE' GROUP BY 1, 2 ORDER BY 1, 2";
     else if (detallado)
-        sql = "SELECT chofer, substr(FechaEstInicio,1,10), (SELECT count(*) FROM v_mv_cpteitems i WHERE i.TC = v_mv_cpte.TC "
-              "AND i.IDCOMPROBANTE = v_mv_cpte.IDCOMPROBANTE AND i.IDCOMPLEMENTO = v_mv_cpte.IDCOMPLEMENTO) FROM v_mv_cpte "
-              "WHERE EstadoReparto = 'PENDIENTE' ORDER BY chofer, substr(FechaEstInicio,1,10), FechaEstInicio, TC, IDCOMPROBANTE";
+        sql = "SELECT c.chofer, substr(c.FechaEstInicio,1,10), (SELECT count(*) FROM MV_CPTEITEMS i WHERE i.TC = c.TC "
+              "AND i.IDCOMPROBANTE = c.IDCOMPROBANTE AND i.IDCOMPLEMENTO = c.IDCOMPLEMENTO) FROM MV_CPTE c "
+              "WHERE c.EstadoReparto = 'PENDIENTE' ORDER BY c.chofer, substr(c.FechaEstInicio,1,10), c.FechaEstInicio, c.TC, c.IDCOMPROBANTE";
     else
-        sql = "SELECT chofer, substr(FechaEstInicio,1,10), count(*) FROM v_mv_cpte WHERE EstadoReparto = 'PENDIENTE' "
+        sql = "SELECT chofer, substr(FechaEstInicio,1,10), count(*) FROM MV_CPTE WHERE EstadoReparto = 'PENDIENTE' "
               "GROUP BY 1, 2 ORDER BY 1, 2";
     sqlite3_stmt* st = nullptr;
     sqlite3_stmt* items = nullptr;
@@ -614,11 +613,13 @@ int Directo(const QString& listado, const QString& base, const QString& carpeta)
     sqlite3* h = nullptr;
     if (sqlite3_open_v2(base.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return 1;
     db::RegistrarFuncionesSQLite(h);  // the schema's collation
+    const auto t0 = std::chrono::steady_clock::now();
     const int total = Listar(h, listado, QString(), 0);
+    const double cuenta = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const int paginas = total > 0 ? Listar(h, listado, QDir(carpeta).filePath(QStringLiteral("directo.pdf")), total) : -1;
     sqlite3_close(h);
     if (paginas < 0) return 2;
-    std::printf("%d\n", paginas);
+    std::printf("%d %.3f\n", paginas, cuenta);  // and the seconds its page count took
     return 0;
 }
 
@@ -628,6 +629,7 @@ struct Corrida {
     double segundos = 0;
     double picoMiB = 0;
     int paginas = 0;
+    double cuenta = 0;  // the bare program's pass that counts pages
 };
 
 // One whole process: wall time, peak resident memory, pages it printed.
@@ -658,7 +660,9 @@ Corrida Correr(const QString& modo, const QString& listado, const QString& base)
     Corrida c;
     c.segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     c.picoMiB = uso.ru_maxrss / 1024.0;
-    c.paginas = salida.trimmed().toInt();
+    const QList<QByteArray> campos = salida.trimmed().split(' ');
+    c.paginas = campos.value(0).toInt();
+    c.cuenta = campos.value(1).toDouble();
     if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) c.paginas = -1;
     return c;
 }
@@ -671,6 +675,7 @@ double Mediana(std::vector<double> v) {
 struct Resultado {
     double programa = 0, directo = 0, picoPrograma = 0, picoDirecto = 0;
     int paginasPrograma = 0, paginasDirecto = 0;
+    double cuentaDirecto = 0;  // seconds of the bare's page count, part of `directo`
 };
 std::map<std::pair<int, int>, Resultado> gResultados;  // (listing, vouchers)
 
@@ -678,7 +683,7 @@ void BM_Listado(benchmark::State& state) {
     const int listado = int(state.range(0));
     const int n = int(state.range(1));
     const QString base = bench::BaseDemo(n);
-    std::vector<double> tp, td, mp, md;
+    std::vector<double> tp, td, mp, md, cd;
     Corrida p, d;
     for (auto _ : state) {
         // Paired: the bare program and ours one after the other, under the same load.
@@ -690,18 +695,20 @@ void BM_Listado(benchmark::State& state) {
         }
         tp.push_back(p.segundos);
         td.push_back(d.segundos);
+        cd.push_back(d.cuenta);
         mp.push_back(p.picoMiB);
         md.push_back(d.picoMiB);
         state.SetIterationTime(p.segundos);
     }
     Resultado& r = gResultados[{listado, n}];
-    r = {Mediana(tp), Mediana(td), *std::max_element(mp.begin(), mp.end()), *std::max_element(md.begin(), md.end()), p.paginas, d.paginas};
+    r = {Mediana(tp), Mediana(td), *std::max_element(mp.begin(), mp.end()), *std::max_element(md.begin(), md.end()), p.paginas, d.paginas, Mediana(cd)};
     state.counters["directo_s"] = r.directo;
     state.counters["razon"] = r.directo > 0 ? r.programa / r.directo : 0;
     state.counters["pico_MiB"] = r.picoPrograma;
     state.counters["pico_directo_MiB"] = r.picoDirecto;
     state.counters["paginas"] = r.paginasPrograma;
     state.counters["paginas_directo"] = r.paginasDirecto;
+    state.counters["cuenta_directo_s"] = r.cuentaDirecto;
 }
 
 QString Argumento(int argc, char** argv, const char* nombre) {
@@ -745,12 +752,15 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nlistado                  comprobantes  programa/directo  meta        pico programa/directo (MiB)  páginas programa/directo\n");
+    // The bare's own page count (for "Página N de M") is part of its time; the
+    // ratio without it shows what is left when that count came free.
+    std::printf("\nlistado                  comprobantes  programa/directo  meta        sin la cuenta del directo  pico programa/directo (MiB)  páginas programa/directo\n");
     for (const auto& [k, v] : gResultados) {
         const double razon = v.directo > 0 ? v.programa / v.directo : 0;
         const double meta = k.second >= 1000000 ? 1.3 : 1.2;
-        std::printf("%-24s %12d  %16.2f  <= %.1f %-4s %8.0f / %-8.0f (meta <= 2x: %s)  %d / %d%s\n", kListados[k.first], k.second, razon, meta,
-                    k.second >= 100000 ? (razon <= meta ? "ok" : "NO") : "", v.picoPrograma, v.picoDirecto,
+        const double sinCuenta = v.directo > v.cuentaDirecto ? v.programa / (v.directo - v.cuentaDirecto) : 0;
+        std::printf("%-24s %12d  %16.2f  <= %.1f %-4s %10.2f (%.2f s)  %8.0f / %-8.0f (meta <= 2x: %s)  %d / %d%s\n", kListados[k.first], k.second, razon,
+                    meta, k.second >= 100000 ? (razon <= meta ? "ok" : "NO") : "", sinCuenta, v.cuentaDirecto, v.picoPrograma, v.picoDirecto,
                     v.picoPrograma <= 2 * v.picoDirecto ? "ok" : "NO", v.paginasPrograma, v.paginasDirecto,
                     k.first == 2 ? (std::abs(v.paginasPrograma - v.paginasDirecto) <= 0.05 * v.paginasDirecto ? "  (meta 5%: ok)" : "  (meta 5%: NO)") : "");
     }
