@@ -155,6 +155,7 @@ struct Nivel {
     std::vector<qint64> cuenta;
     std::vector<QString> claves;
     std::vector<QVariant> crudos;         // value each group's key was taken from
+    std::vector<QDate> dias;              // day of a group by day, when its key is one
     std::vector<bool> abierto;
     QVariantList fila, previa;
     const QVariantList* visible = nullptr; // row shown by page header/footer
@@ -177,6 +178,7 @@ struct Nivel {
         cuenta.assign(G + 1, 0);
         claves.assign(G, QString());
         crudos.assign(G, QVariant());
+        dias.assign(G, QDate());
         abierto.assign(G, false);
     }
     int indice(const QString& campo) const { return col.value(campo.toCaseFolded(), -1); }
@@ -197,13 +199,21 @@ struct Nivel {
         const QVariant v = i >= 0 && i < f.size() ? f[i] : QVariant();
         if (!v.isValid() || v.isNull()) return QStringLiteral("\x01");
         if (p->grupos[g].porDia) {
-            QDateTime dt;
-            if (fechaIso(v, dt)) return dt.date().toString(Qt::ISODate);
-            if (rt::IsDate(v)) return rt::CDate(v).date().toString(Qt::ISODate);
-            return v.toString().left(10);
+            const QDate d = diaDe(v);
+            return d.isValid() ? d.toString(Qt::ISODate) : v.toString().left(10);
         }
         if (v.metaType().id() == QMetaType::QString) return rt::RTrim(v.toString()).toCaseFolded();
         return v.toString();
+    }
+    // The day a value stands for, as a group by day takes it; invalid when it is no date.
+    static QDate diaDe(const QVariant& v) {
+        const int t = v.metaType().id();
+        if (t == QMetaType::QDateTime) return static_cast<const QDateTime*>(v.constData())->date();
+        if (t == QMetaType::QDate) return *static_cast<const QDate*>(v.constData());
+        QDateTime dt;
+        if (fechaIso(v, dt)) return dt.date();
+        if (rt::IsDate(v)) return rt::CDate(v).date();
+        return QDate();
     }
     QVariant crudo(const QVariantList& f, size_t g) const {
         const int i = colGrupo[g];
@@ -217,12 +227,20 @@ struct Nivel {
         const int t = v.metaType().id();
         if (t == a.metaType().id() && v.isNull() == a.isNull()) {
             if (t == QMetaType::UnknownType) return true;
-            if (t == QMetaType::QString)
-                return *static_cast<const QString*>(v.constData()) == *static_cast<const QString*>(a.constData());
+            if (t == QMetaType::QString && *static_cast<const QString*>(v.constData()) == *static_cast<const QString*>(a.constData()))
+                return true;
             if (t == QMetaType::LongLong || t == QMetaType::Int) return v == a;
-            if (t == QMetaType::Double)  // bit for bit: -0 and 0 print apart
-                return std::bit_cast<quint64>(v.toDouble()) == std::bit_cast<quint64>(a.toDouble()) || clave(f, g) == claves[g];
+            if (t == QMetaType::Double && std::bit_cast<quint64>(v.toDouble()) == std::bit_cast<quint64>(a.toDouble()))
+                return true;  // bit for bit: -0 and 0 print apart
         }
+        if (p->grupos[g].porDia && dias[g].isValid()) {
+            // Days compared as days: building their text for every row costs
+            // more than the rest of the row.
+            const QDate d = diaDe(v);
+            if (d.isValid() && d.year() >= 0 && d.year() <= 9999) return d == dias[g];
+        }
+        // Another text may still give the same key (case, trailing blanks,
+        // another time of the same day).
         return clave(f, g) == claves[g];
     }
     void reiniciar(size_t nivel) {
@@ -452,6 +470,10 @@ struct Maquetador::Impl {
         nv.reiniciar(g);
         nv.claves[g] = nv.clave(nv.fila, g);
         nv.crudos[g] = nv.crudo(nv.fila, g);
+        if (gr.porDia) {
+            const QDate d = Nivel::diaDe(nv.crudos[g]);
+            nv.dias[g] = d.isValid() && d.year() >= 0 && d.year() <= 9999 ? d : QDate();
+        }
         colocar(nv, gr.encabezado, nv.fila, g);
         nv.abierto[g] = true;
     }
