@@ -94,12 +94,18 @@ private:
 // The rows are written in the very bytes the generic stream gives them, so that
 // files written before and after read alike, and they read back value by value.
 TEST(ReporteGuardado, FilasEnLosBytesDelStreamYDeVueltaIguales) {
-    const Filas filas = {
+    Filas filas = {
         {QVariant(), QStringLiteral("Ñandú  "), QString(), QStringLiteral(""), 3.25, -0.0, qlonglong(-7), 42},
         {QStringLiteral("\U0001F600 x"), 1e300, qlonglong(1) << 40, QDate(2026, 12, 16), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC),
          QByteArray("\x00\xff", 2), true, QVariant(QMetaType::fromType<QString>()), QVariant(QMetaType::fromType<double>())},
         {},
+        // Date-times of every kind, and a value longer than a read ahead.
+        {QDateTime(QDate(2026, 3, 4), QTime(23, 59, 59, 999)), QDateTime(QDate(2026, 3, 4), QTime(5, 6), Qt::OffsetFromUTC, -10800),
+         QDateTime(), QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC), QByteArray(300000, 'x')},
     };
+    // Enough rows to be written and read in several blocks.
+    for (int i = 0; i < 3000; ++i)
+        filas.push_back({QString(100, QChar(u'a' + i % 26)), double(i), QDateTime(QDate(2026, 1, 1).addDays(i), QTime(8, 0), Qt::UTC)});
     CabeceraGuardado c;
     c.nombre = QStringLiteral("Rp_X");
     c.plantilla = "{}";
@@ -136,9 +142,11 @@ TEST(ReporteGuardado, FilasEnLosBytesDelStreamYDeVueltaIguales) {
         ASSERT_EQ(l.size(), fila.size());
         for (qsizetype i = 0; i < l.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(l[i].metaType(), fila[i].metaType());
+            ASSERT_EQ(l[i].metaType(), fila[i].metaType());
             EXPECT_EQ(l[i].isNull(), fila[i].isNull());
             if (!fila[i].isNull()) EXPECT_EQ(l[i], fila[i]);
+            if (fila[i].metaType().id() == QMetaType::QDateTime)
+                EXPECT_EQ(l[i].toDateTime().timeSpec(), fila[i].toDateTime().timeSpec());
         }
     }
     QVariantList fin;
