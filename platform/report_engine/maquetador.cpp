@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <bit>
+#include <cmath>
 #include <set>
 
 namespace rpt {
@@ -88,6 +89,36 @@ QString TextoDeRtf(const QString& s) {
     return r.simplified();
 }
 
+namespace {
+// What rt::Format gives for "#,##0" followed by `decimales` places, `fijos` of
+// them always shown (the keyword formats), without reading a pattern per value:
+// a report formats one or more figures per row.
+QString numeroAgrupado(double v, int decimales, int fijos) {
+    const rt::Regional& r = rt::ConfiguracionRegional();
+    const double redondeado = rt::Round(std::fabs(v), decimales);
+    const QString s = QString::number(redondeado, 'f', decimales);
+    QStringView ent(s), dec;
+    if (decimales > 0) {
+        const qsizetype punto = s.indexOf(QLatin1Char('.'));
+        ent = QStringView(s).left(punto);
+        dec = QStringView(s).mid(punto + 1);
+    }
+    while (dec.size() > fijos && dec.endsWith(u'0')) dec.chop(1);
+    QString out;
+    out.reserve(s.size() + s.size() / 3 + 2);
+    if (v < 0 && redondeado != 0) out += QLatin1Char('-');
+    for (qsizetype i = 0; i < ent.size(); ++i) {
+        if (i > 0 && (ent.size() - i) % 3 == 0) out += r.separadorMiles;
+        out += ent[i];
+    }
+    if (!dec.isEmpty() || fijos > 0) {
+        out += r.separadorDecimal;
+        out += dec;
+    }
+    return out;
+}
+}  // namespace
+
 QString FormatearValor(const QVariant& v, const QString& formato) {
     if (!v.isValid() || v.isNull()) return QString();
     const QString f = formato.trimmed();
@@ -101,15 +132,17 @@ QString FormatearValor(const QVariant& v, const QString& formato) {
     }
     if (f == QLatin1String("codigo")) return v.toString().trimmed();
     if (f == QLatin1String("rtf")) return TextoDeRtf(v.toString());
-    auto comoNumero = [&](const QString& patron) {
+    auto comoNumero = [&](int decimales, int fijos) {
         bool ok = true;
         const double d = esNumero ? v.toDouble() : v.toString().trimmed().toDouble(&ok);
-        return ok ? rt::Format(d, patron) : v.toString();
+        return ok ? numeroAgrupado(d, decimales, fijos) : v.toString();
     };
-    if (f == QLatin1String("importe"))
-        return comoNumero(QStringLiteral("#,##0.") + QString(rt::ConfiguracionRegional().digitosMoneda, QLatin1Char('0')));
-    if (f == QLatin1String("cantidad")) return comoNumero(QStringLiteral("#,##0.##"));
-    if (f == QLatin1String("entero")) return comoNumero(QStringLiteral("#,##0"));
+    if (f == QLatin1String("importe")) {
+        const int digitos = rt::ConfiguracionRegional().digitosMoneda;
+        return comoNumero(digitos, digitos);  // "#,##0.00"
+    }
+    if (f == QLatin1String("cantidad")) return comoNumero(2, 0);  // "#,##0.##"
+    if (f == QLatin1String("entero")) return comoNumero(0, 0);    // "#,##0"
     auto comoFecha = [&](const QString& patron) {
         QDateTime dt;
         if (fechaIso(v, dt)) return rt::Format(dt, patron);
@@ -665,6 +698,7 @@ struct Maquetador::Impl {
                 Medidas& m = metrica(it.tamano, it.negrita, it.cursiva);
                 if (m.AnchoMaximo() * it.texto.size() > e.ancho) {
                     const double ancho = m.Ancho(it.texto);
+                    it.anchoTexto = ancho;  // the painting aligns with it
                     if (ancho > e.ancho) {
                         // A number or a date cut short is a wrong figure: it is
                         // drawn whole, and the template's author is told.
@@ -673,6 +707,7 @@ struct Maquetador::Impl {
                             avisarDesborde(nv, b, e, it, ancho);
                         } else {
                             it.texto = m.Metrica().elidedText(it.texto, Qt::ElideRight, e.ancho);
+                            it.anchoTexto = -1;
                         }
                     }
                 }

@@ -1,8 +1,9 @@
 // Group keys: a text group takes case and trailing blanks as the same value
 // (the rows come ordered by a case-insensitive collation), a group by day takes
 // any time of the same day, whether the database gives the date as text or as
-// a date-time.
+// a date-time. The figures of the keyword formats.
 #include "platform/report_engine/maquetador.h"
+#include "platform/runtime.h"
 
 #include <gtest/gtest.h>
 
@@ -79,4 +80,31 @@ TEST(DisenoGrupos, KeysIgnoreCaseTrailingBlanksAndTheTimeOfDay) {
                                           QStringLiteral("filas 3"), QStringLiteral("Cliente ab1"), QStringLiteral("filas 6"),
                                           QStringLiteral("Día 02/12/2026"), QStringLiteral("filas 1"), QStringLiteral("Cliente cd2"),
                                           QStringLiteral("filas 1")}));
+}
+
+// The keyword formats give what the general Format gives for their patterns,
+// with any regional separators and currency digits.
+TEST(DisenoFormatos, KeywordFiguresMatchTheGeneralFormat) {
+    rt::Regional& r = rt::ConfiguracionRegional();
+    const rt::Regional antes = r;
+    const double valores[] = {0, -0.0, 1, -1, 0.004, -0.004, 0.005, 0.015, 2.675, -2.675, 12.5, 999.995, 1000, 1234567.891,
+                              -1234567.891, 187400, 9706800, 0.1 + 0.2, 1e15, -1e-12, 123456789012.345};
+    for (const int digitos : {2, 0, 3}) {
+        for (const bool otrosSeparadores : {false, true}) {
+            r.digitosMoneda = digitos;
+            r.separadorMiles = otrosSeparadores ? QLatin1Char(',') : antes.separadorMiles;
+            r.separadorDecimal = otrosSeparadores ? QLatin1Char('.') : antes.separadorDecimal;
+            const QString importe = QStringLiteral("#,##0.") + QString(digitos, QLatin1Char('0'));
+            for (const double v : valores) {
+                SCOPED_TRACE(v);
+                EXPECT_EQ(rpt::FormatearValor(v, QStringLiteral("importe")), rt::Format(v, importe));
+                EXPECT_EQ(rpt::FormatearValor(v, QStringLiteral("cantidad")), rt::Format(v, QStringLiteral("#,##0.##")));
+                EXPECT_EQ(rpt::FormatearValor(v, QStringLiteral("entero")), rt::Format(v, QStringLiteral("#,##0")));
+                EXPECT_EQ(rpt::FormatearValor(qlonglong(v), QStringLiteral("entero")), rt::Format(double(qlonglong(v)), QStringLiteral("#,##0")));
+            }
+        }
+    }
+    r = antes;
+    EXPECT_EQ(rpt::FormatearValor(QStringLiteral(" 1234.5 "), QStringLiteral("importe")), QStringLiteral("1.234,50"));
+    EXPECT_EQ(rpt::FormatearValor(QStringLiteral("abc"), QStringLiteral("importe")), QStringLiteral("abc"));
 }
