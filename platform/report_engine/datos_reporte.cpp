@@ -10,7 +10,12 @@ namespace rpt {
 
 namespace {
 const QByteArray kMarca("REPARTOS-REPORTE-GUARDADO");
-constexpr quint32 kVersion = 1;
+// Version 1: every row's values as QDataStream writes a QVariantList. Version 2
+// (written since): the same, but a value of a main row equal to the one in the
+// same column of the main row before is written as kRepite alone: the rows of
+// a listing repeat their group's values (driver, day, article) row after row.
+constexpr quint32 kVersion = 2, kVersionSinRepetidos = 1;
+constexpr quint32 kRepite = 0xfffffffeu;  // a type number no value has
 constexpr quint8 kFila = 1, kSub = 2, kFin = 0;
 // After the end mark, where readers of the rows never look: the page count.
 const QByteArray kMarcaPaginas("REPARTOS-PAGINAS");
@@ -69,12 +74,44 @@ void agregaTexto(QByteArray& b, const QString& s) {
     }
 }
 
-// Appends one row, as `QDataStream << QVariantList` writes it.
-void agregaFila(QByteArray& b, const QVariantList& fila) {
+// Whether `v` can be written as "the same as `a`": equal, of the same type,
+// and read back as `a` is (a date-time with the same spec).
+bool mismoValor(const QVariant& v, const QVariant& a) {
+    const int tipo = v.metaType().id();
+    if (tipo != a.metaType().id() || v.isNull() != a.isNull()) return false;
+    switch (tipo) {
+    case QMetaType::UnknownType: return true;
+    case QMetaType::QString: {
+        const QString& x = *static_cast<const QString*>(v.constData());
+        const QString& y = *static_cast<const QString*>(a.constData());
+        return x.isNull() == y.isNull() && x == y;
+    }
+    case QMetaType::Double:
+        return std::bit_cast<quint64>(*static_cast<const double*>(v.constData())) == std::bit_cast<quint64>(*static_cast<const double*>(a.constData()));
+    case QMetaType::LongLong: return *static_cast<const qlonglong*>(v.constData()) == *static_cast<const qlonglong*>(a.constData());
+    case QMetaType::Int: return *static_cast<const int*>(v.constData()) == *static_cast<const int*>(a.constData());
+    case QMetaType::QDateTime: {
+        const QDateTime& x = *static_cast<const QDateTime*>(v.constData());
+        const QDateTime& y = *static_cast<const QDateTime*>(a.constData());
+        return x.timeSpec() == y.timeSpec() && x.timeSpec() != Qt::TimeZone && x.isValid() && y.isValid() && x == y &&
+               x.offsetFromUtc() == y.offsetFromUtc();
+    }
+    default: return false;
+    }
+}
+
+// Appends one row, as `QDataStream << QVariantList` writes it; with `previa`,
+// a value equal to the one in its column there as kRepite.
+void agregaFila(QByteArray& b, const QVariantList& fila, const QVariantList* previa = nullptr) {
     char c[8];
     ponBe32(c, quint32(fila.size()));
     b.append(c, 4);
-    for (const QVariant& v : fila) {
+    for (qsizetype i = 0; i < fila.size(); ++i) {
+        const QVariant& v = fila[i];
+        if (previa && i < previa->size() && mismoValor(v, (*previa)[i])) {
+            agregaTipo(b, kRepite, false);
+            continue;
+        }
         const int tipo = v.metaType().id();
         // Rows come normalized: a null is an invalid QVariant, any other value is not null.
         if (tipo == QMetaType::UnknownType && !v.isValid()) {
@@ -199,7 +236,7 @@ namespace {
 // file: Qt's own reader reserves room for the count it reads, so a damaged count
 // would ask for gigabytes, and a value could nest further lists. The count must
 // fit in what is left of the file, and every value must be of a plain type.
-bool leeFila(LectorFilas& in, QVariantList& fila) {
+bool leeFila(LectorFilas& in, QVariantList& fila, const QVariantList* previa = nullptr) {
     fila.clear();
     quint32 n = 0;
     if (!in.U32(n)) return false;
@@ -211,6 +248,12 @@ bool leeFila(LectorFilas& in, QVariantList& fila) {
         const char* c = in.Datos();
         const quint32 tipo = leeBe32(c);
         const bool nulo = c[4] != 0;
+        if (tipo == kRepite) {
+            if (!previa || i >= quint32(previa->size()) || nulo) return false;
+            in.Avanzar(5);
+            fila.append((*previa)[i]);
+            continue;
+        }
         switch (tipo) {
         case QMetaType::UnknownType:
             in.Avanzar(5);
@@ -319,7 +362,8 @@ void DatosGrabados::volcar(qsizetype minimo) {
 bool DatosGrabados::Siguiente(QVariantList& fila) {
     if (!origen_.Siguiente(fila)) return false;
     bufer_.append(char(kFila));
-    agregaFila(bufer_, fila);
+    agregaFila(bufer_, fila, &previa_);
+    previa_ = fila;
     volcar(kBloque);
     return true;
 }
@@ -382,7 +426,8 @@ DatosGuardados::DatosGuardados(const QString& ruta) : ruta_(ruta), archivo_(ruta
     in_ >> marca;
     if (marca != kMarca) noEsGuardado(ruta, QStringLiteral("no tiene la marca de un reporte guardado"));
     in_ >> version;
-    if (version != kVersion) noEsGuardado(ruta, QStringLiteral("versión %1 desconocida").arg(version));
+    if (version != kVersion && version != kVersionSinRepetidos) noEsGuardado(ruta, QStringLiteral("versión %1 desconocida").arg(version));
+    conRepetidos_ = version >= kVersion;
     quint32 n = 0;
     in_ >> cab_.nombre >> cab_.plantilla >> n;
     for (quint32 i = 0; i < n && in_.status() == QDataStream::Ok; ++i) {
@@ -427,7 +472,9 @@ void DatosGuardados::leerPendientes() {
 
 bool DatosGuardados::Siguiente(QVariantList& fila) {
     if (proxima_ == kFin) return false;
-    if (proxima_ != kFila || !leeFila(*lector_, fila)) noEsGuardado(ruta_, QStringLiteral("los datos están dañados"));
+    if (proxima_ != kFila || !leeFila(*lector_, fila, conRepetidos_ ? &previa_ : nullptr))
+        noEsGuardado(ruta_, QStringLiteral("los datos están dañados"));
+    if (conRepetidos_) previa_ = fila;
     siguienteMarca();
     leerPendientes();
     return true;

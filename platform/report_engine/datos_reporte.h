@@ -73,6 +73,7 @@ private:
     DatosReporte& origen_;
     QDataStream out_;
     QByteArray bufer_;  // rows not yet written
+    QVariantList previa_;  // the main row written last
 };
 
 class LectorFilas;
@@ -101,6 +102,8 @@ private:
     CabeceraGuardado cab_;
     std::unique_ptr<LectorFilas> lector_;  // the rows, after the header
     quint8 proxima_ = 0;  // tag of the next entry
+    bool conRepetidos_ = false;  // the file's main rows may refer to the row before
+    QVariantList previa_;        // the main row read last
     std::multimap<QString, Filas> pendientes_;
 };
 
