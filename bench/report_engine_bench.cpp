@@ -2,8 +2,9 @@
 // "Detallado") through the program's F4 path (the report engine reading the
 // program's own data source into a saved report, then the saved report to PDF)
 // against a bare program that reads the same rows of the same demo database
-// with the sqlite3 C API (the schema's collation registered) and writes the
-// same lines with QPdfWriter. Each run is a whole process of its own, so that
+// with the sqlite3 C API (the schema's collation registered) and paints the
+// same pages with QPdfWriter: the templates' bands, texts, fonts and page
+// breaks, so that both print the same number of pages. Each run is a whole process of its own, so that
 // its peak memory is measured too; the two are run in pairs, and the medians
 // are compared.
 //
@@ -20,9 +21,13 @@
 #include "platform/report_engine/motor_reportes.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
@@ -31,8 +36,12 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
+#include <optional>
+#include <string>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -66,226 +75,551 @@ int Programa(const QString& listado, const QString& base, const QString& carpeta
     return 0;
 }
 
-// Lines at fixed positions, in millimetres as the templates give them.
+// ---- the bare program -------------------------------------------------------------------------
+//
+// It lays the listings out by hand with the templates' own geometry: their
+// millimetres in points, A4 as Qt gives it (595 x 842 pt), 10 mm margins, the
+// page header (36 mm) and footer (6 mm) on every page, the open groups'
+// headers again at the top of each page, a group header never left alone at
+// the foot of a page, the same texts in the same fonts, too long texts cut
+// short and figures never. "Página N de M" needs M before the first page is
+// painted: a first pass paginates from the rows' group keys only (counted by
+// the database), the second one paints.
+
+constexpr double kPt = 72.0 / 25.4;
+
+struct Estilo {
+    double tamano = 8;
+    bool negrita = false, cursiva = false;
+};
+constexpr Estilo kNormal{8, false, false}, kNegrita{8, true, false}, kCursiva{8, false, true};
+enum Alineacion { Izquierda, Derecha, Centro };
+
+struct Columna {
+    double x, ancho;
+    QString texto;
+    Alineacion alineacion = Izquierda;
+};
+
 class Hoja {
 public:
-    Hoja(const QString& ruta, const QString& titulo, std::vector<std::pair<double, QString>> columnas)
-        : w_(ruta), titulo_(titulo), columnas_(std::move(columnas)) {
-        w_.setPageSize(QPageSize(QPageSize::A4));
-        w_.setPageMargins(QMarginsF(0, 0, 0, 0));
-        p_.begin(&w_);
-        p_.scale(w_.logicalDpiX() / 25.4, w_.logicalDpiY() / 25.4);
-        QFont f(QStringLiteral("DejaVu Sans"));
-        f.setPointSizeF(8 * 25.4 / w_.logicalDpiY());
-        p_.setFont(f);
-        encabezado();
+    // `ruta` empty: the pass that only counts pages.
+    Hoja(const QString& ruta, int total, QString titulo, std::vector<Columna> columnas)
+        : total_(total), titulo_(std::move(titulo)), columnas_(std::move(columnas)) {
+        medida_ = QImage(1, 1, QImage::Format_RGB32);
+        medida_.setDotsPerMeterX(qRound(72 / 0.0254));
+        medida_.setDotsPerMeterY(qRound(72 / 0.0254));
+        if (ruta.isEmpty()) return;
+        w_.emplace(ruta);
+        w_->setPageSize(QPageSize(QPageSize::A4));
+        w_->setPageMargins(QMarginsF(0, 0, 0, 0));
+        const QDateTime ahora = QDateTime::currentDateTime();
+        fecha_ = QStringLiteral("Fecha: ") + ahora.toString(QStringLiteral("dd/MM/yyyy"));
+        hora_ = QStringLiteral("Hora: ") + ahora.toString(QStringLiteral("HH:mm:ss"));
     }
-    ~Hoja() { p_.end(); }
-    void Texto(double x, double dy, const QString& s) { p_.drawText(QPointF(10 + x, y_ + dy + 3), s); }
-    // Room for a band of `alto` mm, or a new page.
-    void Banda(double alto) {
-        if (y_ + alto > 281) {
-            pie();
-            w_.newPage();
+    ~Hoja() {
+        if (p_.isActive()) p_.end();
+    }
+    bool Pinta() const { return w_.has_value(); }
+    int Paginas() const { return paginas_; }
+    double Y() const { return y_; }
+    double Base() const { return base_; }
+    void FijarY(double y) { y_ = y; }
+
+    // A band of `alto` mm at the current position, on a new page when it does
+    // not fit below what the page already holds.
+    template <class F>
+    void Colocar(double alto, F&& dibujo) {
+        if (!abierta_) abrir();
+        if (!cabe(alto) && conContenido_) {
+            cerrar();
+            abrir();
+        }
+        base_ = y_;
+        if (Pinta()) dibujo();
+        y_ = base_ + alto * kPt;
+        conContenido_ = true;
+    }
+    void Colocar(double alto) { Colocar(alto, [] {}); }
+    // A group header with what must follow it on the same page.
+    void MantenerJunto(double alto) {
+        if (abierta_ && conContenido_ && !cabe(alto)) cerrar();
+    }
+    // Headers of open groups, repeated at the top of each page.
+    void Repetir(size_t grupo, double alto, std::function<void()> dibujo) {
+        if (repetidos_.size() <= grupo) repetidos_.resize(grupo + 1);
+        repetidos_[grupo] = {alto, std::move(dibujo), true};
+    }
+    void Cerrado(size_t grupo) { repetidos_[grupo].abierto = false; }
+    void Terminar() {
+        if (!abierta_ && paginas_ == 0) abrir();
+        cerrar();
+        if (p_.isActive()) p_.end();
+    }
+
+    // A text of the band at hand, in the template's millimetres. A figure is
+    // never cut short.
+    void Texto(double x, double y, double ancho, const QString& s, const Estilo& e = kNormal, Alineacion a = Izquierda,
+               bool cifra = false) {
+        if (s.isEmpty()) return;
+        Fuente& f = fuente(e);
+        if (&f != actual_) {
+            p_.setFont(f.font);
+            actual_ = &f;
+        }
+        const double izq = (10 + x) * kPt, anchoPt = ancho * kPt, alto = e.tamano * 1.35;
+        const QString* t = &s;
+        QString cortado;
+        double w = -1;
+        if (!cifra && f.maximo * s.size() > anchoPt) {
+            w = f.Ancho(s);
+            if (w > anchoPt) {
+                cortado = f.m.elidedText(s, Qt::ElideRight, anchoPt);
+                t = &cortado;
+                w = -1;
+            }
+        }
+        double px = izq;
+        if (a != Izquierda) {
+            if (w < 0) w = f.Ancho(*t);
+            px = a == Derecha ? izq + anchoPt - w : izq + anchoPt / 2 - w / 2;
+        }
+        const double top = base_ + y * kPt;
+        if (!lapizTexto_) {
+            p_.setPen(Qt::black);
+            lapizTexto_ = true;
+        }
+        p_.drawText(QPointF(px, top + (alto - f.ascent - f.descent) / 2 + f.ascent), *t);
+    }
+    void Linea(double x, double y, double ancho, double grosor = 0.5) {
+        p_.setPen(QPen(Qt::black, grosor));
+        lapizTexto_ = false;
+        const double izq = (10 + x) * kPt, top = base_ + y * kPt;
+        p_.drawLine(QPointF(izq, top), QPointF(izq + ancho * kPt, top));
+    }
+
+private:
+    struct Fuente {
+        Fuente(const QFont& f, const QFont& medida, QPaintDevice* d)
+            : font(f), m(medida, d), maximo(m.maxWidth()), ascent(m.ascent()), descent(m.descent()) {}
+        QFont font;
+        QFontMetricsF m;
+        double maximo, ascent, descent;
+        QHash<QString, double> anchos;  // most texts repeat: names, codes
+        double Ancho(const QString& s) {
+            auto it = anchos.constFind(s);
+            if (it != anchos.constEnd()) return *it;
+            if (anchos.size() >= 8192) anchos.clear();
+            const double a = m.horizontalAdvance(s);
+            anchos.insert(s, a);
+            return a;
+        }
+    };
+    struct Repetido {
+        double alto = 0;
+        std::function<void()> dibujo;
+        bool abierto = false;
+    };
+
+    Fuente& fuente(const Estilo& e) {
+        const int k = (qRound(e.tamano * 100) << 2) | (e.negrita ? 1 : 0) | (e.cursiva ? 2 : 0);
+        auto it = fuentes_.find(k);
+        if (it != fuentes_.end()) return it->second;
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setHintingPreference(QFont::PreferNoHinting);
+        f.setBold(e.negrita);
+        f.setItalic(e.cursiva);
+        QFont medida = f;
+        medida.setPointSizeF(e.tamano);
+        f.setPointSizeF(e.tamano * 72.0 / w_->logicalDpiY());  // points under the painter's scale
+        return fuentes_.try_emplace(k, f, medida, &medida_).first->second;
+    }
+    double limite() const { return 842 - 10 * kPt - 6 * kPt; }
+    bool cabe(double alto) const { return y_ + alto * kPt <= limite() + 0.01; }
+
+    void abrir() {
+        ++paginas_;
+        abierta_ = true;
+        conContenido_ = false;
+        y_ = 10 * kPt;
+        if (Pinta()) {
+            if (paginas_ == 1) {
+                p_.begin(&*w_);
+                p_.scale(w_->logicalDpiX() / 72.0, w_->logicalDpiY() / 72.0);
+            } else {
+                w_->newPage();
+            }
+            base_ = y_;
             encabezado();
         }
+        y_ += 36 * kPt;
+        for (const Repetido& r : repetidos_) {
+            if (!r.abierto) continue;
+            base_ = y_;
+            if (Pinta()) r.dibujo();
+            y_ += r.alto * kPt;
+        }
     }
-    void Avanzar(double alto) { y_ += alto; }
-    double Y() const { return y_; }
-    int Paginas() const { return paginas_; }
-    void Terminar() { pie(); }
-private:
+    void cerrar() {
+        if (!abierta_) return;
+        if (Pinta()) {
+            base_ = 842 - 10 * kPt - 6 * kPt;
+            Linea(0, 0.5, 190, 0.4);
+            Texto(0, 1.5, 100, QStringLiteral("Repartos Pendientes"), {7, false, true});
+            Texto(135, 1.5, 55, paginaNdeM(), {7, false, false}, Derecha, true);
+        }
+        abierta_ = false;
+    }
+    QString paginaNdeM() const { return QStringLiteral("Página %1 de %2").arg(paginas_).arg(total_); }
     void encabezado() {
-        ++paginas_;
-        y_ = 10;
-        // The template's page header: company, print date and time, page, title, column titles.
-        Texto(0, 0, QStringLiteral("Distribuidora S.A."));
-        Texto(135, 0, QStringLiteral("Fecha: 16/12/2026"));
-        Texto(135, 4, QStringLiteral("Hora: 09:15:00"));
-        Texto(135, 8, QStringLiteral("Página %1").arg(paginas_));
-        Texto(0, 18, titulo_);
-        p_.drawLine(QPointF(10, y_ + 29), QPointF(200, y_ + 29));
-        for (const auto& c : columnas_) Texto(c.first, 30, c.second);
-        p_.drawLine(QPointF(10, y_ + 35), QPointF(200, y_ + 35));
-        y_ = 46;
+        Texto(0, 0, 125, QStringLiteral("Distribuidora S.A."), {11, true, false});
+        Texto(135, 0, 55, fecha_, kNormal, Derecha, true);
+        Texto(135, 4, 55, hora_, kNormal, Derecha, true);
+        Texto(135, 8, 55, paginaNdeM(), kNormal, Derecha, true);
+        Texto(0, 13, 125, QStringLiteral("Tel.: "));
+        Texto(0, 18, 190, titulo_, {12, true, false}, Centro);
+        Linea(0, 29, 190, 0.8);
+        for (const Columna& c : columnas_) Texto(c.x, 30, c.ancho, c.texto, kNegrita, c.alineacion);
+        Linea(0, 35, 190, 0.4);
     }
-    void pie() {
-        p_.drawLine(QPointF(10, 281.5), QPointF(200, 281.5));
-        p_.drawText(QPointF(10, 285.5), QStringLiteral("Repartos Pendientes"));
-        p_.drawText(QPointF(145, 285.5), QStringLiteral("Página %1").arg(paginas_));
-    }
-    QPdfWriter w_;
+
+    std::optional<QPdfWriter> w_;
     QPainter p_;
-    QString titulo_;
-    std::vector<std::pair<double, QString>> columnas_;
-    double y_ = 0;
+    QImage medida_;  // 72 dpi: widths in points
+    std::map<int, Fuente> fuentes_;
+    Fuente* actual_ = nullptr;
+    bool lapizTexto_ = false;
+    int total_;
+    QString titulo_, fecha_, hora_;
+    std::vector<Columna> columnas_;
+    std::vector<Repetido> repetidos_;
+    double y_ = 0, base_ = 0;
     int paginas_ = 0;
+    bool abierta_ = false, conContenido_ = false;
 };
 
 QString Col(sqlite3_stmt* st, int i) {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
 }
-QString Dia(const QString& iso) { return iso.mid(8, 2) + QLatin1Char('/') + iso.mid(5, 2) + QLatin1Char('/') + iso.left(4); }
-QString Importe(double d) { return QString::number(d, 'f', 2); }
+QByteArray Crudo(sqlite3_stmt* st, int i) {
+    return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+}
+QString SinBlancosFinales(QString s) {
+    qsizetype n = s.size();
+    while (n > 0 && s[n - 1].isSpace()) --n;
+    s.truncate(n);
+    return s;
+}
+QString Dia(const QString& iso) {
+    if (iso.size() < 10) return QString();
+    return iso.mid(8, 2) + QLatin1Char('/') + iso.mid(5, 2) + QLatin1Char('/') + iso.left(4); }
+// The program's regional figures: "1.234.567" and "1.234,50".
+QString Miles(qint64 n) {
+    QString s = QString::number(n < 0 ? -n : n);
+    for (qsizetype i = s.size() - 3; i > 0; i -= 3) s.insert(i, QLatin1Char('.'));
+    return n < 0 ? QLatin1Char('-') + s : s;
+}
+QString Decimales(double d, bool fijos) {
+    const qint64 c = qRound64(std::fabs(d) * 100);
+    QString s = Miles(c / 100);
+    QString dec = QStringLiteral("%1").arg(c % 100, 2, 10, QLatin1Char('0'));
+    if (!fijos)
+        while (!dec.isEmpty() && dec.endsWith(QLatin1Char('0'))) dec.chop(1);
+    if (!dec.isEmpty()) s += QLatin1Char(',') + dec;
+    return d < 0 && c != 0 ? QLatin1Char('-') + s : s;
+}
+QString Importe(double d) { return Decimales(d, true); }
+QString Cantidad(double d) { return Decimales(d, false); }
+QString Entero(double d) { return Miles(qRound64(d)); }
+
+// Group keys of the row at hand, and, in the counting pass, a voucher's items.
+struct Claves {
+    QByteArray chofer, dia, articulo;
+    int items = 0;
+};
+
+int Listar(sqlite3* h, const QString& listado, const QString& ruta, int total) {
+    const bool consolidado = listado.contains(QLatin1String("CONSOLIDADO"));
+    const bool detallado = listado.contains(QLatin1String("DETALLADO"));
+    const bool resumido = !consolidado && !detallado;
+    const QString titulo = QStringLiteral("Repartos Pendientes - ") +
+                           (consolidado ? QStringLiteral("Consolidado") : detallado ? QStringLiteral("Detallado") : QStringLiteral("Resumido"));
+    std::vector<Columna> columnas;
+    if (consolidado)
+        columnas = {{4, 40, QStringLiteral("Artículo")}, {45, 88, QStringLiteral("Descripción")}, {134, 14, QStringLiteral("Unidad")},
+                    {150, 40, QStringLiteral("Cantidad a cargar"), Derecha}};
+    else if (detallado)
+        columnas = {{0, 36, QStringLiteral("Comprobante")}, {37, 17, QStringLiteral("Fecha")}, {55, 13, QStringLiteral("Cliente")},
+                    {69, 82, QStringLiteral("Razón social")}, {152, 38, QStringLiteral("Importe"), Derecha}};
+    else
+        columnas = {{0, 33, QStringLiteral("Comprobante")}, {34, 17, QStringLiteral("Fecha")}, {52, 14, QStringLiteral("Cliente")},
+                    {67, 42, QStringLiteral("Razón social")}, {110, 22, QStringLiteral("Localidad")}, {133, 18, QStringLiteral("Bultos"), Derecha},
+                    {152, 38, QStringLiteral("Importe"), Derecha}};
+    Hoja hoja(ruta, total, titulo, columnas);
+    const bool pinta = hoja.Pinta();
+
+    // The statements: the rows to paint, or, to count pages, only what moves
+    // the layout (rows per group, items per voucher).
+    const char* sql = nullptr;
+    if (pinta)
+        sql = consolidado
+            ? "SELECT v_mv_cpte.chofer, v_mv_cpte.NombreChofer, v_mv_cpte.FechaEstInicio, v_mv_cpteitems.Articulo, "
+              "v_mv_cpteitems.Descripcion, v_mv_cpteitems.Unidad, v_mv_cpteitems.Cantidad FROM v_mv_cpteitems INNER JOIN v_mv_cpte "
+              "ON v_mv_cpte.TC = v_mv_cpteitems.TC AND v_mv_cpte.IDCOMPROBANTE = v_mv_cpteitems.IDCOMPROBANTE "
+              "AND v_mv_cpte.IDCOMPLEMENTO = v_mv_cpteitems.IDCOMPLEMENTO WHERE v_mv_cpte.EstadoReparto = 'PENDIENTE' "
+              "ORDER BY v_mv_cpte.chofer, substr(v_mv_cpte.FechaEstInicio,1,10), v_mv_cpteitems.Articulo"
+            : "SELECT chofer, NombreChofer, FechaEstInicio, TC, IDCOMPROBANTE, IDCOMPLEMENTO, Fecha, Cuenta, RazonSocial, Localidad, "
+              "Bultos, Importe, Domicilio, Telefono FROM v_mv_cpte WHERE EstadoReparto = 'PENDIENTE' "
+              "ORDER BY chofer, substr(FechaEstInicio,1,10), FechaEstInicio, TC, IDCOMPROBANTE";
+    else if (consolidado)
+        sql = "SELECT c.chofer, substr(c.FechaEstInicio,1,10), count(DISTINCT i.Articulo) FROM MV_CPTEITEMS i INNER JOIN MV_CPTE c "
+              "ON c.TC = i.TC AND c.IDCOMPROBANTE = i.IDCOMPROBANTE AND c.IDCOMPLEMENTO = i.IDCOMPLEMENTO "
+              "WHERE c.EstadoReparto = 'PENDIENTE' GROUP BY 1, 2 ORDER BY 1, 2";
+    else if (detallado)
+        sql = "SELECT c.chofer, substr(c.FechaEstInicio,1,10), (SELECT count(*) FROM MV_CPTEITEMS i WHERE i.TC = c.TC "
+              "AND i.IDCOMPROBANTE = c.IDCOMPROBANTE AND i.IDCOMPLEMENTO = c.IDCOMPLEMENTO) FROM MV_CPTE c "
+              "WHERE c.EstadoReparto = 'PENDIENTE' ORDER BY c.chofer, substr(c.FechaEstInicio,1,10), c.FechaEstInicio, c.TC, c.IDCOMPROBANTE";
+    else
+        sql = "SELECT chofer, substr(FechaEstInicio,1,10), count(*) FROM MV_CPTE WHERE EstadoReparto = 'PENDIENTE' "
+              "GROUP BY 1, 2 ORDER BY 1, 2";
+    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt* items = nullptr;
+    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) return -1;
+    if (pinta && detallado &&
+        sqlite3_prepare_v2(h, "SELECT Item, Articulo, Descripcion, Cantidad, Unidad, PrecioUnitario, Importe FROM v_mv_cpteitems "
+                              "WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? ORDER BY Item", -1, &items, nullptr) != SQLITE_OK)
+        return -1;
+
+    // The next row's keys; the counting pass repeats a group's key once per row
+    // (per article in Consolidado) it counted.
+    Claves c;
+    qint64 quedan = 0, n = 0;
+    auto siguiente = [&]() -> bool {
+        if (pinta) {
+            if (sqlite3_step(st) != SQLITE_ROW) return false;
+            c.chofer = Crudo(st, 0);
+            c.dia = Crudo(st, 2).left(10);
+            if (consolidado) c.articulo = Crudo(st, 3);
+            return true;
+        }
+        if (!detallado && quedan > 0) {
+            --quedan;
+            c.articulo = QByteArray::number(++n);
+            return true;
+        }
+        if (sqlite3_step(st) != SQLITE_ROW) return false;
+        c.chofer = Crudo(st, 0);
+        c.dia = Crudo(st, 1);
+        if (detallado) c.items = sqlite3_column_int(st, 2);
+        else quedan = sqlite3_column_int64(st, 2) - 1;
+        c.articulo = QByteArray::number(++n);
+        return true;
+    };
+
+    // What the groups' headers and footers show.
+    QString chofer, nombreChofer, dia, articulo;
+    std::string descripcion, unidad;  // an article's footer shows its last row
+    const size_t G = consolidado ? 3 : 2;
+    qint64 cuenta[3] = {0, 0, 0};  // chofer, day, report
+    double bultos[3] = {0, 0, 0}, importe[3] = {0, 0, 0}, cantidad = 0;
+    const double detalle = resumido ? 4.2 : detallado ? 11 : 0;
+    const Estilo k9{9, true, false}, kCursivaNegrita{8, true, true};
+
+    auto encabezadoChofer = [&] {
+        hoja.Texto(0, 1, 14, QStringLiteral("Chofer:"), k9);
+        hoja.Texto(15, 1, 12, chofer.trimmed(), k9);
+        hoja.Texto(28, 1, 100, nombreChofer, k9);
+    };
+    auto encabezadoDia = [&] {
+        hoja.Texto(4, 0.5, 40, QStringLiteral("Entrega comprometida:"), kCursiva);
+        hoja.Texto(40, 0.5, 20, Dia(dia), kCursivaNegrita, Izquierda, true);
+    };
+    auto abrir = [&](size_t g) {
+        if (g == 0) {
+            hoja.MantenerJunto(6 + 5 + detalle);
+            if (pinta) {
+                chofer = Col(st, 0);
+                nombreChofer = SinBlancosFinales(Col(st, 1));
+                cuenta[0] = 0;
+                bultos[0] = importe[0] = 0;
+            }
+            hoja.Colocar(6, encabezadoChofer);
+            hoja.Repetir(0, 6, encabezadoChofer);
+        } else if (g == 1) {
+            hoja.MantenerJunto(5 + detalle);
+            if (pinta) {
+                dia = Col(st, 2).left(10);
+                cuenta[1] = 0;
+                bultos[1] = importe[1] = 0;
+            }
+            hoja.Colocar(5, encabezadoDia);
+            hoja.Repetir(1, 5, encabezadoDia);
+        } else if (pinta) {
+            articulo = Col(st, 3).trimmed();
+            cantidad = 0;
+        }
+    };
+    auto cerrar = [&](size_t g) {
+        if (g == 2) {
+            hoja.Colocar(4.2, [&] {
+                hoja.Texto(4, 0, 40, articulo);
+                hoja.Texto(45, 0, 88, SinBlancosFinales(QString::fromStdString(descripcion)));
+                hoja.Texto(134, 0, 14, QString::fromStdString(unidad).trimmed());
+                hoja.Texto(150, 0, 40, Cantidad(cantidad), kNegrita, Derecha, true);
+            });
+            return;
+        }
+        if (g == 1) {
+            if (resumido)
+                hoja.Colocar(6, [&] {
+                    hoja.Texto(4, 0.5, 26, QStringLiteral("Total del día"), kCursiva);
+                    hoja.Texto(30, 0.5, 20, Dia(dia), kCursiva, Izquierda, true);
+                    hoja.Texto(67, 0.5, 40, QStringLiteral("Comprobantes: ") + Miles(cuenta[1]), kCursiva, Izquierda, true);
+                    hoja.Texto(133, 0.5, 18, Entero(bultos[1]), kCursiva, Derecha, true);
+                    hoja.Texto(152, 0.5, 38, Importe(importe[1]), kCursiva, Derecha, true);
+                });
+            else
+                hoja.Colocar(3);
+        } else {
+            hoja.Colocar(consolidado ? 7 : 8, [&] {
+                hoja.Linea(100, 0.5, 90);
+                hoja.Texto(0, 1.5, 30, QStringLiteral("Total chofer"), kNegrita);
+                hoja.Texto(31, 1.5, 12, chofer.trimmed(), kNegrita);
+                if (consolidado) {
+                    hoja.Texto(100, 1.5, 60, QStringLiteral("Ítems: ") + Miles(cuenta[0]), kNegrita, Izquierda, true);
+                    return;
+                }
+                hoja.Texto(67, 1.5, 40, QStringLiteral("Comprobantes: ") + Miles(cuenta[0]), kNegrita, Izquierda, true);
+                if (resumido) hoja.Texto(133, 1.5, 18, Entero(bultos[0]), kNegrita, Derecha, true);
+                hoja.Texto(152, 1.5, 38, Importe(importe[0]), kNegrita, Derecha, true);
+            });
+        }
+        hoja.Cerrado(g);
+    };
+
+    Claves previa;
+    bool primera = true;
+    while (siguiente()) {
+        size_t nivel = G;
+        if (primera) nivel = 0;
+        else if (c.chofer != previa.chofer) nivel = 0;
+        else if (c.dia != previa.dia) nivel = 1;
+        else if (consolidado && c.articulo != previa.articulo) nivel = 2;
+        if (!primera)
+            for (size_t g = G; g-- > nivel;) cerrar(g);
+        for (size_t g = nivel; g < G; ++g) abrir(g);
+        primera = false;
+        previa = c;
+        if (pinta) {
+            for (qint64& k : cuenta) ++k;
+            if (consolidado) {
+                cantidad += sqlite3_column_double(st, 6);
+                descripcion.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 4)), sqlite3_column_bytes(st, 4));
+                unidad.assign(reinterpret_cast<const char*>(sqlite3_column_text(st, 5)), sqlite3_column_bytes(st, 5));
+            }
+            else {
+                const double b = sqlite3_column_double(st, 10), i = sqlite3_column_double(st, 11);
+                for (double& x : bultos) x += b;
+                for (double& x : importe) x += i;
+            }
+        }
+        if (resumido) {
+            hoja.Colocar(4.2, [&] {
+                hoja.Texto(0, 0, 8, Col(st, 3).trimmed());
+                hoja.Texto(9, 0, 24, Col(st, 4).trimmed());
+                hoja.Texto(34, 0, 17, Dia(Col(st, 6)), kNormal, Izquierda, true);
+                hoja.Texto(52, 0, 14, Col(st, 7).trimmed());
+                hoja.Texto(67, 0, 42, SinBlancosFinales(Col(st, 8)));
+                hoja.Texto(110, 0, 22, SinBlancosFinales(Col(st, 9)));
+                hoja.Texto(133, 0, 18, Entero(sqlite3_column_double(st, 10)), kNormal, Derecha, true);
+                hoja.Texto(152, 0, 38, Importe(sqlite3_column_double(st, 11)), kNormal, Derecha, true);
+            });
+        } else if (detallado) {
+            hoja.Colocar(11, [&] {
+                hoja.Linea(0, 0.3, 190, 0.2);
+                hoja.Texto(0, 1, 8, Col(st, 3).trimmed(), kNegrita);
+                hoja.Texto(9, 1, 27, Col(st, 4).trimmed(), kNegrita);
+                hoja.Texto(37, 1, 17, Dia(Col(st, 6)), kNormal, Izquierda, true);
+                hoja.Texto(55, 1, 13, Col(st, 7).trimmed(), kNegrita);
+                hoja.Texto(69, 1, 82, SinBlancosFinales(Col(st, 8)), kNegrita);
+                hoja.Texto(152, 1, 38, Importe(sqlite3_column_double(st, 11)), kNegrita, Derecha, true);
+                hoja.Texto(9, 5, 100, QStringLiteral("Domicilio: ") + SinBlancosFinales(Col(st, 12)));
+                hoja.Texto(110, 5, 45, SinBlancosFinales(Col(st, 9)));
+                hoja.Texto(156, 5, 34, QStringLiteral("Tel.: ") + SinBlancosFinales(Col(st, 13)));
+            });
+            // The voucher's items, 9 mm into the band; the band ends below
+            // them, or where they ended when they ran onto another page.
+            const double y0 = hoja.Base();
+            const int pagina = hoja.Paginas();
+            hoja.FijarY(y0 + 9 * kPt);
+            bool hay;
+            if (pinta) {
+                sqlite3_reset(items);
+                sqlite3_bind_text(items, 1, reinterpret_cast<const char*>(sqlite3_column_text(st, 3)), sqlite3_column_bytes(st, 3), SQLITE_TRANSIENT);
+                sqlite3_bind_text(items, 2, reinterpret_cast<const char*>(sqlite3_column_text(st, 4)), sqlite3_column_bytes(st, 4), SQLITE_TRANSIENT);
+                sqlite3_bind_int64(items, 3, sqlite3_column_int64(st, 5));
+                hay = sqlite3_step(items) == SQLITE_ROW;
+            } else {
+                hay = previa.items > 0;
+            }
+            if (hay) {
+                const Estilo k7{7, false, false}, k7c{7, false, true};
+                hoja.Colocar(4, [&] {
+                    hoja.Texto(9, 0, 8, QStringLiteral("Ítem"), k7c);
+                    hoja.Texto(18, 0, 26, QStringLiteral("Artículo"), k7c);
+                    hoja.Texto(45, 0, 48, QStringLiteral("Descripción"), k7c);
+                    hoja.Texto(94, 0, 27, QStringLiteral("Cantidad"), k7c, Derecha);
+                    hoja.Texto(122, 0, 10, QStringLiteral("Unidad"), k7c);
+                    hoja.Texto(133, 0, 27, QStringLiteral("Precio"), k7c, Derecha);
+                    hoja.Texto(161, 0, 29, QStringLiteral("Importe"), k7c, Derecha);
+                });
+                for (int k = 0; pinta ? k == 0 || sqlite3_step(items) == SQLITE_ROW : k < previa.items; ++k)
+                    hoja.Colocar(3.8, [&] {
+                        hoja.Texto(9, 0, 8, Miles(sqlite3_column_int64(items, 0)), k7, Izquierda, true);
+                        hoja.Texto(18, 0, 26, Col(items, 1).trimmed(), k7);
+                        hoja.Texto(45, 0, 48, SinBlancosFinales(Col(items, 2)), k7);
+                        hoja.Texto(94, 0, 27, Cantidad(sqlite3_column_double(items, 3)), k7, Derecha, true);
+                        hoja.Texto(122, 0, 10, Col(items, 4).trimmed(), k7);
+                        hoja.Texto(133, 0, 27, Importe(sqlite3_column_double(items, 5)), k7, Derecha, true);
+                        hoja.Texto(161, 0, 29, Importe(sqlite3_column_double(items, 6)), k7, Derecha, true);
+                    });
+                hoja.Colocar(2);
+            }
+            if (hoja.Paginas() == pagina) hoja.FijarY(std::max(y0 + 11 * kPt, hoja.Y()));
+        }
+    }
+    if (!primera)
+        for (size_t g = G; g-- > 0;) cerrar(g);
+    const Estilo& t = k9;
+    hoja.Colocar(consolidado ? 8 : 10, [&] {
+        hoja.Linea(0, 1, 190, 0.8);
+        if (consolidado) {
+            hoja.Texto(0, 2.5, 60, QStringLiteral("Total de ítems a cargar"), t);
+            hoja.Texto(100, 2.5, 60, QStringLiteral("Ítems: ") + Miles(cuenta[2]), t, Izquierda, true);
+            return;
+        }
+        hoja.Texto(0, 2.5, 40, QStringLiteral("Total general"), t);
+        hoja.Texto(67, 2.5, 50, QStringLiteral("Comprobantes: ") + Miles(cuenta[2]), t, Izquierda, true);
+        if (resumido) hoja.Texto(133, 2.5, 18, Entero(bultos[2]), t, Derecha, true);
+        hoja.Texto(152, 2.5, 38, Importe(importe[2]), t, Derecha, true);
+    });
+    hoja.Terminar();
+    sqlite3_finalize(items);
+    sqlite3_finalize(st);
+    return hoja.Paginas();
+}
 
 int Directo(const QString& listado, const QString& base, const QString& carpeta) {
     sqlite3* h = nullptr;
     if (sqlite3_open_v2(base.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return 1;
     db::RegistrarFuncionesSQLite(h);  // the schema's collation
-    const bool consolidado = listado.contains(QLatin1String("CONSOLIDADO"));
-    const bool detallado = listado.contains(QLatin1String("DETALLADO"));
-    const char* sql = consolidado
-        ? "SELECT v_mv_cpte.chofer, v_mv_cpte.NombreChofer, v_mv_cpte.FechaEstInicio, v_mv_cpteitems.Articulo, "
-          "v_mv_cpteitems.Descripcion, v_mv_cpteitems.Unidad, v_mv_cpteitems.Cantidad FROM v_mv_cpteitems INNER JOIN v_mv_cpte "
-          "ON v_mv_cpte.TC = v_mv_cpteitems.TC AND v_mv_cpte.IDCOMPROBANTE = v_mv_cpteitems.IDCOMPROBANTE "
-          "AND v_mv_cpte.IDCOMPLEMENTO = v_mv_cpteitems.IDCOMPLEMENTO WHERE v_mv_cpte.EstadoReparto = 'PENDIENTE' "
-          "ORDER BY v_mv_cpte.chofer, substr(v_mv_cpte.FechaEstInicio,1,10), v_mv_cpteitems.Articulo"
-        : "SELECT chofer, NombreChofer, FechaEstInicio, TC, IDCOMPROBANTE, IDCOMPLEMENTO, Fecha, Cuenta, RazonSocial, Localidad, "
-          "Bultos, Importe, Domicilio, Telefono FROM v_mv_cpte WHERE EstadoReparto = 'PENDIENTE' "
-          "ORDER BY chofer, substr(FechaEstInicio,1,10), FechaEstInicio, TC, IDCOMPROBANTE";
-    sqlite3_stmt* st = nullptr;
-    sqlite3_stmt* items = nullptr;
-    if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK) return 2;
-    if (detallado &&
-        sqlite3_prepare_v2(h, "SELECT Item, Articulo, Descripcion, Cantidad, Unidad, PrecioUnitario, Importe FROM v_mv_cpteitems "
-                              "WHERE TC = ? AND IDCOMPROBANTE = ? AND IDCOMPLEMENTO = ? ORDER BY Item", -1, &items, nullptr) != SQLITE_OK)
-        return 2;
-    std::vector<std::pair<double, QString>> columnas;
-    if (consolidado) columnas = {{4, QStringLiteral("Artículo")}, {45, QStringLiteral("Descripción")}, {134, QStringLiteral("Unidad")}, {150, QStringLiteral("Cantidad a cargar")}};
-    else if (detallado) columnas = {{0, QStringLiteral("Comprobante")}, {37, QStringLiteral("Fecha")}, {55, QStringLiteral("Cliente")}, {69, QStringLiteral("Razón social")}, {152, QStringLiteral("Importe")}};
-    else columnas = {{0, QStringLiteral("Comprobante")}, {34, QStringLiteral("Fecha")}, {52, QStringLiteral("Cliente")}, {67, QStringLiteral("Razón social")},
-                     {110, QStringLiteral("Localidad")}, {133, QStringLiteral("Bultos")}, {152, QStringLiteral("Importe")}};
-    Hoja hoja(QDir(carpeta).filePath(QStringLiteral("directo.pdf")), QStringLiteral("Repartos Pendientes"), columnas);
-    QString chofer, dia, articulo;
-    bool primera = true;
-    double cantidad = 0, importeDia = 0;
-    qint64 cuentaDia = 0;
-    QString artDesc, artUnidad;
-    auto cierraArticulo = [&] {
-        if (articulo.isEmpty()) return;
-        hoja.Banda(4.2);
-        hoja.Texto(4, 0, articulo);
-        hoja.Texto(45, 0, artDesc);
-        hoja.Texto(134, 0, artUnidad);
-        hoja.Texto(150, 0, QString::number(cantidad, 'f', 2));
-        hoja.Avanzar(4.2);
-        articulo.clear();
-    };
-    auto cierraDia = [&] {
-        if (consolidado) { cierraArticulo(); hoja.Banda(3); hoja.Avanzar(3); return; }
-        hoja.Banda(6);
-        hoja.Texto(4, 0.5, QStringLiteral("Total del día ") + Dia(dia));
-        hoja.Texto(67, 0.5, QStringLiteral("Comprobantes: %1").arg(cuentaDia));
-        hoja.Texto(152, 0.5, Importe(importeDia));
-        hoja.Avanzar(6);
-    };
-    double importeChofer = 0;
-    qint64 cuentaChofer = 0;
-    auto cierraChofer = [&] {
-        hoja.Banda(8);
-        hoja.Texto(0, 1.5, QStringLiteral("Total chofer"));
-        hoja.Texto(31, 1.5, chofer);
-        hoja.Texto(67, 1.5, QStringLiteral("Comprobantes: %1").arg(cuentaChofer));
-        hoja.Texto(152, 1.5, Importe(importeChofer));
-        hoja.Avanzar(8);
-        cuentaChofer = 0;
-        importeChofer = 0;
-    };
-    while (sqlite3_step(st) == SQLITE_ROW) {
-        const QString ch = Col(st, 0);
-        const QString d = Col(st, 2).left(10);
-        if (primera || ch != chofer) {
-            if (!primera) { cierraDia(); cierraChofer(); }
-            chofer = ch;
-            hoja.Banda(6 + 5 + 4.2);
-            hoja.Texto(0, 1, QStringLiteral("Chofer:"));
-            hoja.Texto(15, 1, ch.trimmed());
-            hoja.Texto(28, 1, Col(st, 1));
-            hoja.Avanzar(6);
-            dia.clear();
-        }
-        if (d != dia) {
-            if (!dia.isEmpty()) cierraDia();
-            dia = d;
-            cuentaDia = 0;
-            importeDia = 0;
-            hoja.Banda(5 + 4.2);
-            hoja.Texto(4, 0.5, QStringLiteral("Entrega comprometida:"));
-            hoja.Texto(40, 0.5, Dia(d));
-            hoja.Avanzar(5);
-        }
-        primera = false;
-        if (consolidado) {
-            const QString a = Col(st, 3);
-            if (a != articulo) {
-                cierraArticulo();
-                articulo = a;
-                artDesc = Col(st, 4);
-                artUnidad = Col(st, 5);
-                cantidad = 0;
-            }
-            cantidad += sqlite3_column_double(st, 6);
-            continue;
-        }
-        ++cuentaDia;
-        ++cuentaChofer;
-        importeDia += sqlite3_column_double(st, 11);
-        importeChofer += sqlite3_column_double(st, 11);
-        const double alto = detallado ? 11 : 4.2;
-        hoja.Banda(alto);
-        const double y0 = hoja.Y();
-        hoja.Texto(0, detallado ? 1 : 0, Col(st, 3).trimmed());
-        hoja.Texto(9, detallado ? 1 : 0, Col(st, 4));
-        hoja.Texto(detallado ? 37 : 34, detallado ? 1 : 0, Dia(Col(st, 6)));
-        hoja.Texto(detallado ? 55 : 52, detallado ? 1 : 0, Col(st, 7));
-        hoja.Texto(detallado ? 69 : 67, detallado ? 1 : 0, Col(st, 8));
-        hoja.Texto(152, detallado ? 1 : 0, Importe(sqlite3_column_double(st, 11)));
-        if (!detallado) {
-            hoja.Texto(110, 0, Col(st, 9));
-            hoja.Texto(133, 0, QString::number(sqlite3_column_int(st, 10)));
-            hoja.Avanzar(alto);
-            continue;
-        }
-        hoja.Texto(9, 5, Col(st, 12));
-        hoja.Texto(110, 5, Col(st, 9));
-        hoja.Texto(156, 5, Col(st, 13));
-        // The voucher's items: one statement, bound again per voucher.
-        sqlite3_reset(items);
-        sqlite3_bind_text(items, 1, reinterpret_cast<const char*>(sqlite3_column_text(st, 3)), sqlite3_column_bytes(st, 3), SQLITE_TRANSIENT);
-        sqlite3_bind_text(items, 2, reinterpret_cast<const char*>(sqlite3_column_text(st, 4)), sqlite3_column_bytes(st, 4), SQLITE_TRANSIENT);
-        sqlite3_bind_int64(items, 3, sqlite3_column_int64(st, 5));
-        const int pagina = hoja.Paginas();
-        hoja.Avanzar(9);
-        bool hay = false;
-        while (sqlite3_step(items) == SQLITE_ROW) {
-            if (!hay) {
-                hoja.Banda(4);
-                hoja.Texto(9, 0, QStringLiteral("Ítem   Artículo   Descripción   Cantidad   Unidad   Precio   Importe"));
-                hoja.Avanzar(4);
-                hay = true;
-            }
-            hoja.Banda(3.8);
-            hoja.Texto(9, 0, QString::number(sqlite3_column_int(items, 0)));
-            hoja.Texto(18, 0, Col(items, 1));
-            hoja.Texto(45, 0, Col(items, 2));
-            hoja.Texto(94, 0, QString::number(sqlite3_column_double(items, 3), 'f', 2));
-            hoja.Texto(122, 0, Col(items, 4));
-            hoja.Texto(133, 0, Importe(sqlite3_column_double(items, 5)));
-            hoja.Texto(161, 0, Importe(sqlite3_column_double(items, 6)));
-            hoja.Avanzar(3.8);
-        }
-        if (hay) { hoja.Banda(2); hoja.Avanzar(2); }
-        // Where the items ended, or the band's own end on its page.
-        if (hoja.Paginas() == pagina) hoja.Avanzar(std::max(0.0, y0 + alto - hoja.Y()));
-    }
-    if (!primera) { cierraDia(); cierraChofer(); }
-    hoja.Banda(10);
-    hoja.Texto(0, 2.5, QStringLiteral("Total general"));
-    hoja.Terminar();
-    std::printf("%d\n", hoja.Paginas());
-    sqlite3_finalize(items);
-    sqlite3_finalize(st);
+    const auto t0 = std::chrono::steady_clock::now();
+    const int total = Listar(h, listado, QString(), 0);
+    const double cuenta = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const int paginas = total > 0 ? Listar(h, listado, QDir(carpeta).filePath(QStringLiteral("directo.pdf")), total) : -1;
     sqlite3_close(h);
+    if (paginas < 0) return 2;
+    std::printf("%d %.3f\n", paginas, cuenta);  // and the seconds its page count took
     return 0;
 }
 
@@ -295,6 +629,7 @@ struct Corrida {
     double segundos = 0;
     double picoMiB = 0;
     int paginas = 0;
+    double cuenta = 0;  // the bare program's pass that counts pages
 };
 
 // One whole process: wall time, peak resident memory, pages it printed.
@@ -325,7 +660,9 @@ Corrida Correr(const QString& modo, const QString& listado, const QString& base)
     Corrida c;
     c.segundos = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     c.picoMiB = uso.ru_maxrss / 1024.0;
-    c.paginas = salida.trimmed().toInt();
+    const QList<QByteArray> campos = salida.trimmed().split(' ');
+    c.paginas = campos.value(0).toInt();
+    c.cuenta = campos.value(1).toDouble();
     if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) c.paginas = -1;
     return c;
 }
@@ -338,6 +675,7 @@ double Mediana(std::vector<double> v) {
 struct Resultado {
     double programa = 0, directo = 0, picoPrograma = 0, picoDirecto = 0;
     int paginasPrograma = 0, paginasDirecto = 0;
+    double cuentaDirecto = 0;  // seconds of the bare's page count, part of `directo`
 };
 std::map<std::pair<int, int>, Resultado> gResultados;  // (listing, vouchers)
 
@@ -345,7 +683,7 @@ void BM_Listado(benchmark::State& state) {
     const int listado = int(state.range(0));
     const int n = int(state.range(1));
     const QString base = bench::BaseDemo(n);
-    std::vector<double> tp, td, mp, md;
+    std::vector<double> tp, td, mp, md, cd;
     Corrida p, d;
     for (auto _ : state) {
         // Paired: the bare program and ours one after the other, under the same load.
@@ -357,18 +695,20 @@ void BM_Listado(benchmark::State& state) {
         }
         tp.push_back(p.segundos);
         td.push_back(d.segundos);
+        cd.push_back(d.cuenta);
         mp.push_back(p.picoMiB);
         md.push_back(d.picoMiB);
         state.SetIterationTime(p.segundos);
     }
     Resultado& r = gResultados[{listado, n}];
-    r = {Mediana(tp), Mediana(td), *std::max_element(mp.begin(), mp.end()), *std::max_element(md.begin(), md.end()), p.paginas, d.paginas};
+    r = {Mediana(tp), Mediana(td), *std::max_element(mp.begin(), mp.end()), *std::max_element(md.begin(), md.end()), p.paginas, d.paginas, Mediana(cd)};
     state.counters["directo_s"] = r.directo;
     state.counters["razon"] = r.directo > 0 ? r.programa / r.directo : 0;
     state.counters["pico_MiB"] = r.picoPrograma;
     state.counters["pico_directo_MiB"] = r.picoDirecto;
     state.counters["paginas"] = r.paginasPrograma;
     state.counters["paginas_directo"] = r.paginasDirecto;
+    state.counters["cuenta_directo_s"] = r.cuentaDirecto;
 }
 
 QString Argumento(int argc, char** argv, const char* nombre) {
@@ -412,12 +752,15 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nlistado                  comprobantes  programa/directo  meta        pico programa/directo (MiB)  páginas programa/directo\n");
+    // The bare's own page count (for "Página N de M") is part of its time; the
+    // ratio without it shows what is left when that count came free.
+    std::printf("\nlistado                  comprobantes  programa/directo  meta        sin la cuenta del directo  pico programa/directo (MiB)  páginas programa/directo\n");
     for (const auto& [k, v] : gResultados) {
         const double razon = v.directo > 0 ? v.programa / v.directo : 0;
         const double meta = k.second >= 1000000 ? 1.3 : 1.2;
-        std::printf("%-24s %12d  %16.2f  <= %.1f %-4s %8.0f / %-8.0f (meta <= 2x: %s)  %d / %d%s\n", kListados[k.first], k.second, razon, meta,
-                    k.second >= 100000 ? (razon <= meta ? "ok" : "NO") : "", v.picoPrograma, v.picoDirecto,
+        const double sinCuenta = v.directo > v.cuentaDirecto ? v.programa / (v.directo - v.cuentaDirecto) : 0;
+        std::printf("%-24s %12d  %16.2f  <= %.1f %-4s %10.2f (%.2f s)  %8.0f / %-8.0f (meta <= 2x: %s)  %d / %d%s\n", kListados[k.first], k.second, razon,
+                    meta, k.second >= 100000 ? (razon <= meta ? "ok" : "NO") : "", sinCuenta, v.cuentaDirecto, v.picoPrograma, v.picoDirecto,
                     v.picoPrograma <= 2 * v.picoDirecto ? "ok" : "NO", v.paginasPrograma, v.paginasDirecto,
                     k.first == 2 ? (std::abs(v.paginasPrograma - v.paginasDirecto) <= 0.05 * v.paginasDirecto ? "  (meta 5%: ok)" : "  (meta 5%: NO)") : "");
     }

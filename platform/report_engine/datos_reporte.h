@@ -68,10 +68,15 @@ public:
     // device failed.
     bool Terminar(int paginas = 0);
 private:
+    void volcar(qsizetype minimo);
+    static constexpr qsizetype kBloque = 256 * 1024;
     DatosReporte& origen_;
     QDataStream out_;
-    QByteArray bufer_;  // the bytes of a row, written at once
+    QByteArray bufer_;  // rows not yet written
+    QVariantList previa_;  // the main row written last
 };
+
+class LectorFilas;
 
 // Replays a saved report.
 class DatosGuardados : public DatosReporte {
@@ -79,6 +84,7 @@ public:
     // Opens the file and reads its header; throws a Spanish error when the
     // file is not a saved report.
     explicit DatosGuardados(const QString& ruta);
+    ~DatosGuardados() override;
     const CabeceraGuardado& Cabecera() const { return cab_; }
     bool Siguiente(QVariantList& fila) override;
     Filas Subreporte(const QString& nombre, const QVariantList& clave) override;
@@ -88,12 +94,16 @@ public:
     static int PaginasGuardadas(const QString& ruta);
 private:
     void leerPendientes();
+    void siguienteMarca();
     QString ruta_;
     QFile archivo_;
     qint64 tamano_ = 0;
     QDataStream in_;
     CabeceraGuardado cab_;
+    std::unique_ptr<LectorFilas> lector_;  // the rows, after the header
     quint8 proxima_ = 0;  // tag of the next entry
+    bool conRepetidos_ = false;  // the file's main rows may refer to the row before
+    QVariantList previa_;        // the main row read last
     std::multimap<QString, Filas> pendientes_;
 };
 

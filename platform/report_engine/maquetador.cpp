@@ -7,6 +7,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <bit>
+#include <cmath>
 #include <set>
 
 namespace rpt {
@@ -88,6 +89,36 @@ QString TextoDeRtf(const QString& s) {
     return r.simplified();
 }
 
+namespace {
+// What rt::Format gives for "#,##0" followed by `decimales` places, `fijos` of
+// them always shown (the keyword formats), without reading a pattern per value:
+// a report formats one or more figures per row.
+QString numeroAgrupado(double v, int decimales, int fijos) {
+    const rt::Regional& r = rt::ConfiguracionRegional();
+    const double redondeado = rt::Round(std::fabs(v), decimales);
+    const QString s = QString::number(redondeado, 'f', decimales);
+    QStringView ent(s), dec;
+    if (decimales > 0) {
+        const qsizetype punto = s.indexOf(QLatin1Char('.'));
+        ent = QStringView(s).left(punto);
+        dec = QStringView(s).mid(punto + 1);
+    }
+    while (dec.size() > fijos && dec.endsWith(u'0')) dec.chop(1);
+    QString out;
+    out.reserve(s.size() + s.size() / 3 + 2);
+    if (v < 0 && redondeado != 0) out += QLatin1Char('-');
+    for (qsizetype i = 0; i < ent.size(); ++i) {
+        if (i > 0 && (ent.size() - i) % 3 == 0) out += r.separadorMiles;
+        out += ent[i];
+    }
+    if (!dec.isEmpty() || fijos > 0) {
+        out += r.separadorDecimal;
+        out += dec;
+    }
+    return out;
+}
+}  // namespace
+
 QString FormatearValor(const QVariant& v, const QString& formato) {
     if (!v.isValid() || v.isNull()) return QString();
     const QString f = formato.trimmed();
@@ -101,15 +132,17 @@ QString FormatearValor(const QVariant& v, const QString& formato) {
     }
     if (f == QLatin1String("codigo")) return v.toString().trimmed();
     if (f == QLatin1String("rtf")) return TextoDeRtf(v.toString());
-    auto comoNumero = [&](const QString& patron) {
+    auto comoNumero = [&](int decimales, int fijos) {
         bool ok = true;
         const double d = esNumero ? v.toDouble() : v.toString().trimmed().toDouble(&ok);
-        return ok ? rt::Format(d, patron) : v.toString();
+        return ok ? numeroAgrupado(d, decimales, fijos) : v.toString();
     };
-    if (f == QLatin1String("importe"))
-        return comoNumero(QStringLiteral("#,##0.") + QString(rt::ConfiguracionRegional().digitosMoneda, QLatin1Char('0')));
-    if (f == QLatin1String("cantidad")) return comoNumero(QStringLiteral("#,##0.##"));
-    if (f == QLatin1String("entero")) return comoNumero(QStringLiteral("#,##0"));
+    if (f == QLatin1String("importe")) {
+        const int digitos = rt::ConfiguracionRegional().digitosMoneda;
+        return comoNumero(digitos, digitos);  // "#,##0.00"
+    }
+    if (f == QLatin1String("cantidad")) return comoNumero(2, 0);  // "#,##0.##"
+    if (f == QLatin1String("entero")) return comoNumero(0, 0);    // "#,##0"
     auto comoFecha = [&](const QString& patron) {
         QDateTime dt;
         if (fechaIso(v, dt)) return rt::Format(dt, patron);
@@ -155,6 +188,7 @@ struct Nivel {
     std::vector<qint64> cuenta;
     std::vector<QString> claves;
     std::vector<QVariant> crudos;         // value each group's key was taken from
+    std::vector<QDate> dias;              // day of a group by day, when its key is one
     std::vector<bool> abierto;
     QVariantList fila, previa;
     const QVariantList* visible = nullptr; // row shown by page header/footer
@@ -177,6 +211,7 @@ struct Nivel {
         cuenta.assign(G + 1, 0);
         claves.assign(G, QString());
         crudos.assign(G, QVariant());
+        dias.assign(G, QDate());
         abierto.assign(G, false);
     }
     int indice(const QString& campo) const { return col.value(campo.toCaseFolded(), -1); }
@@ -197,13 +232,21 @@ struct Nivel {
         const QVariant v = i >= 0 && i < f.size() ? f[i] : QVariant();
         if (!v.isValid() || v.isNull()) return QStringLiteral("\x01");
         if (p->grupos[g].porDia) {
-            QDateTime dt;
-            if (fechaIso(v, dt)) return dt.date().toString(Qt::ISODate);
-            if (rt::IsDate(v)) return rt::CDate(v).date().toString(Qt::ISODate);
-            return v.toString().left(10);
+            const QDate d = diaDe(v);
+            return d.isValid() ? d.toString(Qt::ISODate) : v.toString().left(10);
         }
         if (v.metaType().id() == QMetaType::QString) return rt::RTrim(v.toString()).toCaseFolded();
         return v.toString();
+    }
+    // The day a value stands for, as a group by day takes it; invalid when it is no date.
+    static QDate diaDe(const QVariant& v) {
+        const int t = v.metaType().id();
+        if (t == QMetaType::QDateTime) return static_cast<const QDateTime*>(v.constData())->date();
+        if (t == QMetaType::QDate) return *static_cast<const QDate*>(v.constData());
+        QDateTime dt;
+        if (fechaIso(v, dt)) return dt.date();
+        if (rt::IsDate(v)) return rt::CDate(v).date();
+        return QDate();
     }
     QVariant crudo(const QVariantList& f, size_t g) const {
         const int i = colGrupo[g];
@@ -217,12 +260,20 @@ struct Nivel {
         const int t = v.metaType().id();
         if (t == a.metaType().id() && v.isNull() == a.isNull()) {
             if (t == QMetaType::UnknownType) return true;
-            if (t == QMetaType::QString)
-                return *static_cast<const QString*>(v.constData()) == *static_cast<const QString*>(a.constData());
+            if (t == QMetaType::QString && *static_cast<const QString*>(v.constData()) == *static_cast<const QString*>(a.constData()))
+                return true;
             if (t == QMetaType::LongLong || t == QMetaType::Int) return v == a;
-            if (t == QMetaType::Double)  // bit for bit: -0 and 0 print apart
-                return std::bit_cast<quint64>(v.toDouble()) == std::bit_cast<quint64>(a.toDouble()) || clave(f, g) == claves[g];
+            if (t == QMetaType::Double && std::bit_cast<quint64>(v.toDouble()) == std::bit_cast<quint64>(a.toDouble()))
+                return true;  // bit for bit: -0 and 0 print apart
         }
+        if (p->grupos[g].porDia && dias[g].isValid()) {
+            // Days compared as days: building their text for every row costs
+            // more than the rest of the row.
+            const QDate d = diaDe(v);
+            if (d.isValid() && d.year() >= 0 && d.year() <= 9999) return d == dias[g];
+        }
+        // Another text may still give the same key (case, trailing blanks,
+        // another time of the same day).
         return clave(f, g) == claves[g];
     }
     void reiniciar(size_t nivel) {
@@ -452,6 +503,10 @@ struct Maquetador::Impl {
         nv.reiniciar(g);
         nv.claves[g] = nv.clave(nv.fila, g);
         nv.crudos[g] = nv.crudo(nv.fila, g);
+        if (gr.porDia) {
+            const QDate d = Nivel::diaDe(nv.crudos[g]);
+            nv.dias[g] = d.isValid() && d.year() >= 0 && d.year() <= 9999 ? d : QDate();
+        }
         colocar(nv, gr.encabezado, nv.fila, g);
         nv.abierto[g] = true;
     }
@@ -643,6 +698,7 @@ struct Maquetador::Impl {
                 Medidas& m = metrica(it.tamano, it.negrita, it.cursiva);
                 if (m.AnchoMaximo() * it.texto.size() > e.ancho) {
                     const double ancho = m.Ancho(it.texto);
+                    it.anchoTexto = ancho;  // the painting aligns with it
                     if (ancho > e.ancho) {
                         // A number or a date cut short is a wrong figure: it is
                         // drawn whole, and the template's author is told.
@@ -651,6 +707,7 @@ struct Maquetador::Impl {
                             avisarDesborde(nv, b, e, it, ancho);
                         } else {
                             it.texto = m.Metrica().elidedText(it.texto, Qt::ElideRight, e.ancho);
+                            it.anchoTexto = -1;
                         }
                     }
                 }

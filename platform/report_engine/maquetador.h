@@ -32,6 +32,7 @@ struct ItemPagina {
     QImage imagen;
     int columna = -1;              // column of the report's grid (HTML/XLS)
     double numero = std::numeric_limits<double>::quiet_NaN();  // numeric value, when it has one
+    double anchoTexto = -1;        // width of `texto` as the layout measured it (points); < 0: not measured
     QString TextoFinal(int pagina, int total) const;
 };
 

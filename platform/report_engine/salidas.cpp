@@ -80,7 +80,9 @@ void PintarPagina(QPainter& p, const Pagina& pagina, int numero, int total, cons
             const double base = it.r.top() + (it.r.height() - ascent - descent) / 2 + ascent;
             double x = it.r.left();
             if (it.alineacion & (Qt::AlignRight | Qt::AlignHCenter)) {
-                const double ancho = tabla ? AnchosPintados::Ancho(*tabla, *m, texto) : m->horizontalAdvance(texto);
+                // The layout measured most texts already, in the same font at the same size.
+                const double ancho = it.anchoTexto >= 0 && it.variable == ItemPagina::Ninguna ? it.anchoTexto
+                                     : tabla ? AnchosPintados::Ancho(*tabla, *m, texto) : m->horizontalAdvance(texto);
                 x = (it.alineacion & Qt::AlignRight) ? it.r.right() - ancho : it.r.center().x() - ancho / 2;
             }
             p.setPen(Qt::black);

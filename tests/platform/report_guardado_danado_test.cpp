@@ -7,6 +7,7 @@
 #include <QDataStream>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace rpt;
@@ -54,6 +55,9 @@ TEST(ReporteGuardado, CuentasDanadasSeRechazanSinReservarMemoria) {
         {"a value of a type of its own", fila + Numeros({1, QMetaType::User}) + QByteArray(1, '\0') + Numeros({3})},
         {"subreport rows with a huge count",
          sub + Numeros({0}) + Numeros({1}) + Numeros({0xFFFFFFF0u})},
+        {"the first row repeating a row before it", fila + Numeros({1, 0xFFFFFFFEu}) + QByteArray(1, '\0')},
+        {"a row repeating a column the row before lacks",
+         fila + Numeros({0}) + fila + Numeros({1, 0xFFFFFFFEu}) + QByteArray(1, '\0')},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -94,12 +98,18 @@ private:
 // The rows are written in the very bytes the generic stream gives them, so that
 // files written before and after read alike, and they read back value by value.
 TEST(ReporteGuardado, FilasEnLosBytesDelStreamYDeVueltaIguales) {
-    const Filas filas = {
+    Filas filas = {
         {QVariant(), QStringLiteral("Ñandú  "), QString(), QStringLiteral(""), 3.25, -0.0, qlonglong(-7), 42},
         {QStringLiteral("\U0001F600 x"), 1e300, qlonglong(1) << 40, QDate(2026, 12, 16), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC),
          QByteArray("\x00\xff", 2), true, QVariant(QMetaType::fromType<QString>()), QVariant(QMetaType::fromType<double>())},
         {},
+        // Date-times of every kind, and a value longer than a read ahead.
+        {QDateTime(QDate(2026, 3, 4), QTime(23, 59, 59, 999)), QDateTime(QDate(2026, 3, 4), QTime(5, 6), Qt::OffsetFromUTC, -10800),
+         QDateTime(), QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC), QByteArray(300000, 'x')},
     };
+    // Enough rows to be written and read in several blocks.
+    for (int i = 0; i < 3000; ++i)
+        filas.push_back({QString(100, QChar(u'a' + i % 26)), double(i), QDateTime(QDate(2026, 1, 1).addDays(i), QTime(8, 0), Qt::UTC)});
     CabeceraGuardado c;
     c.nombre = QStringLiteral("Rp_X");
     c.plantilla = "{}";
@@ -136,9 +146,11 @@ TEST(ReporteGuardado, FilasEnLosBytesDelStreamYDeVueltaIguales) {
         ASSERT_EQ(l.size(), fila.size());
         for (qsizetype i = 0; i < l.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(l[i].metaType(), fila[i].metaType());
+            ASSERT_EQ(l[i].metaType(), fila[i].metaType());
             EXPECT_EQ(l[i].isNull(), fila[i].isNull());
             if (!fila[i].isNull()) EXPECT_EQ(l[i], fila[i]);
+            if (fila[i].metaType().id() == QMetaType::QDateTime)
+                EXPECT_EQ(l[i].toDateTime().timeSpec(), fila[i].toDateTime().timeSpec());
         }
     }
     QVariantList fin;
@@ -147,4 +159,124 @@ TEST(ReporteGuardado, FilasEnLosBytesDelStreamYDeVueltaIguales) {
     ASSERT_EQ(sub.size(), filas.size());
     EXPECT_EQ(sub[0][1].toString(), QStringLiteral("Ñandú  "));
     EXPECT_EQ(sub[1][0].toString(), QStringLiteral("\U0001F600 x"));
+}
+
+namespace {
+// Reads every main row of a saved report file.
+Filas LeeTodas(const QString& ruta) {
+    DatosGuardados d(ruta);
+    Filas out;
+    QVariantList f;
+    while (d.Siguiente(f)) out.push_back(f);
+    return out;
+}
+void EsperaIguales(const Filas& leidas, const Filas& filas) {
+    ASSERT_EQ(leidas.size(), filas.size());
+    for (size_t n = 0; n < filas.size(); ++n) {
+        ASSERT_EQ(leidas[n].size(), filas[n].size());
+        for (qsizetype i = 0; i < filas[n].size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "fila " << n << " columna " << i);
+            const QVariant& a = leidas[n][i];
+            const QVariant& b = filas[n][i];
+            ASSERT_EQ(a.metaType(), b.metaType());
+            EXPECT_EQ(a.isNull(), b.isNull());
+            if (!b.isNull()) EXPECT_EQ(a, b);
+            if (b.metaType().id() == QMetaType::QString) EXPECT_EQ(a.toString().isNull(), b.toString().isNull());
+            if (b.metaType().id() == QMetaType::Double) EXPECT_EQ(std::signbit(a.toDouble()), std::signbit(b.toDouble()));
+            if (b.metaType().id() == QMetaType::QDateTime) EXPECT_EQ(a.toDateTime().timeSpec(), b.toDateTime().timeSpec());
+        }
+    }
+}
+}  // namespace
+
+// A row's value equal to the one above it is stored as a reference to it, and
+// reads back as that very value, whatever its type; values that only look
+// alike (an empty and a null text, 0 and -0, the same instant in another spec,
+// a whole number of another type) are stored apart.
+TEST(ReporteGuardado, ValoresRepetidosSeGuardanUnaVezYSeLeenIguales) {
+    const QDateTime utc(QDate(2026, 5, 6), QTime(7, 8), Qt::UTC);
+    const Filas filas = {
+        {QStringLiteral("Chofer 1"), utc, 1.5, qlonglong(3), 4, QString(), QVariant(), QByteArray("ab")},
+        {QStringLiteral("Chofer 1"), utc, 1.5, qlonglong(3), 4, QString(), QVariant(), QByteArray("ab")},
+        {QStringLiteral("Chofer 1"), utc.toLocalTime(), -1.5, 3, qlonglong(4), QStringLiteral(""), QVariant(), QByteArray("ab")},
+        {QStringLiteral("chofer 1"), utc.toLocalTime(), 0.0, 3, qlonglong(4), QString(), QVariant(QMetaType::fromType<QString>()), QByteArray()},
+        {QStringLiteral("chofer 1"), utc.toLocalTime(), -0.0, 3, qlonglong(4), QString(), QVariant(QMetaType::fromType<QString>()), QByteArray()},
+        {QStringLiteral("chofer 1"), utc},
+        {QStringLiteral("chofer 1"), utc, QStringLiteral("una columna más")},
+    };
+    CabeceraGuardado c;
+    c.nombre = QStringLiteral("Rp_X");
+    c.plantilla = "{}";
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("repetidos.rpt"));
+    {
+        QFile arch(ruta);
+        ASSERT_TRUE(arch.open(QIODevice::WriteOnly));
+        FilasFijas origen(filas);
+        DatosGrabados g(origen, arch, c);
+        QVariantList f;
+        while (g.Siguiente(f)) {}
+        g.Subreporte(QStringLiteral("Sub"), {QStringLiteral("k")});  // subreport rows in between
+        while (g.Siguiente(f)) {}
+        ASSERT_TRUE(g.Terminar());
+    }
+    EsperaIguales(LeeTodas(ruta), filas);
+    // The rows take far less room than written whole.
+    const auto bytesDeFilas = [&](const Filas& f) {
+        QBuffer b;
+        b.open(QIODevice::WriteOnly);
+        FilasFijas origen(f);
+        DatosGrabados g(origen, b, c);
+        QVariantList fila;
+        while (g.Siguiente(fila)) {}
+        g.Terminar();
+        return b.size();
+    };
+    QByteArray enteras;
+    QDataStream s(&enteras, QIODevice::WriteOnly);
+    s.setVersion(QDataStream::Qt_6_0);
+    for (const QVariantList& f : filas) s << quint8(1) << f;
+    EXPECT_LT(bytesDeFilas(filas) - bytesDeFilas({}), enteras.size() * 3 / 4);
+}
+
+// Files saved before repeated values were stored by reference (version 1) open
+// and read as they were written.
+TEST(ReporteGuardado, ArchivosDeLaVersionAnteriorSiguenAbriendo) {
+    const QDateTime dt(QDate(2026, 5, 6), QTime(7, 8), Qt::UTC);
+    const Filas filas = {
+        {QStringLiteral("Chofer 1"), dt, 1.5, qlonglong(3)},
+        {QStringLiteral("Chofer 1"), dt, 1.5, qlonglong(3)},
+        {QStringLiteral("Chofer 2"), dt.addDays(1), QVariant(), qlonglong(3)},
+    };
+    QByteArray archivo;
+    {
+        QDataStream s(&archivo, QIODevice::WriteOnly);
+        s.setVersion(QDataStream::Qt_6_0);
+        s << QByteArray("REPARTOS-REPORTE-GUARDADO") << quint32(1) << QStringLiteral("Rp_VIEJO") << QByteArray("{}") << quint32(0)
+          << quint32(1) << QStringLiteral("NombreEmpresa") << QStringLiteral("Distribuidora S.A.") << dt;
+        s << quint8(1) << filas[0] << quint8(2) << QStringLiteral("sub\x1f" "k") << quint32(1) << filas[1];
+        for (size_t i = 1; i < filas.size(); ++i) s << quint8(1) << filas[i];
+        s << quint8(0);
+        s.writeRawData("REPARTOS-PAGINAS", 16);
+        s << qint32(3);
+    }
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("viejo.rpt"));
+    QFile arch(ruta);
+    ASSERT_TRUE(arch.open(QIODevice::WriteOnly));
+    arch.write(archivo);
+    arch.close();
+    EXPECT_EQ(DatosGuardados::PaginasGuardadas(ruta), 3);
+    DatosGuardados d(ruta);
+    EXPECT_EQ(d.Cabecera().nombre, QStringLiteral("Rp_VIEJO"));
+    ASSERT_EQ(d.Cabecera().formulas.size(), 1u);
+    EXPECT_EQ(d.Cabecera().formulas[0].second, QStringLiteral("Distribuidora S.A."));
+    QVariantList f;
+    ASSERT_TRUE(d.Siguiente(f));
+    const Filas sub = d.Subreporte(QStringLiteral("Sub"), {QStringLiteral("k")});
+    ASSERT_EQ(sub.size(), 1u);
+    EXPECT_EQ(sub[0], filas[1]);
+    Filas leidas = {f};
+    while (d.Siguiente(f)) leidas.push_back(f);
+    EsperaIguales(leidas, filas);
 }
