@@ -11,6 +11,7 @@
 
 int main(int argc, char** argv) {
     rt::FijarZonaHorariaDelProceso();
+    rt::ConservaMemoriaLiberada();
     QApplication app(argc, argv);
     // Start-up blanks the password of "@Password=" in this memory once read.
     RegistraArgumentosProceso(argc, argv);

@@ -92,6 +92,7 @@ BENCHMARK(BM_TraduccionSentencia)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     rt::FijarZonaHorariaDelProceso();  // as the program's main
+    rt::ConservaMemoriaLiberada();
     QCoreApplication app(argc, argv);
     cableado::CableaPrograma();
     std::vector<long> tamanos = {1000, 10000, 100000};

@@ -241,6 +241,7 @@ BENCHMARK(BM_TecleoSinCoincidencia)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     rt::FijarZonaHorariaDelProceso();  // as the program's main
+    rt::ConservaMemoriaLiberada();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "default.warning=false");
     QApplication app(argc, argv);

@@ -2,6 +2,7 @@
 // (1, 1.1, 1.1.01, 1.1.01.001): building the nodes alone, the dialog loaded
 // from rows in memory, and the dialog loaded through the database object.
 // Growth from 2,000 to 20,000 rows should stay near n log n (ratio ~13).
+#include "platform/runtime.h"
 #include "core/globales.h"
 #include "app/cableado.h"
 #include "data/servicios.h"
@@ -211,6 +212,7 @@ BENCHMARK(BM_MarcaSubarbol)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+    rt::ConservaMemoriaLiberada();  // as the program's main
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "default.warning=false");
     QApplication app(argc, argv);

@@ -722,6 +722,7 @@ QString Argumento(int argc, char** argv, const char* nombre) {
 
 int main(int argc, char** argv) {
     rt::FijarZonaHorariaDelProceso();  // as the program's main
+    rt::ConservaMemoriaLiberada();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString solo = Argumento(argc, argv, "solo");
     if (!solo.isEmpty()) {

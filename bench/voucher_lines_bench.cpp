@@ -12,6 +12,7 @@
 #include <vector>
 #include <sqlite3.h>
 
+#include "platform/runtime.h"
 #include "core/configuracion.h"
 #include "app/cableado.h"
 #include "core/inicio.h"
@@ -174,6 +175,7 @@ BENCHMARK(BM_LineasContraInserciones)->Unit(benchmark::kMillisecond)->UseManualT
 }  // namespace
 
 int main(int argc, char** argv) {
+    rt::ConservaMemoriaLiberada();  // as the program's main
     QCoreApplication app(argc, argv);
     cableado::CableaPrograma();
     dlg::Respondedor cajas;   // a box here is a failure of the run: shown on the standard error

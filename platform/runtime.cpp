@@ -5,6 +5,9 @@
 #include <QTimeZone>
 #include <cmath>
 #include <cstdlib>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace rt {
 
@@ -323,6 +326,15 @@ QDate FechaCero() { return QDate(1899, 12, 30); }
 void FijarZonaHorariaDelProceso() {
     if (qEnvironmentVariableIsSet("TZ")) return;
     if (QFileInfo::exists(QStringLiteral("/etc/localtime"))) qputenv("TZ", ":/etc/localtime");
+}
+
+void ConservaMemoriaLiberada() {
+#if defined(__GLIBC__)
+    // Fixed thresholds: up to 64 MiB kept free at the top of the heap, blocks
+    // up to 32 MiB taken from the heap (and so reused) rather than mapped apart.
+    mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+#endif
 }
 
 QDateTime FechaHoraCero() { return QDateTime(FechaCero(), QTime(0, 0)); }

@@ -150,6 +150,10 @@ QDateTime Now();
 // on every local-time conversion (one system call per date read); naming the
 // same default zone file once spares that, with the same zone.
 void FijarZonaHorariaDelProceso();
+// Also first thing in main: memory freed after a large list or report stays
+// with the process for the next one, instead of going back to the system and
+// being faulted in again page by page.
+void ConservaMemoriaLiberada();
 QDate Date();
 QTime Time();
 int Year(const QDateTime& d);
