@@ -865,7 +865,7 @@ private:
         const bool conParametros = params && !params->isEmpty();
         if (conParametros) {
             auto it = preparadas_.find(texto);
-            if (it != preparadas_.end()) return Paso(it->st, params, original, diferir, true, &it.value());
+            if (it != preparadas_.end()) return Paso(it->st, params, original, diferir, &it.value());
         }
         const char* p = texto.constData();
         const char* const finTexto = p + texto.size();
@@ -878,17 +878,16 @@ private:
             const int rc = sqlite3_prepare_v2(h_, p, int(finTexto - p), &st, &resto);
             if (rc != SQLITE_OK) LanzaSQLite(h_, rc, original);
             if (!st) break;   // only blanks or comments left
-            bool guardada = false;
+            Preparada* guardada = nullptr;
             if (conParametros) {
                 if (HaySentencia(resto, finTexto)) {
                     sqlite3_finalize(st);
                     throw ErrorDe(ErrorSQLite(SQLITE_ERROR, QStringLiteral("un texto con parámetros lleva una sola sentencia"), original));
                 }
                 if (preparadas_.size() >= 32) SoltarPreparadas();
-                { Preparada nueva; nueva.st = st; preparadas_.insert(texto, nueva); }
-                guardada = true;
+                guardada = &preparadas_.insert(texto, Preparada{st, -1, {}, {}}).value();
             }
-            Resultado r = Paso(st, params, original, diferir, guardada, guardada ? &preparadas_[texto] : nullptr);
+            Resultado r = Paso(st, params, original, diferir, guardada);
             if (r.ConFilas) {
                 if (!total.ConFilas) total = std::move(r);
             } else if (r.RegistrosAfectados >= 0) {
@@ -909,10 +908,8 @@ private:
         return rc != SQLITE_OK || st != nullptr;
     }
 
-    // Steps one prepared statement to its end; a kept one is reset (so it holds
-    // no lock), any other finalized.
-    // A kept statement's columns, described once: read again only when SQLite
-    // prepared it anew (the schema changed under it).
+    // A kept statement, with its columns described once: read again only when
+    // SQLite prepared it anew (the schema changed under it).
     struct Preparada {
         sqlite3_stmt* st = nullptr;
         int preparaciones = -1;
@@ -935,8 +932,10 @@ private:
         }
     }
 
-    Resultado Paso(sqlite3_stmt* st, const QVector<QVariant>* params, const QString& original, bool diferir, bool guardada,
-                   Preparada* descrita = nullptr) {
+    // Steps one prepared statement to its end; a kept one (`guardada`) is reset
+    // (so it holds no lock), any other finalized.
+    Resultado Paso(sqlite3_stmt* st, const QVector<QVariant>* params, const QString& original, bool diferir,
+                   Preparada* guardada = nullptr) {
         Resultado r;
         int rc;
         struct Fin {
@@ -946,7 +945,7 @@ private:
                 if (!guardada) sqlite3_finalize(s);
                 else sqlite3_reset(s);
             }
-        } fin{st, guardada};
+        } fin{st, guardada != nullptr};
         if (params) {
             // A kept statement still holds the last run's values: every one is bound again.
             if (guardada && params->size() < sqlite3_bind_parameter_count(st)) sqlite3_clear_bindings(st);
@@ -957,14 +956,14 @@ private:
         rc = sqlite3_step(st);
         const int nc = sqlite3_column_count(st);
         QVector<Declarado> decl;
-        if (descrita) {
+        if (guardada) {
             const int veces = sqlite3_stmt_status(st, SQLITE_STMTSTATUS_REPREPARE, 0);
-            if (descrita->preparaciones != veces || descrita->columnas.size() != nc) {
-                Describir(st, descrita->columnas, descrita->decl);
-                descrita->preparaciones = veces;
+            if (guardada->preparaciones != veces || guardada->columnas.size() != nc) {
+                Describir(st, guardada->columnas, guardada->decl);
+                guardada->preparaciones = veces;
             }
-            r.Columnas = descrita->columnas;
-            decl = descrita->decl;
+            r.Columnas = guardada->columnas;
+            decl = guardada->decl;
         } else {
             Describir(st, r.Columnas, decl);
         }

@@ -39,9 +39,9 @@ QString Moneda(const QVariant& v) {
         switch (v.typeId()) {
             case QMetaType::Double: {
                 const double d = v.toDouble();
-                if (std::isfinite(d) && std::trunc(d) == d && std::fabs(d) < 1e15) return FmtMonedaValor(d, -1, false);
-                if (std::isfinite(d) && std::fabs(d) < 1e11 && double(std::llround(d * 10000.0)) / 10000.0 == d)
-                    return FmtMonedaValor(d, -1, false);
+                const bool entero = std::trunc(d) == d && std::fabs(d) < 1e15;
+                const bool cuatroDecimales = std::fabs(d) < 1e11 && double(std::llround(d * 10000.0)) / 10000.0 == d;
+                if (std::isfinite(d) && (entero || cuatroDecimales)) return FmtMonedaValor(d, -1, false);
                 break;
             }
             case QMetaType::Int: case QMetaType::LongLong: {

@@ -15,7 +15,8 @@ QStringView Recortada(QStringView s) {
     return s.sliced(i, n - i);
 }
 
-// The entries of a "|"-separated list, ending with one empty entry.
+// The entries of a "|"-separated list, trimmed, in order (callers close it
+// with one empty entry).
 template <class Agregar>
 void Entradas(QStringView lista, Agregar agregar) {
     QStringView resto = Recortada(lista);

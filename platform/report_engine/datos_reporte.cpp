@@ -75,7 +75,7 @@ void agregaTexto(QByteArray& b, const QString& s) {
 }
 
 // Whether `v` can be written as "the same as `a`": equal, of the same type,
-// and read back as `a` is (a date-time with the same spec).
+// and read back as `a` is (a date-time of the same kind: UTC or local).
 bool mismoValor(const QVariant& v, const QVariant& a) {
     const int tipo = v.metaType().id();
     if (tipo != a.metaType().id() || v.isNull() != a.isNull()) return false;
@@ -133,7 +133,7 @@ void agregaFila(QByteArray& b, const QVariantList& fila, const QVariantList* pre
             b.append(c, 4);
         } else if (const QDateTime* dt = tipo == QMetaType::QDateTime ? static_cast<const QDateTime*>(v.constData()) : nullptr;
                    dt && !v.isNull() && dt->isValid() && (dt->timeSpec() == Qt::UTC || dt->timeSpec() == Qt::LocalTime)) {
-            // The day, the milliseconds of the day and the time spec: what the
+            // The day, the milliseconds of the day and UTC or local time: what the
             // stream writes for a date-time (the dates a report reads; the
             // stream costs a device per value).
             agregaTipo(b, tipo, false);
@@ -284,11 +284,11 @@ bool leeFila(LectorFilas& in, QVariantList& fila, const QVariantList* previa = n
                 const char* d = in.Datos();
                 const qint64 jd = qint64(leeBe64(d + 5));
                 const quint32 ms = leeBe32(d + 13);
-                const qint8 spec = qint8(d[17]);
+                const qint8 zona = qint8(d[17]);
                 const QDate dia = QDate::fromJulianDay(jd);
-                if (dia.isValid() && ms < 86400000u && (spec == Qt::UTC || spec == Qt::LocalTime)) {
+                if (dia.isValid() && ms < 86400000u && (zona == Qt::UTC || zona == Qt::LocalTime)) {
                     in.Avanzar(18);
-                    fila.append(QVariant(QDateTime(dia, QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::TimeSpec(spec))));
+                    fila.append(QVariant(QDateTime(dia, QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::TimeSpec(zona))));
                     continue;
                 }
             }

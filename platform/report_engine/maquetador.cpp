@@ -156,6 +156,15 @@ QString FormatearValor(const QVariant& v, const QString& formato) {
     return rt::Format(v, f);
 }
 
+double AnchoRecordado(QHash<QString, double>& anchos, const QFontMetricsF& m, const QString& texto) {
+    auto it = anchos.constFind(texto);
+    if (it != anchos.constEnd()) return *it;
+    if (anchos.size() >= 8192) anchos.clear();
+    const double a = m.horizontalAdvance(texto);
+    anchos.insert(texto, a);
+    return a;
+}
+
 namespace {
 
 struct Acum {
@@ -248,6 +257,12 @@ struct Nivel {
         if (rt::IsDate(v)) return rt::CDate(v).date();
         return QDate();
     }
+    // The day, when its ISO text (the group's key) has one: years 0 to 9999.
+    // Other values are compared by their key.
+    static QDate diaConClave(const QVariant& v) {
+        const QDate d = diaDe(v);
+        return d.isValid() && d.year() >= 0 && d.year() <= 9999 ? d : QDate();
+    }
     QVariant crudo(const QVariantList& f, size_t g) const {
         const int i = colGrupo[g];
         return i >= 0 && i < f.size() ? f[i] : QVariant();
@@ -269,8 +284,8 @@ struct Nivel {
         if (p->grupos[g].porDia && dias[g].isValid()) {
             // Days compared as days: building their text for every row costs
             // more than the rest of the row.
-            const QDate d = diaDe(v);
-            if (d.isValid() && d.year() >= 0 && d.year() <= 9999) return d == dias[g];
+            const QDate d = diaConClave(v);
+            if (d.isValid()) return d == dias[g];
         }
         // Another text may still give the same key (case, trailing blanks,
         // another time of the same day).
@@ -298,22 +313,13 @@ struct Nivel {
 
 struct CancelarMaquetado {};
 
-// Metrics of one font with the widths already measured: most texts of a
-// report repeat (codes, names, amounts), and shaping a text is the costliest
-// step of the layout. Bounded, so that a long report does not grow it.
+// Metrics of one font with the widths already measured.
 class Medidas {
 public:
     explicit Medidas(const QFont& f, QPaintDevice* dispositivo) : m_(f, dispositivo), maximo_(m_.maxWidth()) {}
     const QFontMetricsF& Metrica() const { return m_; }
     double AnchoMaximo() const { return maximo_; }
-    double Ancho(const QString& texto) {
-        auto it = anchos_.constFind(texto);
-        if (it != anchos_.constEnd()) return *it;
-        if (anchos_.size() >= 8192) anchos_.clear();
-        const double a = m_.horizontalAdvance(texto);
-        anchos_.insert(texto, a);
-        return a;
-    }
+    double Ancho(const QString& texto) { return AnchoRecordado(anchos_, m_, texto); }
 private:
     QFontMetricsF m_;
     double maximo_;
@@ -503,10 +509,7 @@ struct Maquetador::Impl {
         nv.reiniciar(g);
         nv.claves[g] = nv.clave(nv.fila, g);
         nv.crudos[g] = nv.crudo(nv.fila, g);
-        if (gr.porDia) {
-            const QDate d = Nivel::diaDe(nv.crudos[g]);
-            nv.dias[g] = d.isValid() && d.year() >= 0 && d.year() <= 9999 ? d : QDate();
-        }
+        if (gr.porDia) nv.dias[g] = Nivel::diaConClave(nv.crudos[g]);
         colocar(nv, gr.encabezado, nv.fila, g);
         nv.abierto[g] = true;
     }

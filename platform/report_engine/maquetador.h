@@ -8,6 +8,7 @@
 #include "platform/report_engine/plantilla.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QImage>
 #include <QRectF>
 #include <cmath>
@@ -15,6 +16,8 @@
 #include <limits>
 #include <map>
 #include <vector>
+
+class QFontMetricsF;
 
 namespace rpt {
 
@@ -80,6 +83,10 @@ struct Trabajo {
 QString FormatearValor(const QVariant& v, const QString& formato);
 // The plain text of a rich-text value ("rtf" format).
 QString TextoDeRtf(const QString& s);
+// A text's width in `m`, kept in `anchos`: most texts of a report repeat
+// (codes, names, amounts) and shaping one is the costliest step of drawing it.
+// Bounded, so that a long report does not grow it.
+double AnchoRecordado(QHash<QString, double>& anchos, const QFontMetricsF& m, const QString& texto);
 
 class Maquetador {
 public:

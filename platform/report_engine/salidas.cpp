@@ -23,15 +23,6 @@ void PrepararDispositivo(QPagedPaintDevice& dev, const InfoDocumento& info) {
     dev.setPageLayout(layout);
 }
 
-double AnchosPintados::Ancho(Tabla& a, const QFontMetricsF& m, const QString& texto) {
-    auto it = a.constFind(texto);
-    if (it != a.constEnd()) return *it;
-    if (a.size() >= 8192) a.clear();
-    const double ancho = m.horizontalAdvance(texto);
-    a.insert(texto, ancho);
-    return ancho;
-}
-
 void PintarPagina(QPainter& p, const Pagina& pagina, int numero, int total, const InfoDocumento& info, AnchosPintados* anchos) {
     const double dpi = p.device()->logicalDpiY();
     QFont f(info.familia);
@@ -82,7 +73,7 @@ void PintarPagina(QPainter& p, const Pagina& pagina, int numero, int total, cons
             if (it.alineacion & (Qt::AlignRight | Qt::AlignHCenter)) {
                 // The layout measured most texts already, in the same font at the same size.
                 const double ancho = it.anchoTexto >= 0 && it.variable == ItemPagina::Ninguna ? it.anchoTexto
-                                     : tabla ? AnchosPintados::Ancho(*tabla, *m, texto) : m->horizontalAdvance(texto);
+                                     : tabla ? AnchoRecordado(*tabla, *m, texto) : m->horizontalAdvance(texto);
                 x = (it.alineacion & Qt::AlignRight) ? it.r.right() - ancho : it.r.center().x() - ancho / 2;
             }
             p.setPen(Qt::black);

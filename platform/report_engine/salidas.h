@@ -29,12 +29,11 @@ constexpr int Pdf = 31;
 }
 
 // Widths of aligned texts measured on one device, by font, kept from page to
-// page: most of them repeat (amounts, quantities). Bounded in size.
+// page (`AnchoRecordado`): most of them repeat (amounts, quantities).
 class AnchosPintados {
 public:
     using Tabla = QHash<QString, double>;
     Tabla& De(double tamano, bool negrita, bool cursiva) { return anchos_[{tamano, (negrita ? 1 : 0) | (cursiva ? 2 : 0)}]; }
-    static double Ancho(Tabla& tabla, const QFontMetricsF& m, const QString& texto);
 private:
     std::map<std::pair<double, int>, Tabla> anchos_;
 };
