@@ -20,15 +20,19 @@ public:
     Filas Subreporte(const QString&, const QVariantList&) override { return {}; }
 };
 
+CabeceraGuardado CabeceraPrueba() {
+    CabeceraGuardado c;
+    c.nombre = QStringLiteral("Rp_X");
+    c.plantilla = "{}";
+    return c;
+}
+
 // The header of a saved report with no rows (its end mark cut off).
 QByteArray Cabecera() {
     QBuffer b;
     b.open(QIODevice::WriteOnly);
     SinFilas vacio;
-    CabeceraGuardado c;
-    c.nombre = QStringLiteral("Rp_X");
-    c.plantilla = "{}";
-    DatosGrabados g(vacio, b, c);
+    DatosGrabados g(vacio, b, CabeceraPrueba());
     g.Terminar();
     return b.data().chopped(1);
 }
@@ -93,75 +97,17 @@ private:
     Filas filas_;
     size_t i_ = 0;
 };
-}  // namespace
 
-// The rows are written in the very bytes the generic stream gives them, so that
-// files written before and after read alike, and they read back value by value.
-TEST(ReporteGuardado, FilasEnLosBytesDelStreamYDeVueltaIguales) {
-    Filas filas = {
-        {QVariant(), QStringLiteral("Ñandú  "), QString(), QStringLiteral(""), 3.25, -0.0, qlonglong(-7), 42},
-        {QStringLiteral("\U0001F600 x"), 1e300, qlonglong(1) << 40, QDate(2026, 12, 16), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC),
-         QByteArray("\x00\xff", 2), true, QVariant(QMetaType::fromType<QString>()), QVariant(QMetaType::fromType<double>())},
-        {},
-        // Date-times of every kind, and a value longer than a read ahead.
-        {QDateTime(QDate(2026, 3, 4), QTime(23, 59, 59, 999)), QDateTime(QDate(2026, 3, 4), QTime(5, 6), Qt::OffsetFromUTC, -10800),
-         QDateTime(), QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC), QByteArray(300000, 'x')},
-    };
-    // Enough rows to be written and read in several blocks.
-    for (int i = 0; i < 3000; ++i)
-        filas.push_back({QString(100, QChar(u'a' + i % 26)), double(i), QDateTime(QDate(2026, 1, 1).addDays(i), QTime(8, 0), Qt::UTC)});
-    CabeceraGuardado c;
-    c.nombre = QStringLiteral("Rp_X");
-    c.plantilla = "{}";
-    QBuffer b;
-    b.open(QIODevice::WriteOnly);
+// Writes `filas` as a saved report, then one subreport's rows (the same rows).
+bool Graba(QIODevice& destino, const Filas& filas, bool conSubreporte = true) {
     FilasFijas origen(filas);
-    DatosGrabados g(origen, b, c);
+    DatosGrabados g(origen, destino, CabeceraPrueba());
     QVariantList f;
     while (g.Siguiente(f)) {}
-    g.Subreporte(QStringLiteral("Sub"), {QStringLiteral("k")});
-    ASSERT_TRUE(g.Terminar());
-
-    // The same through QDataStream.
-    QByteArray esperado = Cabecera();
-    {
-        QDataStream s(&esperado, QIODevice::WriteOnly | QIODevice::Append);
-        s.setVersion(QDataStream::Qt_6_0);
-        for (const QVariantList& fila : filas) s << quint8(1) << fila;
-        s << quint8(2);
-    }
-    const QByteArray escrito = b.data();
-    ASSERT_TRUE(escrito.startsWith(esperado));
-
-    QTemporaryDir dir;
-    const QString ruta = dir.filePath(QStringLiteral("filas.rpt"));
-    QFile arch(ruta);
-    ASSERT_TRUE(arch.open(QIODevice::WriteOnly));
-    arch.write(escrito);
-    arch.close();
-    DatosGuardados leidos(ruta);
-    for (const QVariantList& fila : filas) {
-        QVariantList l;
-        ASSERT_TRUE(leidos.Siguiente(l));
-        ASSERT_EQ(l.size(), fila.size());
-        for (qsizetype i = 0; i < l.size(); ++i) {
-            SCOPED_TRACE(i);
-            ASSERT_EQ(l[i].metaType(), fila[i].metaType());
-            EXPECT_EQ(l[i].isNull(), fila[i].isNull());
-            if (!fila[i].isNull()) EXPECT_EQ(l[i], fila[i]);
-            if (fila[i].metaType().id() == QMetaType::QDateTime)
-                EXPECT_EQ(l[i].toDateTime().timeSpec(), fila[i].toDateTime().timeSpec());
-        }
-    }
-    QVariantList fin;
-    EXPECT_FALSE(leidos.Siguiente(fin));
-    const Filas sub = leidos.Subreporte(QStringLiteral("Sub"), {QStringLiteral("k")});
-    ASSERT_EQ(sub.size(), filas.size());
-    EXPECT_EQ(sub[0][1].toString(), QStringLiteral("Ñandú  "));
-    EXPECT_EQ(sub[1][0].toString(), QStringLiteral("\U0001F600 x"));
+    if (conSubreporte) g.Subreporte(QStringLiteral("Sub"), {QStringLiteral("k")});
+    return g.Terminar();
 }
 
-namespace {
 // Reads every main row of a saved report file.
 Filas LeeTodas(const QString& ruta) {
     DatosGuardados d(ruta);
@@ -189,9 +135,56 @@ void EsperaIguales(const Filas& leidas, const Filas& filas) {
 }
 }  // namespace
 
+// The rows are written in the very bytes the generic stream gives them, so that
+// files written before and after read alike, and they read back value by value.
+TEST(ReporteGuardado, FilasEnLosBytesDelStreamYDeVueltaIguales) {
+    Filas filas = {
+        {QVariant(), QStringLiteral("Ñandú  "), QString(), QStringLiteral(""), 3.25, -0.0, qlonglong(-7), 42},
+        {QStringLiteral("\U0001F600 x"), 1e300, qlonglong(1) << 40, QDate(2026, 12, 16), QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC),
+         QByteArray("\x00\xff", 2), true, QVariant(QMetaType::fromType<QString>()), QVariant(QMetaType::fromType<double>())},
+        {},
+        // Date-times of every kind, and a value longer than a read ahead.
+        {QDateTime(QDate(2026, 3, 4), QTime(23, 59, 59, 999)), QDateTime(QDate(2026, 3, 4), QTime(5, 6), Qt::OffsetFromUTC, -10800),
+         QDateTime(), QDateTime(QDate(1, 1, 1), QTime(0, 0), Qt::UTC), QByteArray(300000, 'x')},
+    };
+    // Enough rows to be written and read in several blocks.
+    for (int i = 0; i < 3000; ++i)
+        filas.push_back({QString(100, QChar(u'a' + i % 26)), double(i), QDateTime(QDate(2026, 1, 1).addDays(i), QTime(8, 0), Qt::UTC)});
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(Graba(b, filas));
+
+    // The same through QDataStream.
+    QByteArray esperado = Cabecera();
+    {
+        QDataStream s(&esperado, QIODevice::WriteOnly | QIODevice::Append);
+        s.setVersion(QDataStream::Qt_6_0);
+        for (const QVariantList& fila : filas) s << quint8(1) << fila;
+        s << quint8(2);
+    }
+    const QByteArray escrito = b.data();
+    ASSERT_TRUE(escrito.startsWith(esperado));
+
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("filas.rpt"));
+    QFile arch(ruta);
+    ASSERT_TRUE(arch.open(QIODevice::WriteOnly));
+    arch.write(escrito);
+    arch.close();
+    DatosGuardados leidos(ruta);
+    Filas leidas;
+    for (QVariantList l; leidos.Siguiente(l);) leidas.push_back(l);
+    EsperaIguales(leidas, filas);
+    const Filas sub = leidos.Subreporte(QStringLiteral("Sub"), {QStringLiteral("k")});
+    ASSERT_EQ(sub.size(), filas.size());
+    EXPECT_EQ(sub[0][1].toString(), QStringLiteral("Ñandú  "));
+    EXPECT_EQ(sub[1][0].toString(), QStringLiteral("\U0001F600 x"));
+}
+
+
 // A row's value equal to the one above it is stored as a reference to it, and
 // reads back as that very value, whatever its type; values that only look
-// alike (an empty and a null text, 0 and -0, the same instant in another spec,
+// alike (an empty and a null text, 0 and -0, the same instant as local time,
 // a whole number of another type) are stored apart.
 TEST(ReporteGuardado, ValoresRepetidosSeGuardanUnaVezYSeLeenIguales) {
     const QDateTime utc(QDate(2026, 5, 6), QTime(7, 8), Qt::UTC);
@@ -204,32 +197,19 @@ TEST(ReporteGuardado, ValoresRepetidosSeGuardanUnaVezYSeLeenIguales) {
         {QStringLiteral("chofer 1"), utc},
         {QStringLiteral("chofer 1"), utc, QStringLiteral("una columna más")},
     };
-    CabeceraGuardado c;
-    c.nombre = QStringLiteral("Rp_X");
-    c.plantilla = "{}";
     QTemporaryDir dir;
     const QString ruta = dir.filePath(QStringLiteral("repetidos.rpt"));
     {
         QFile arch(ruta);
         ASSERT_TRUE(arch.open(QIODevice::WriteOnly));
-        FilasFijas origen(filas);
-        DatosGrabados g(origen, arch, c);
-        QVariantList f;
-        while (g.Siguiente(f)) {}
-        g.Subreporte(QStringLiteral("Sub"), {QStringLiteral("k")});  // subreport rows in between
-        while (g.Siguiente(f)) {}
-        ASSERT_TRUE(g.Terminar());
+        ASSERT_TRUE(Graba(arch, filas));
     }
     EsperaIguales(LeeTodas(ruta), filas);
     // The rows take far less room than written whole.
     const auto bytesDeFilas = [&](const Filas& f) {
         QBuffer b;
         b.open(QIODevice::WriteOnly);
-        FilasFijas origen(f);
-        DatosGrabados g(origen, b, c);
-        QVariantList fila;
-        while (g.Siguiente(fila)) {}
-        g.Terminar();
+        Graba(b, f, false);
         return b.size();
     };
     QByteArray enteras;

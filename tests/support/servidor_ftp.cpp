@@ -2,10 +2,6 @@
 #include "puertos.h"
 
 #include <QFileInfo>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 const char* kPython = "/usr/bin/python3";

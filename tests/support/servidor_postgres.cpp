@@ -7,10 +7,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <pwd.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace prueba {
@@ -20,7 +17,7 @@ namespace {
 const char* kUsuarioServidor = "nobody";
 const char* kRol = "prueba";
 
-// A free TCP port on 127.0.0.1 (the kernel's choice).// The newest installed server's binaries.
+// The newest installed server's binaries.
 QString CarpetaBinarios() {
     QDir raiz(QStringLiteral("/usr/lib/postgresql"));
     QStringList versiones = raiz.entryList(QDir::Dirs | QDir::NoDotAndDotDot);

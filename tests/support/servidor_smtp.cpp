@@ -8,12 +8,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QThread>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace prueba {
+
 ServidorSmtp::~ServidorSmtp() { Detener(); }
 
 bool ServidorSmtp::Iniciar(const Opciones& o) {
