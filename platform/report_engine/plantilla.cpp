@@ -244,29 +244,11 @@ QString ClaveSubreporte(const QString& nombre) {
     return n.toCaseFolded();
 }
 
-Plantilla LeerPlantilla(const QByteArray& json, const QString& origen) {
-    Lector l{origen};
-    QJsonParseError pe;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
-    if (pe.error != QJsonParseError::NoError)
-        l.falla(QStringLiteral("error de sintaxis JSON en la %1 (%2)").arg(lineaColumna(json, pe.offset), pe.errorString()));
-    if (!doc.isObject()) l.falla(QStringLiteral("el archivo debe contener un objeto JSON"));
-    const QJsonObject raiz = doc.object();
+namespace {
+
+// The page: size by name or in millimetres, orientation and margins, in points.
+void leerPagina(const Lector& l, const QJsonObject& raiz, Plantilla& p) {
     const QString r = QStringLiteral("el reporte");
-    l.soloClaves(raiz, {QStringLiteral("formato"), QStringLiteral("version"), QStringLiteral("titulo"), QStringLiteral("pagina"),
-                        QStringLiteral("fuente"), QStringLiteral("datos"), QStringLiteral("formulas"), QStringLiteral("grupos"),
-                        QStringLiteral("encabezadoReporte"), QStringLiteral("pieReporte"), QStringLiteral("encabezadoPagina"),
-                        QStringLiteral("piePagina"), QStringLiteral("detalle"), QStringLiteral("comentario")}, r);
-    if (raiz.value(QStringLiteral("formato")).toString() != QLatin1String("reporte"))
-        l.falla(QStringLiteral("\"formato\" debe ser \"reporte\""));
-    if (raiz.value(QStringLiteral("version")).toInt() != 1) l.falla(QStringLiteral("\"version\" debe ser 1"));
-
-    Plantilla p;
-    p.archivo = origen;
-    p.nombre = QFileInfo(origen).completeBaseName();
-    p.titulo = l.texto(raiz, QStringLiteral("titulo"), r);
-
-    // Page.
     const QString dp = QStringLiteral("\"pagina\"");
     const QJsonObject pag = l.objeto(raiz, QStringLiteral("pagina"), r);
     l.soloClaves(pag, {QStringLiteral("tamano"), QStringLiteral("ancho"), QStringLiteral("alto"), QStringLiteral("orientacion"),
@@ -296,15 +278,21 @@ Plantilla LeerPlantilla(const QByteArray& json, const QString& origen) {
     p.margenInf = l.numero(mar, QStringLiteral("inferior"), dm, 10, kMaxMm) * kPuntosPorMm;
     if (p.margenIzq + p.margenDer >= p.pagina.width() - 10 || p.margenSup + p.margenInf >= p.pagina.height() - 10)
         l.falla(QStringLiteral("los márgenes no dejan lugar para imprimir en la página"));
+}
 
+void leerFuente(const Lector& l, const QJsonObject& raiz, Plantilla& p) {
+    const QString r = QStringLiteral("el reporte");
     const QString df = QStringLiteral("\"fuente\"");
     const QJsonObject fu = l.objeto(raiz, QStringLiteral("fuente"), r);
     l.soloClaves(fu, {QStringLiteral("familia"), QStringLiteral("tamano")}, df);
     if (fu.contains(QStringLiteral("familia"))) p.familia = l.texto(fu, QStringLiteral("familia"), df);
     p.tamano = l.numero(fu, QStringLiteral("tamano"), df, 8, kMaxFuente);
     if (p.tamano < 1) l.falla(QStringLiteral("el tamaño de la fuente no es válido"));
+}
 
-    // Data.
+// The views, the FROM text, the fixed filter and the sort order.
+void leerDatos(const Lector& l, const QJsonObject& raiz, Plantilla& p) {
+    const QString r = QStringLiteral("el reporte");
     const QString dd = QStringLiteral("\"datos\"");
     if (!raiz.contains(QStringLiteral("datos"))) l.falla(QStringLiteral("falta \"datos\""));
     const QJsonObject datos = l.objeto(raiz, QStringLiteral("datos"), r);
@@ -327,20 +315,19 @@ Plantilla LeerPlantilla(const QByteArray& json, const QString& origen) {
         if (!v.isString() || !m.hasMatch()) l.falla(QStringLiteral("el orden \"%1\" debe escribirse +{vista.campo} o -{vista.campo}").arg(v.toString()));
         p.orden.push_back({m.captured(2), m.captured(1) == QLatin1String("-")});
     }
+}
 
-    // Formula fields.
+void leerFormulas(const Lector& l, const QJsonObject& raiz, Plantilla& p) {
+    const QString r = QStringLiteral("el reporte");
     const QJsonObject forms = l.objeto(raiz, QStringLiteral("formulas"), r);
     for (auto it = forms.begin(); it != forms.end(); ++it) {
         if (!it.value().isString()) l.falla(QStringLiteral("el valor de la fórmula \"%1\" debe ser un texto").arg(it.key()));
         p.formulas.emplace_back(it.key(), it.value().toString());
     }
+}
 
-    // Bands and groups.
-    p.encabezadoReporte = leerBanda(l, raiz, QStringLiteral("encabezadoReporte"), QString());
-    p.pieReporte = leerBanda(l, raiz, QStringLiteral("pieReporte"), QString());
-    p.encabezadoPagina = leerBanda(l, raiz, QStringLiteral("encabezadoPagina"), QString());
-    p.piePagina = leerBanda(l, raiz, QStringLiteral("piePagina"), QString());
-    p.detalle = leerBanda(l, raiz, QStringLiteral("detalle"), QString());
+void leerGrupos(const Lector& l, const QJsonObject& raiz, Plantilla& p) {
+    const QString r = QStringLiteral("el reporte");
     const QJsonArray grupos = l.lista(raiz, QStringLiteral("grupos"), r);
     for (int i = 0; i < grupos.size(); ++i) {
         const QString dg = QStringLiteral("el grupo %1").arg(i + 1);
@@ -366,8 +353,11 @@ Plantilla LeerPlantilla(const QByteArray& json, const QString& origen) {
         g.pie = leerBanda(l, go, QStringLiteral("pie"), dg);
         p.grupos.push_back(std::move(g));
     }
+}
 
-    // Every field must be "vista.campo" over a declared view; formulas must be declared.
+// Every field must be "vista.campo" over a declared view, every formula
+// declared, and the page bands must leave room for the detail.
+void validarReferencias(const Lector& l, const Plantilla& p) {
     for (const QString& c : p.CamposUsados()) {
         if (!esCampo(c)) l.falla(QStringLiteral("el campo \"%1\" debe escribirse vista.campo").arg(c));
         if (!p.vistas.contains(c.section(QLatin1Char('.'), 0, 0), Qt::CaseInsensitive))
@@ -386,6 +376,42 @@ Plantilla LeerPlantilla(const QByteArray& json, const QString& origen) {
     const double altoUtil = p.pagina.height() - p.margenSup - p.margenInf;
     if (p.encabezadoPagina.alto + p.piePagina.alto + p.detalle.alto >= altoUtil)
         l.falla(QStringLiteral("los encabezados y pies de página no dejan lugar para el detalle"));
+}
+
+}  // namespace
+
+Plantilla LeerPlantilla(const QByteArray& json, const QString& origen) {
+    Lector l{origen};
+    QJsonParseError pe;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &pe);
+    if (pe.error != QJsonParseError::NoError)
+        l.falla(QStringLiteral("error de sintaxis JSON en la %1 (%2)").arg(lineaColumna(json, pe.offset), pe.errorString()));
+    if (!doc.isObject()) l.falla(QStringLiteral("el archivo debe contener un objeto JSON"));
+    const QJsonObject raiz = doc.object();
+    const QString r = QStringLiteral("el reporte");
+    l.soloClaves(raiz, {QStringLiteral("formato"), QStringLiteral("version"), QStringLiteral("titulo"), QStringLiteral("pagina"),
+                        QStringLiteral("fuente"), QStringLiteral("datos"), QStringLiteral("formulas"), QStringLiteral("grupos"),
+                        QStringLiteral("encabezadoReporte"), QStringLiteral("pieReporte"), QStringLiteral("encabezadoPagina"),
+                        QStringLiteral("piePagina"), QStringLiteral("detalle"), QStringLiteral("comentario")}, r);
+    if (raiz.value(QStringLiteral("formato")).toString() != QLatin1String("reporte"))
+        l.falla(QStringLiteral("\"formato\" debe ser \"reporte\""));
+    if (raiz.value(QStringLiteral("version")).toInt() != 1) l.falla(QStringLiteral("\"version\" debe ser 1"));
+
+    Plantilla p;
+    p.archivo = origen;
+    p.nombre = QFileInfo(origen).completeBaseName();
+    p.titulo = l.texto(raiz, QStringLiteral("titulo"), r);
+    leerPagina(l, raiz, p);
+    leerFuente(l, raiz, p);
+    leerDatos(l, raiz, p);
+    leerFormulas(l, raiz, p);
+    p.encabezadoReporte = leerBanda(l, raiz, QStringLiteral("encabezadoReporte"), QString());
+    p.pieReporte = leerBanda(l, raiz, QStringLiteral("pieReporte"), QString());
+    p.encabezadoPagina = leerBanda(l, raiz, QStringLiteral("encabezadoPagina"), QString());
+    p.piePagina = leerBanda(l, raiz, QStringLiteral("piePagina"), QString());
+    p.detalle = leerBanda(l, raiz, QStringLiteral("detalle"), QString());
+    leerGrupos(l, raiz, p);
+    validarReferencias(l, p);
     return p;
 }
 
