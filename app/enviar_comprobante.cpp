@@ -8,7 +8,7 @@
 #include "core/inicio.h"
 #include "messaging/frmenviar.h"
 #include "platform/idioma.h"
-#include "platform/report_engine/motor_reportes.h"
+#include "platform/report_engine/servicio.h"
 #include "report/cierre.h"
 
 #include <QApplication>
@@ -26,6 +26,8 @@ int Uso(const QString& problema) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Every way out of main below ends the program in order.
+    const reporte::FinOrdenado fin;
     QApplication::setApplicationName(QStringLiteral("Repartos Pendientes"));
     CargaTraduccionesQt(app);
     const QStringList a = QCoreApplication::arguments();
@@ -39,9 +41,8 @@ int main(int argc, char** argv) {
     cableado::CableaPrograma();
     InicioSistema(false, a[1]);
     // The preview stays until the operator closes it.
-    gMotorReportes().VistaPreviaModal = true;
+    rpt::Reportes().EsperaVistasPrevias(true);
     bool pantalla = modo == QStringLiteral("pantalla");
     FrmEnviar::Instancia().VerificaeMail(cuenta, tc, id, pantalla, modo == QStringLiteral("forzar"));
-    reporte::TerminaPrograma();
     return 0;
 }
