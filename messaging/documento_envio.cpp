@@ -120,7 +120,7 @@ void DocumentoEnvio::ExportaAdjunto() {
     if (ajuste.isEmpty()) ajuste = QStringLiteral("PDF");
     if (!EsTipo(ajuste, {"PDF"})) return;
     const QString destino = ConBarra(CarpetaEnvio) + Base(cuenta) + QStringLiteral("1.") + ajuste;
-    ExportarArchivo(ArchivoAdjunto, destino, rpt::Numero(rpt::Formato::Pdf));
+    ExportarArchivo(ArchivoAdjunto, destino, kFormatoPDF);
     ArchivoAdjunto = destino;
 }
 
