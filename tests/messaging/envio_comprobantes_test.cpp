@@ -130,13 +130,7 @@ protected:
         cableado::CableaPrograma();
     }
     void Sql(const QString& s) { gBaseDatos().EjecutaConsultaSQL(s); }
-    QString Valor(const QString& sql) {
-        db::Recordset rs;
-        gBaseDatos().AbrirRecordset(sql, rs);
-        const QString v = rs.Eof() ? QString() : rs.Fields()[0].Value().toString();
-        gBaseDatos().CierraRecordset(rs);
-        return v;
-    }
+    static QString Valor(const QString& sql) { return prueba::ValorConsulta(sql); }
     bool Servidor() {
         if (!smtp.Iniciar()) return false;
         Sql(S("UPDATE TA_CONFIGURACION SET Valor = '%1' WHERE Clave = 'email_puerto'").arg(smtp.Puerto()));

@@ -83,13 +83,7 @@ protected:
         EXPECT_TRUE(Demo::Imprime(tc, id, Demo::Pdf(pdf)).Impreso) << tc.toStdString();
         return TextoPdf(pdf);
     }
-    QString Valor(const QString& sql) {
-        db::Recordset rs;
-        gBaseDatos().AbrirRecordset(sql, rs);
-        const QString v = rs.Eof() ? QString() : rs.Fields()[0].Value().toString();
-        gBaseDatos().CierraRecordset(rs);
-        return v;
-    }
+    static QString Valor(const QString& sql) { return prueba::ValorConsulta(sql); }
     Demo demo_;
     QTemporaryDir dir_;
     dlg::Respondedor resp_;

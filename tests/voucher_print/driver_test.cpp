@@ -360,13 +360,7 @@ TEST_F(DriverTest, RoadFromAStoredVoucher) {
             error = e.Description;
         }
         EXPECT_EQ(error, QString::fromUtf8(c.error));
-        const QString filas = [&] {
-            db::Recordset rs;
-            gBaseDatos().AbrirRecordset(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE"), rs);
-            const QString n = rs.Fields()[0].Value().toString();
-            gBaseDatos().CierraRecordset(rs);
-            return n;
-        }();
+        const QString filas = prueba::ValorConsulta(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE"));
         if (*c.error) {
             // Nothing written, nothing printed.
             EXPECT_EQ(filas, QStringLiteral("0"));
