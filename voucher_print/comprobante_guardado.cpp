@@ -30,8 +30,10 @@ bool EsTipoContable(const QString& TC) {
            Existe(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + Comillas(TC) + QStringLiteral(" AND SISTEMA = 'CONTABLE'"));
 }
 
+}  // namespace
+
 // Accounting vouchers live in their entries, the others in the voucher table.
-void CompruebaExistencia(const QString& TC, const QString& IdComprobante) {
+void CompruebaComprobante(const QString& TC, const QString& IdComprobante) {
     if (rt::Trim(TC).isEmpty())
         throw rt::ErrorEjecucion(rt::err::ArgumentoInvalido, QStringLiteral("Falta el tipo de comprobante."));
     if (IdComprobante.size() != 13)
@@ -55,11 +57,9 @@ void CompruebaExistencia(const QString& TC, const QString& IdComprobante) {
                                                              .arg(NombreComprobante(TC, IdComprobante)));
 }
 
-}  // namespace
-
 ResultadoImpresion ImprimeComprobanteGuardado(const PedidoImpresion& pedido) {
     const QString& id = pedido.IdComprobante;
-    CompruebaExistencia(pedido.TC, id);
+    CompruebaComprobante(pedido.TC, id);
 
     ResultadoImpresion r;
     r.TC = pedido.TC;

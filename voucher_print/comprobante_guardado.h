@@ -51,6 +51,10 @@ struct ResultadoImpresion {
     QString TC, Formula;
 };
 
+// Throws rt::ErrorEjecucion with a Spanish message naming the voucher (or its
+// type) when it is not stored; the first step of the road.
+void CompruebaComprobante(const QString& TC, const QString& IdComprobante);
+
 // The whole road. A voucher that does not exist, or a type that does not,
 // throws rt::ErrorEjecucion with a Spanish message naming it, before anything
 // is written or printed. Failures of the lines and of the driver go to their

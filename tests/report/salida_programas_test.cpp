@@ -39,6 +39,7 @@ TEST(SalidaProgramas, UsageAndErrorPathsEndInOrder) {
         {"imprimir_comprobante", {"@", "OT", "000100000501X", pdf}, 0, "", true},
         {"enviar_comprobante", {}, 2, "Faltan argumentos."},
         {"enviar_comprobante", {"@", "FC", "000300000101A", "", "otro"}, 2, "Modo desconocido: otro"},
+        {"enviar_comprobante", {"@", "FC", "000300099999A"}, 1, "El comprobante FC 0003-00099999-A no existe"},
         // Work orders have no active mailing rule in the demo: nothing is sent, the program ends.
         {"enviar_comprobante", {"@", "OT", "000100000501X", "000001"}, 0, ""},
     };
