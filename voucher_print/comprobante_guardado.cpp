@@ -25,12 +25,12 @@ bool Existe(const QString& tabla, const QString& condicion) {
     return gBaseDatos().ExisteEnTabla(tabla, QString(), QString(), nullptr, 8, condicion, true);
 }
 
-bool EsTipoContable(const QString& TC) {
-    return EsTipo(TC, {"NCPE", "RN"}) ||
-           Existe(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + Comillas(TC) + QStringLiteral(" AND SISTEMA = 'CONTABLE'"));
-}
-
 }  // namespace
+
+bool EsTipoContable(const QString& TC) {
+    return Existe(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + Comillas(TC) + QStringLiteral(" AND SISTEMA = 'CONTABLE'")) ||
+           EsTipo(TC, {"NCPE", "RN"});
+}
 
 // Accounting vouchers live in their entries, the others in the voucher table.
 void CompruebaComprobante(const QString& TC, const QString& IdComprobante) {

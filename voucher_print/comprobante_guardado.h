@@ -51,6 +51,10 @@ struct ResultadoImpresion {
     QString TC, Formula;
 };
 
+// Accounting types (the type's system is CONTABLE, and NCPE and RN): they
+// print their accounting entries.
+bool EsTipoContable(const QString& TC);
+
 // Throws rt::ErrorEjecucion with a Spanish message naming the voucher (or its
 // type) when it is not stored; the first step of the road.
 void CompruebaComprobante(const QString& TC, const QString& IdComprobante);

@@ -291,9 +291,7 @@ bool ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
         return base.ExisteEnTabla(tabla, QString(), QString(), nullptr, 8, condicion, true);
     };
     if (!h([&] {
-            if (existe(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + Comillas(TC) + QStringLiteral(" AND SISTEMA = 'CONTABLE'")) ||
-                EsTipo(TC, {"NCPE", "RN"}))
-                EsContable = true;
+            if (impresion::EsTipoContable(TC)) EsContable = true;
         }))
         return false;
     if (!h([&] { EsStock = existe(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + Comillas(TC) + QStringLiteral(" AND SISTEMA = 'STOCK'")); }))
