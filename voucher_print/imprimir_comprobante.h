@@ -15,7 +15,8 @@
 // the configured default; on return the code used) and EsContable are in/out.
 // Opcion: "Todos" or empty prints the configured copies, any other text is the
 // path of one report printed once ("Asientos con Centro de Costo" for accounting
-// types). Failures go to the operator error dialog ("ImprimirComprobante").
+// types). Failures go to the operator error dialog ("ImprimirComprobante"). A
+// print to a file needs its file: the overload below takes it.
 void ImprimirComprobante(const QString& TC, const QString& IdComprobante, const QString& Complemento,
                          const QString& Variante, QStringList& OrdenCampos, QString& Formula,
                          const QStringList& FormulasExtra, int& Destino, bool SoloTipo, const QString& FechaAsiento,
