@@ -13,8 +13,8 @@
 #include "platform/report_engine/fuente_datos.h"
 #include "platform/servicios.h"
 #include "platform/shell.h"
-#include "report/motor.h"
-#include "voucher_print/salidas.h"
+#include "platform/report_engine/servicio.h"
+#include "voucher_print/comandera.h"
 
 #include <QCoreApplication>
 #include <cstdlib>
@@ -41,16 +41,16 @@ void CableaPrograma() {
     Registra<lookup::AccesoConsultas>(lookup::CreaAccesoPrograma());
     Registra<lookup::DialogoArbol>(std::make_shared<lookup::DialogoArbolPrograma>());
     Registra<mensajeria::ExportacionReportes>(std::make_shared<mensajeria::ExportacionPrograma>());
-    Registra<reporte::Motor>(reporte::CreaMotorDelPrograma());
+    Registra<rpt::ServicioReportes>(rpt::CreaServicioDelPrograma());
     Registra<Escritorio>(std::make_shared<EscritorioPrograma>());
-    Registra<impresion::Salidas>(impresion::CreaSalidasDelPrograma());
+    Registra<impresion::Comandera>(impresion::CreaComanderaDelPrograma());
     // The report engine reads every print's data through the program's connection
     // (asked for on each use, so a connection re-created after a lost link is read).
     rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(
         std::make_shared<rpt::FuenteConexion>([]() -> db::Connection& { return gBaseDatos().Cnn(); }));
 
     servicios::Exige<Ajustes, FormularioAcceso, FinPrograma, Arranque, Consultas, lookup::AccesoConsultas, lookup::DialogoArbol,
-                     mensajeria::ExportacionReportes, reporte::Motor, Escritorio, impresion::Salidas>();
+                     mensajeria::ExportacionReportes, rpt::ServicioReportes, Escritorio, impresion::Comandera>();
 }
 
 }  // namespace cableado

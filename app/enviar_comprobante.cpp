@@ -3,13 +3,15 @@
 //   enviar_comprobante "<suite command line>" TC IdComprobante [cuenta] [regla|pantalla|forzar]
 // regla (default): the rule decides, sending at once or showing the sending form;
 // pantalla: the voucher on the screen only; forzar: the sending form with default
-// fields, without a rule.
+// fields, without a rule. A voucher that is not stored is named on the error
+// output and ends the command with status 1.
 #include "app/cableado.h"
 #include "core/inicio.h"
 #include "messaging/frmenviar.h"
 #include "platform/idioma.h"
-#include "platform/report_engine/motor_reportes.h"
+#include "platform/report_engine/servicio.h"
 #include "report/cierre.h"
+#include "voucher_print/comprobante_guardado.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -26,6 +28,8 @@ int Uso(const QString& problema) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Every way out of main below ends the program in order.
+    const reporte::FinOrdenado fin;
     QApplication::setApplicationName(QStringLiteral("Repartos Pendientes"));
     CargaTraduccionesQt(app);
     const QStringList a = QCoreApplication::arguments();
@@ -39,9 +43,17 @@ int main(int argc, char** argv) {
     cableado::CableaPrograma();
     InicioSistema(false, a[1]);
     // The preview stays until the operator closes it.
-    gMotorReportes().VistaPreviaModal = true;
+    rpt::Reportes().EsperaVistasPrevias(true);
+    // A voucher that is not stored is told here and ends the command: there is nothing to mail.
+    if (tc.compare(QStringLiteral("@CJA"), Qt::CaseInsensitive) != 0) {
+        try {
+            impresion::CompruebaComprobante(tc, id);
+        } catch (const rt::ErrorEjecucion& e) {
+            QTextStream(stderr) << e.Description << '\n';
+            return 1;
+        }
+    }
     bool pantalla = modo == QStringLiteral("pantalla");
     FrmEnviar::Instancia().VerificaeMail(cuenta, tc, id, pantalla, modo == QStringLiteral("forzar"));
-    reporte::TerminaPrograma();
     return 0;
 }

@@ -1,17 +1,16 @@
-// Prints one stored voucher as the suite's programs do: its print lines, then the
-// voucher print driver. Usage:
+// Prints one stored voucher as the suite's programs do, by the road of voucher
+// printing (its print lines, then the print driver). Usage:
 //   imprimir_comprobante "<suite command line>" TC IdComprobante [destino]
 // destino: "pantalla" (default), "impresora" (the type's configured printer, else
 // the default one), "configurado" (the type's configured destination) or
-// "pdf=<file>".
+// "pdf=<file>". The type's copies are printed; to a file, copy n > 1 goes to
+// "<file>-n.pdf" beside the first.
 #include "app/cableado.h"
 #include "core/inicio.h"
 #include "platform/idioma.h"
-#include "platform/report_engine/motor_reportes.h"
-#include "receipt_lines/recibo_lineas.h"
+#include "platform/report_engine/servicio.h"
 #include "report/cierre.h"
-#include "voucher_lines/lineas_comprobante.h"
-#include "voucher_print/imprimir_comprobante.h"
+#include "voucher_print/comprobante_guardado.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -24,56 +23,52 @@ int Uso(const QString& problema) {
     return 2;
 }
 
-bool EsRecibo(const QString& tc) {
-    for (const char* t : {"CB", "CBCT", "CBFP", "PG", "PGFP", "OPG", "IBR", "IVA", "GAN"})
-        if (tc.compare(QString::fromLatin1(t), Qt::CaseInsensitive) == 0) return true;
-    return false;
+// The output the destination argument names; false when it names none.
+bool Salida(const QString& destino, rpt::TrabajoImpresion& t) {
+    if (destino.compare(QStringLiteral("pantalla"), Qt::CaseInsensitive) == 0) {
+        t.destino = MotorReportes::DestinoPantalla;
+    } else if (destino.compare(QStringLiteral("impresora"), Qt::CaseInsensitive) == 0) {
+        t.destino = MotorReportes::DestinoImpresora;
+    } else if (destino.startsWith(QStringLiteral("pdf="), Qt::CaseInsensitive) && destino.size() > 4) {
+        t.destino = MotorReportes::DestinoArchivo;
+        t.archivo = destino.mid(4);
+        t.formato = rpt::Formato::Pdf;
+    } else if (destino.compare(QStringLiteral("configurado"), Qt::CaseInsensitive) == 0) {
+        t.destino = -1;
+    } else {
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Every way out of main below ends the program in order.
+    const reporte::FinOrdenado fin;
     QApplication::setApplicationName(QStringLiteral("Repartos Pendientes"));
     CargaTraduccionesQt(app);
     const QStringList a = QCoreApplication::arguments();
     if (a.size() < 4) return Uso(QStringLiteral("Faltan argumentos."));
-    const QString tc = a[2].trimmed(), id = a[3].trimmed();
+    impresion::PedidoImpresion pedido;
+    pedido.TC = a[2].trimmed();
+    pedido.IdComprobante = a[3].trimmed();
     const QString destino = a.size() > 4 ? a[4].trimmed() : QStringLiteral("pantalla");
-    if (id.size() != 13) return Uso(QStringLiteral("El comprobante debe tener 13 caracteres (sucursal, número y letra)."));
+    if (pedido.IdComprobante.size() != 13)
+        return Uso(QStringLiteral("El comprobante debe tener 13 caracteres (sucursal, número y letra)."));
+    rpt::TrabajoImpresion salida;
+    if (!Salida(destino, salida)) return Uso(QStringLiteral("Destino desconocido: ") + destino);
+    pedido.Salidas = {salida};
 
     cableado::CableaPrograma();
     InicioSistema(false, a[1]);
-    MotorReportes& m = gMotorReportes();
-    int codigo = -1;
-    if (destino.compare(QStringLiteral("pantalla"), Qt::CaseInsensitive) == 0) {
-        codigo = MotorReportes::DestinoPantalla;
-    } else if (destino.compare(QStringLiteral("impresora"), Qt::CaseInsensitive) == 0) {
-        codigo = MotorReportes::DestinoImpresora;
-    } else if (destino.startsWith(QStringLiteral("pdf="), Qt::CaseInsensitive)) {
-        codigo = MotorReportes::DestinoArchivo;
-        m.AsignaPropiedad(QStringLiteral("PrintFileName"), destino.mid(4));
-        m.AsignaPropiedad(QStringLiteral("PrintFileType"), 31);
-    } else if (destino.compare(QStringLiteral("configurado"), Qt::CaseInsensitive) != 0) {
-        return Uso(QStringLiteral("Destino desconocido: ") + destino);
-    }
     // The preview stays until the operator closes it.
-    m.VistaPreviaModal = true;
-
-    QStringList extra{QString()};
-    if (EsRecibo(tc)) {
-        GeneraAuxiliarRecibo_PagoCobranza(tc, id.left(4), id.mid(4, 8), id.right(1), QString(), extra, 1, -1);
-    } else {
-        QString copia = tc;
-        GeneraAuxiliarComprobantes(copia, id.left(4), id.mid(4, 8), id.mid(12, 1), QStringLiteral("0"), 3, QString(), QString(),
-                                   QString(), QString(), QString(), QString(), QString(), false);
+    rpt::Reportes().EsperaVistasPrevias(true);
+    try {
+        return impresion::ImprimeComprobanteGuardado(pedido).Impreso ? 0 : 1;
+    } catch (const rt::ErrorEjecucion& e) {
+        QTextStream(stderr) << e.Description << '\n';
+        return 1;
     }
-    QStringList orden{QString()};
-    QString formula;
-    bool contable = false;
-    ImprimirComprobante(tc, id, QStringLiteral("0"), tc, orden, formula, extra, codigo, false, QString(),
-                        EsRecibo(tc) ? QString() : QStringLiteral("Todos"), contable, true);
-    const bool impreso = m.UltimoFinTrabajo() == 30 || contable;
-    reporte::TerminaPrograma();
-    return impreso ? 0 : 1;
 }

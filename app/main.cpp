@@ -13,6 +13,8 @@ int main(int argc, char** argv) {
     rt::FijarZonaHorariaDelProceso();
     rt::ConservaMemoriaLiberada();
     QApplication app(argc, argv);
+    // Every way out of main below ends the program in order.
+    const reporte::FinOrdenado fin;
     // Start-up blanks the password of "@Password=" in this memory once read.
     RegistraArgumentosProceso(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Repartos Pendientes"));
@@ -29,7 +31,5 @@ int main(int argc, char** argv) {
         forma.show();
         codigo = app.exec();
     }
-    // The program-wide objects end while the application still lives.
-    reporte::TerminaPrograma();
     return codigo;
 }

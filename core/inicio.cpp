@@ -17,7 +17,7 @@
 #include "data/db_dll.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
-#include "platform/report_engine/motor_reportes.h"
+#include "platform/report_engine/servicio.h"
 
 QString gSeccionIni;
 QVariant gFlatToolbars;
@@ -219,7 +219,7 @@ void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& Con
             gCadenaDSN = QStringLiteral("DSN=") + base.gDBName + QStringLiteral("; UID=") + base.gUsuario +
                          QStringLiteral("; PWD=") + base.gUserPassWord;
         });
-        paso([&] { gMotorReportes().CarpetaPrograma = carpeta; });
+        paso([&] { rpt::Reportes().FijaCarpetaPrograma(carpeta); });
         paso([&] { base.Cnn().setDefaultDatabase(base.gDBName); });
         paso([&] { servicios::De<Consultas>().Prepara(base.gConnString, carpeta + QStringLiteral("consultas.qrk")); });
         paso([&] { CargaConfiguracion(carpeta); });

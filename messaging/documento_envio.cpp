@@ -6,11 +6,10 @@
 #include "core/inicio.h"
 #include "messaging/emailaux.h"
 #include "platform/inhouse/utilgeneral.h"
-#include "platform/report_engine/motor_reportes.h"
+#include "platform/report_engine/servicio.h"
 #include "platform/runtime.h"
 #include "receipt_lines/recibo_lineas.h"
-#include "voucher_lines/lineas_comprobante.h"
-#include "voucher_print/imprimir_comprobante.h"
+#include "voucher_print/comprobante_guardado.h"
 #include "voucher_print/reportes.h"
 #include "voucher_print/seleccion.h"
 
@@ -24,19 +23,18 @@ namespace envio {
 FormatoAdjunto FormatoDeAjuste(const QString& ajuste) {
     QString t = ajuste.trimmed();
     if (t.isEmpty()) t = QStringLiteral("PDF");
-    if (EsTipo(t, {"PDF"})) return {QStringLiteral("RPT"), 7, true};
-    FormatoAdjunto f{t, 0, false};
-    if (EsTipo(t, {"HTML", "HTM"})) f.tipo = 22;
-    else if (EsTipo(t, {"RTF"})) f.tipo = 15;
-    else if (EsTipo(t, {"XLS"})) f.tipo = 25;
-    else if (EsTipo(t, {"RPT"})) f.tipo = 7;
+    if (EsTipo(t, {"PDF"})) return {QStringLiteral("RPT"), rpt::Formato::ReporteGuardado, true};
+    FormatoAdjunto f{t, rpt::Formato::ReporteGuardado, false};
+    if (EsTipo(t, {"HTML", "HTM"})) f.formato = rpt::Formato::Html;
+    else if (EsTipo(t, {"RTF"})) f.formato = rpt::Formato::Rtf;
+    else if (EsTipo(t, {"XLS"})) f.formato = rpt::Formato::Xls;
     return f;
 }
 
 Familia FamiliaDe(const QString& TC) {
     if (EsTipo(TC, {"@CJA"})) return Familia::CierreCaja;
-    if (EsTipo(TC, {"CB", "CBCT", "CBFP"})) return Familia::Recibo;
-    if (EsTipo(TC, {"PG", "PGFP", "OPG", "IBR", "IVA", "GAN"})) return Familia::Pago;
+    if (EsTipoRecibo(TC)) return Familia::Recibo;
+    if (EsTipoPago(TC)) return Familia::Pago;
     return Familia::General;
 }
 
@@ -106,15 +104,15 @@ bool DocumentoEnvio::ArmaCarpetaEnvio(rt::Manejador& h) {
 
 void DocumentoEnvio::NombraSalidaHtm() {
     ArchivoHtm = ConBarra(CarpetaEnvio) + Base(cuenta) + QStringLiteral(".htm");
-    gMotorReportes().AsignaPropiedad(QStringLiteral("PrintFileName"), ArchivoHtm);
-    gMotorReportes().AsignaPropiedad(QStringLiteral("PrintFileType"), QStringLiteral("22"));
+    SalidaHtm.archivo = ArchivoHtm;
+    SalidaHtm.formato = rpt::Formato::Html;
 }
 
 void DocumentoEnvio::NombraAdjunto() {
     const envio::FormatoAdjunto f = envio::FormatoDeAjuste(Cfg(QStringLiteral("eMail_formatoadjunto")));
     ArchivoAdjunto = ConBarra(CarpetaEnvio) + Base(cuenta) + QStringLiteral("1.") + f.extension;
-    gMotorReportes().AsignaPropiedad(QStringLiteral("PrintFileName"), ArchivoAdjunto);
-    gMotorReportes().AsignaPropiedad(QStringLiteral("PrintFileType"), qlonglong(f.tipo));
+    SalidaAdjunto.archivo = ArchivoAdjunto;
+    SalidaAdjunto.formato = f.formato;
 }
 
 void DocumentoEnvio::ExportaAdjunto() {
@@ -126,26 +124,33 @@ void DocumentoEnvio::ExportaAdjunto() {
     ArchivoAdjunto = destino;
 }
 
-// One driver run. The driver gets the type trimmed: the print lines leave it in
-// its 4-character form, and a report name "FC  -A" would match no report row.
-void DocumentoEnvio::Imprime(const QString& Opcion) {
-    int destino = gMotorReportes().DestinoImpresion;
-    bool contable = false;
-    const QString tipo = rt::Trim(TC);
-    ImprimirComprobante(tipo, IdComprobante, QStringLiteral("0"), tipo, OrdenCampos, Formula, FormulasExtra, destino, false,
-                        QString(), Opcion, contable, true);
+// The voucher by the road of voucher printing: its lines once, then the HTML
+// page and the attachment, one copy each.
+void DocumentoEnvio::ImprimeComprobante() {
+    impresion::PedidoImpresion p;
+    p.TC = TC;
+    p.IdComprobante = IdComprobante;
+    p.UnaCopia = true;
+    p.Formula = Formula;
+    p.Cuenta = cuenta;
+    if (envio::FamiliaDe(TC) != envio::Familia::General) {
+        p.Opcion.clear();
+        p.CopiasPorPagina = gUtilGeneral().ValorEntero(Cfg(QStringLiteral("CobranzasCopiasPorPagina")));
+        p.Items = gUtilGeneral().ValorEntero(Cfg(QStringLiteral("CobranzasItems")));
+    }
+    p.Salidas = {SalidaHtm, SalidaAdjunto};
+    const impresion::ResultadoImpresion r = impresion::ImprimeComprobanteGuardado(p);
+    Formula = r.Formula;
+    // The send is logged under the type as the print lines left it.
+    TC = r.TC;
 }
 
 void DocumentoEnvio::ImprimeCierreCaja() {
-    MotorReportes& m = gMotorReportes();
-    const bool mostrar = m.MostrarErrores;
-    m.MostrarErrores = false;
-    const bool ok = m.Imprimir(NombreReporte(QStringLiteral("RP_CIERRECAJA")), OrdenCampos, Formula, gCadenaDSN,
-                               QStringLiteral("empresa = '") + rpt::ComillasFormula(Cfg(QStringLiteral("NOMBRE"))) + QLatin1Char('\''),
-                               QString(), QString(), QString(), QString(), QStringLiteral("rp_cierrecajasr"),
-                               QStringLiteral("rp_cierrecajasrc"), QString());
-    m.MostrarErrores = mostrar;
-    if (!ok) throw m.UltimoError();
+    rt::ErrorEjecucion error;
+    if (!rpt::Reportes().Imprimir(SalidaHtm, NombreReporte(QStringLiteral("RP_CIERRECAJA")), OrdenCampos, Formula, gCadenaDSN,
+                                  {QStringLiteral("empresa = '") + rpt::ComillasFormula(Cfg(QStringLiteral("NOMBRE"))) + QLatin1Char('\'')},
+                                  {QStringLiteral("rp_cierrecajasr"), QStringLiteral("rp_cierrecajasrc"), QString()}, error))
+        throw error;
 }
 
 bool DocumentoEnvio::PreparaDocumento(rt::Manejador& h) {
@@ -154,7 +159,8 @@ bool DocumentoEnvio::PreparaDocumento(rt::Manejador& h) {
     if (!h.Todos({
             [&] { NombraSalidaHtm(); },
             [&] {
-                gMotorReportes().DestinoImpresion = PorPantalla ? MotorReportes::DestinoPantalla : MotorReportes::DestinoArchivo;
+                SalidaHtm.destino = PorPantalla ? MotorReportes::DestinoPantalla : MotorReportes::DestinoArchivo;
+                SalidaAdjunto.destino = SalidaHtm.destino;
             },
             [&] {
                 Formula.clear();
@@ -163,42 +169,17 @@ bool DocumentoEnvio::PreparaDocumento(rt::Manejador& h) {
             },
         }))
         return false;
-    const QString suc = IdComprobante.mid(0, 4), num = IdComprobante.mid(4, 8), letra = IdComprobante.mid(12, 1);
-    switch (envio::FamiliaDe(TC)) {
-    case envio::Familia::CierreCaja:
+    if (envio::FamiliaDe(TC) == envio::Familia::CierreCaja) {
         // The id goes into the selection unquoted: only a number may.
         return h.Todos({
             [&] { Formula = QStringLiteral("{V_MV_CIERRECAJA.IDCIERRE}= ") +
                             impresion::NumeroFormula(rt::Trim(IdComprobante), QStringLiteral("El número de cierre de caja")); },
             [&] { ImprimeCierreCaja(); },
         });
-    case envio::Familia::Recibo:
-    case envio::Familia::Pago: {
-        long copias = 0, items = 0;
-        const bool pago = envio::FamiliaDe(TC) == envio::Familia::Pago;
-        return h.Todos({
-            [&] {
-                copias = gUtilGeneral().ValorEntero(Cfg(QStringLiteral("CobranzasCopiasPorPagina")));
-                items = gUtilGeneral().ValorEntero(Cfg(QStringLiteral("CobranzasItems")));
-            },
-            [&] { GeneraAuxiliarRecibo_PagoCobranza(TC, suc, num, letra, pago ? cuenta : QString(), FormulasExtra, copias, items); },
-            [&] { Imprime(QString()); },
-            [&] { NombraAdjunto(); },
-            [&] { Imprime(QString()); },
-            [&] { ExportaAdjunto(); },
-        });
     }
-    case envio::Familia::General:
-        return h.Todos({
-            [&] {
-                GeneraAuxiliarComprobantes(TC, suc, num, letra, QStringLiteral("0"), 3, QString(), QString(), QString(), QString(),
-                                           QString(), QString(), QString(), false);
-            },
-            [&] { Imprime(QStringLiteral("Todos")); },
-            [&] { NombraAdjunto(); },
-            [&] { Imprime(QStringLiteral("Todos")); },
-            [&] { ExportaAdjunto(); },
-        });
-    }
-    return true;
+    return h.Todos({
+        [&] { NombraAdjunto(); },
+        [&] { ImprimeComprobante(); },
+        [&] { ExportaAdjunto(); },
+    });
 }

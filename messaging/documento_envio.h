@@ -1,8 +1,10 @@
 #pragma once
 // A voucher made ready to mail: a fresh mail folder under the temporary folder,
-// the voucher's print lines, the driver run twice (an HTML page, then the
-// attachment in the format of the setting eMail_formatoadjunto) and the PDF
-// export; the cash closing printed once by the engine itself.
+// the voucher printed by the road of voucher printing to two outputs (an HTML
+// page, then the attachment in the format of the setting eMail_formatoadjunto)
+// and the PDF export; the cash closing printed once by the engine itself.
+
+#include "platform/report_engine/servicio.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,10 +15,11 @@ namespace rt { class Manejador; }
 namespace envio {
 
 // The attachment run for a value of eMail_formatoadjunto: the extension of its
-// file, the engine's file type and whether a PDF is exported from it.
+// file, the engine's format and whether a PDF is exported from it. A value the
+// engine has no format for is written as a saved report under its own extension.
 struct FormatoAdjunto {
     QString extension;
-    long tipo = 0;
+    rpt::Formato formato = rpt::Formato::ReporteGuardado;
     bool exportaPdf = false;
 };
 FormatoAdjunto FormatoDeAjuste(const QString& ajuste);
@@ -47,11 +50,12 @@ struct DocumentoEnvio {
     QString IdComprobante;
     bool PorPantalla = false;
     QStringList OrdenCampos{QString()};
-    QStringList FormulasExtra{QString()};
     QString CarpetaEnvio;
     QString ArchivoHtm;
     QString ArchivoAdjunto;
     QString Formula;
+    // The two outputs of the print: the HTML page and the attachment.
+    rpt::TrabajoImpresion SalidaHtm, SalidaAdjunto;
 
     // The whole preparation; every step under `h`. False when the operator left.
     bool PreparaDocumento(rt::Manejador& h);
@@ -61,6 +65,6 @@ struct DocumentoEnvio {
     void ExportaAdjunto();
 
 private:
-    void Imprime(const QString& Opcion);
+    void ImprimeComprobante();
     void ImprimeCierreCaja();
 };

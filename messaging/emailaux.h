@@ -2,6 +2,8 @@
 // Routines the sending form shares with its callers, and the values that pass
 // between them.
 
+#include "platform/report_engine/formato.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,8 +17,8 @@ extern QString gCuentaEmail;
 // Full path of the style sheet GeneraEstiloCSS last wrote.
 extern QString gRutaEstiloCSS;
 
-// Export format codes of the report runtime.
-constexpr long kFormatoPDF = 31;
+// The PDF export of the report runtime, as ExportarArchivo takes it.
+constexpr long kFormatoPDF = rpt::Numero(rpt::Formato::Pdf);
 
 // A new temporary file for a document about to be produced: the temporary
 // folder, `NombreBase` (the time of day hhmmss when empty) and `Extension`

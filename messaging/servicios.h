@@ -14,7 +14,7 @@ public:
     static constexpr char kServicio[] = "exportación de reportes";
     virtual ~ExportacionReportes() = default;
     // Exports the saved report file `reporte` to `destino` in the export format
-    // (31 PDF, 15 RTF, 22 HTML, 25 XLS, 7 saved report); throws rt::ErrorEjecucion.
+    // (the number of an rpt::Formato); throws rt::ErrorEjecucion.
     virtual void Exporta(const QString& reporte, const QString& destino, long formato) = 0;
 };
 

@@ -28,6 +28,13 @@ bool EnLista(const QString& valor, std::initializer_list<const char*> lista) {
     return false;
 }
 
+}  // namespace
+
+bool EsTipoRecibo(const QString& TC) { return EnLista(TC, {"CB", "CBCT", "CBFP"}); }
+bool EsTipoPago(const QString& TC) { return EnLista(TC, {"PG", "PGFP", "OPG", "IBR", "IVA", "GAN"}); }
+
+namespace {
+
 // An amount with the settings' decimals and no thousands separators.
 QString Importe(const QString& texto) { return FmtMoneda(texto, -1, false); }
 QString Importe(double valor) { return Importe(rt::CStr(valor)); }
@@ -135,7 +142,7 @@ void GeneradorRecibo::Ejecuta() {
     bool recibo = false;
     const bool seguir = paso_.Todos({
         [&] { incluirCuit_ = rt::IgualTexto(Cfg(QStringLiteral("IncluirCuitLibrador")), QStringLiteral("SI")); },
-        [&] { recibo = EnLista(TC_, {"CB", "CBFP", "CBCT"}); },
+        [&] { recibo = EsTipoRecibo(TC_); },
         [&] { CuentaIVADF(ctaRetIVA_, ctaRetIB_, ctaRetGan_, ctaDescuento_, recibo); },
     });
     if (!seguir || !Borra()) return;
@@ -355,7 +362,7 @@ void GeneradorRecibo::LineaMedioDePago(Fila& f) {
 
 void GeneradorRecibo::LineasOtrosCreditos() {
     QString tipos;
-    if (EnLista(TC_, {"CB", "CBCT", "CBFP"})) tipos = QStringLiteral("'NC', 'CB', 'CBCT', 'CBFP'");
+    if (EsTipoRecibo(TC_)) tipos = QStringLiteral("'NC', 'CB', 'CBCT', 'CBFP'");
     else if (EnLista(TC_, {"PG", "OPG", "PGFP"}))
         tipos = QStringLiteral("'NCC', 'NCCP', 'ND', 'FC', 'PG', 'OPG', 'CJA', 'CC', 'RC'");
     Cierra(apl_);

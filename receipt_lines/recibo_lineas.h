@@ -9,6 +9,12 @@
 #include <QString>
 #include <QStringList>
 
+// The voucher types whose print lines are these (any letter case, as given):
+// receipts CB, CBCT, CBFP; payments PG, PGFP, OPG and the withholding
+// certificates IBR, IVA, GAN.
+bool EsTipoRecibo(const QString& TC);
+bool EsTipoPago(const QString& TC);
+
 // Clears the workstation's rows and writes the voucher's lines. Cuenta: the
 // supplier's account of a payment order (empty for receipts). FormulasExtra gets
 // items 1 to 11 (item 0 is left as passed). Items: lines the voucher is padded to

@@ -3,7 +3,8 @@
 #include "data/db_dll.h"
 #include "messaging/frmenviar.h"
 #include "platform/report_engine/fuente_datos.h"
-#include "platform/report_engine/motor_reportes.h"
+#include "platform/report_engine/servicio.h"
+#include "platform/servicios.h"
 #include "platform/runtime.h"
 
 #include <QCoreApplication>
@@ -13,7 +14,7 @@ namespace reporte {
 
 void TerminaPrograma() {
     rt::IgnorarCadaPaso({
-        [] { gMotorReportes().CierraVistasPrevias(); },
+        [] { if (servicios::Registrado<rpt::ServicioReportes>()) rpt::Reportes().CierraVistasPrevias(); },
         [] { FrmEnviar::Instancia().Descargar(); },
         [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); },
         [] { rpt::RegistroFuentes::Instancia().Limpiar(); },

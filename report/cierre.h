@@ -9,4 +9,15 @@ namespace reporte {
 
 void TerminaPrograma();
 
+// Calls TerminaPrograma when it goes: declared in main right after the
+// application object, so that every way out of main (the usage text, an error,
+// the end of the event loop) ends the program in order.
+class FinOrdenado {
+public:
+    FinOrdenado() = default;
+    FinOrdenado(const FinOrdenado&) = delete;
+    FinOrdenado& operator=(const FinOrdenado&) = delete;
+    ~FinOrdenado() { TerminaPrograma(); }
+};
+
 }  // namespace reporte

@@ -20,7 +20,8 @@
 #include "core/servicios.h"
 #include "data/servicios.h"
 #include "platform/inhouse/utilgeneral.h"
-#include "report/motor.h"
+#include "platform/report_engine/progreso.h"
+#include "platform/report_engine/servicio.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -301,24 +302,25 @@ bool RP_Tolvanes::Datosvalidos() {
 // ---- toolbar ------------------------------------------------------------------
 
 void RP_Tolvanes::TBarRep1_ButtonClick(QString& clave) {
-    reporte::Motor& motor = servicios::De<reporte::Motor>();
     const QString k = clave.toUpper();
     if (k == QLatin1String("MENSAJE")) {
-        motor.FijaDestino(reporte::Destino::Archivo);
+        trabajo_ = rpt::TrabajoImpresion{};
+        trabajo_.destino = MotorReportes::DestinoArchivo;
         QString extension = QStringLiteral(".RPT");
         gArchivoReporteTemporal = ArchivoTemporal(QString(), extension);
-        motor.AsignaPropiedad(QStringLiteral("PrintFileName"), gArchivoReporteTemporal);
-        motor.AsignaPropiedad(QStringLiteral("PrintFileType"), 7);
+        trabajo_.archivo = gArchivoReporteTemporal;
+        trabajo_.formato = rpt::Formato::ReporteGuardado;
         ImprimirListado();
         // A run that wrote nothing leaves no empty file behind.
         if (QFileInfo(gArchivoReporteTemporal).exists() && QFileInfo(gArchivoReporteTemporal).size() == 0)
             QFile::remove(gArchivoReporteTemporal);
     } else if (k == QLatin1String("PANTALLA")) {
-        motor.FijaDestino(reporte::Destino::Pantalla);
+        trabajo_ = rpt::TrabajoImpresion{};
         if (!Datosvalidos()) return;
         ImprimirListado();
     } else if (k == QLatin1String("IMPRESORA")) {
-        motor.FijaDestino(reporte::Destino::Impresora);
+        trabajo_ = rpt::TrabajoImpresion{};
+        trabajo_.destino = MotorReportes::DestinoImpresora;
         ImprimirListado();
     } else if (k == QLatin1String("CERRAR")) {
         Form_Unload();
@@ -331,7 +333,6 @@ void RP_Tolvanes::TBarRep1_ButtonClick(QString& clave) {
 
 void RP_Tolvanes::ImprimirListado() {
     Ajustes& ajustes = servicios::De<Ajustes>();
-    reporte::Motor& motor = servicios::De<reporte::Motor>();
     const auto valor = [&](const QString& nombre) {
         QString v;
         rt::Ignorar([&] { v = Controles::Texto(CampoPorNombre(nombre)).trimmed(); });
@@ -405,12 +406,16 @@ void RP_Tolvanes::ImprimirListado() {
                                          QStringLiteral(" Cliente: ") + clienteDesde + QStringLiteral(" - ") + clienteHasta);
         });
     }
-    rt::Ignorar([&] { motor.AsignaFormulas(formulas, 5); });
+    rpt::TrabajoImpresion trabajo = trabajo_;
+    trabajo.formulas = formulas;
+    // The run's progress, in a dialog of the form's own while it lasts.
+    rpt::DialogoProgreso progreso(QStringLiteral("Repartos Pendientes"));
+    trabajo.progreso = [&progreso](int etapa, qint64 n, qint64 paginas) { return progreso(etapa, n, paginas); };
 
     rt::ErrorEjecucion error;
     bool impreso = false;
     rt::Ignorar([&] {
-        impreso = motor.Imprimir(plantilla, QStringList{QString()}, seleccion, gCadenaDSN,
+        impreso = rpt::Reportes().Imprimir(trabajo, plantilla, QStringList{QString()}, seleccion, gCadenaDSN,
                                  QStringList{cfgNombre, cfgTelefono, cfgDireccion, cfgLocalidad, QString()},
                                  QStringList{QString(), QString(), QString()}, error);
     });
@@ -426,7 +431,7 @@ void RP_Tolvanes::ImprimirListado() {
                     dlg::vbExclamation, kAvisoOperador);
         return;
     }
-    if (motor.DestinoImpresion() != reporte::Destino::Archivo) return;
+    if (!trabajo.EsArchivo()) return;
 
     // Hand-over to the sending form: the attachment first, because the first
     // touch of the form's fields loads it and its load turns the file into a PDF.

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "platform/report_engine/servicio.h"
+
 class QRadioButton;
 class SkinFramework;
 class TBarRep;
@@ -57,4 +59,6 @@ private:
     void ConsultarCampo();
     void Avisa(const QString& mensaje, QWidget* campo);
     bool descargado_ = false;
+    // The destination the toolbar chose for the next run.
+    rpt::TrabajoImpresion trabajo_;
 };

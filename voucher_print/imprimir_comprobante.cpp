@@ -8,11 +8,12 @@
 #include "data/servicios.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/utilgeneral.h"
-#include "platform/report_engine/motor_reportes.h"
+#include "platform/report_engine/servicio.h"
 #include "platform/runtime.h"
 #include "voucher_lines/lineas_comprobante.h"
 #include "voucher_print/reportes.h"
-#include "voucher_print/salidas.h"
+#include "voucher_print/comandera.h"
+#include "voucher_print/comprobante_guardado.h"
 #include "voucher_print/seleccion.h"
 
 using impresion::Comillas;
@@ -21,7 +22,12 @@ using impresion::EsTipo;
 
 namespace {
 
-impresion::Salidas& Salida() { return servicios::De<impresion::Salidas>(); }
+// One print of the job; a failure reaches the caller's error handler.
+void Imprime(const rpt::TrabajoImpresion& trabajo, const QString& reporte, const QStringList& orden, const QString& seleccion,
+             const QStringList& formulas, const QStringList& subreportes) {
+    rt::ErrorEjecucion error;
+    if (!rpt::Reportes().Imprimir(trabajo, reporte, orden, seleccion, gCadenaDSN, formulas, subreportes, error)) throw error;
+}
 QString Ajuste(const QString& clave) { return servicios::De<Ajustes>().Cfg(clave); }
 // A text between the quotes of a formula assignment, quotes doubled.
 QString F(const QString& v) { return rpt::ComillasFormula(v); }
@@ -41,10 +47,12 @@ void PartirImpresora(const QString& texto, QString& nombre, QString& puerto) {
     puerto = rt::Trim(t.mid(i + 1));
 }
 
-void FijaImpresora(const QString& texto) {
+void FijaImpresora(rpt::TrabajoImpresion& trabajo, const QString& texto) {
     QString nombre, puerto;
     PartirImpresora(texto, nombre, puerto);
-    Salida().FijaImpresora(nombre, nombre, puerto);
+    trabajo.impresora = nombre;
+    trabajo.driver = nombre;
+    trabajo.puerto = puerto;
 }
 
 bool ExisteReporte(const QString& archivo) { return ExisteArchivo(archivo); }
@@ -55,8 +63,8 @@ void AvisaFaltaFormulario(const QString& archivo) {
 
 // The additional printers of an order note: each settings row NPS_IMPRESION_n
 // prints the items of its item groups and business units on its own printer.
-void ImprimeEnImpresorasAdicionales(const QString& IdComprobante, const QString& Formula, const QStringList& OrdenCampos,
-                                    const QString& Archivo, const QString& Etiqueta) {
+void ImprimeEnImpresorasAdicionales(rpt::TrabajoImpresion trabajo, const QString& IdComprobante, const QString& Formula,
+                                    const QStringList& OrdenCampos, const QString& Archivo, const QString& Etiqueta) {
     DB_Dll& base = gBaseDatos();
     db::Recordset filas;
     // "_" is a wildcard of LIKE: escaped, so that only the keys themselves match.
@@ -99,12 +107,12 @@ void ImprimeEnImpresorasAdicionales(const QString& IdComprobante, const QString&
             filtro = (filtro.isEmpty() ? QString() : filtro + QStringLiteral(" OR ")) + QStringLiteral(" {Aux_MV_CPte.columna1}='") +
                      F(rt::Trim(TextoCampo(items, "IDARTICULO"))) + QStringLiteral("' ");
         base.CierraRecordset(items);
-        FijaImpresora(f.valor);
+        FijaImpresora(trabajo, f.valor);
         if (!rt::Trim(filtro).isEmpty()) filtro = QStringLiteral(" (") + filtro + QStringLiteral(") ");
         FormulaNP += filtro.isEmpty() ? QString() : QStringLiteral(" AND ") + filtro;
-        Salida().Imprimir(Archivo, OrdenCampos, FormulaNP, gCadenaDSN,
-                          {QString(), QString(), QString(), QStringLiteral("Encabezado = '") + F(Etiqueta) + QLatin1Char('\''), QString()},
-                          {QString(), QString(), QString()});
+        Imprime(trabajo, Archivo, OrdenCampos, FormulaNP,
+                {QString(), QString(), QString(), QStringLiteral("Encabezado = '") + F(Etiqueta) + QLatin1Char('\''), QString()},
+                {QString(), QString(), QString()});
     }
 }
 
@@ -136,12 +144,13 @@ void ObtieneMediosDePago(const QString& TC, const QString& IdComprobante, double
     DescEfectivo.clear();
     DescTarjeta.clear();
     const QString recibo = rt::IgualTexto(rt::Trim(TC), QStringLiteral("FP")) ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
+    const impresion::PartesId origen = impresion::PartesDeId(IdComprobante);
     DB_Dll& base = gBaseDatos();
     db::Recordset rs;
     base.AbrirRecordset(QStringLiteral("SELECT Sucursal, Numero, letra FROM mv_aplicacion with(nolock) WHERE tc = ") + Comillas(recibo) +
-                            QStringLiteral(" AND sucursal_origen = ") + Comillas(IdComprobante.mid(0, 4)) +
-                            QStringLiteral(" AND numero_origen = ") + Comillas(IdComprobante.mid(4, 8)) +
-                            QStringLiteral(" AND letra_origen = ") + Comillas(IdComprobante.mid(12, 1)),
+                            QStringLiteral(" AND sucursal_origen = ") + Comillas(origen.sucursal) +
+                            QStringLiteral(" AND numero_origen = ") + Comillas(origen.numero) +
+                            QStringLiteral(" AND letra_origen = ") + Comillas(origen.letra),
                         rs);
     if (rs.Eof()) {
         base.CierraRecordset(rs);
@@ -209,9 +218,9 @@ void ImprimirAsiento(const QString& TC, const QString& Sucursal, const QString& 
                      const QString& MesOperativo, const QString& NumeroAsiento, const QVariant& Periodo, bool ConCentroCosto,
                      bool EnPantalla, bool Formato80mm) {
     const QString seleccion = SeleccionAsiento(TC, Sucursal, Numero, Letra, MesOperativo, NumeroAsiento, Periodo);
-    impresion::Salidas& s = Salida();
-    s.FijaDestino(EnPantalla ? MotorReportes::DestinoPantalla : MotorReportes::DestinoImpresora);
-    s.OpcionAsiento(true);
+    rpt::TrabajoImpresion trabajo;
+    trabajo.destino = EnPantalla ? MotorReportes::DestinoPantalla : MotorReportes::DestinoImpresora;
+    trabajo.asiento = true;
     QString reporte = QStringLiteral("Asientos"), sub1;
     if (ConCentroCosto) {
         reporte = QStringLiteral("AsientoCCosto");
@@ -220,15 +229,16 @@ void ImprimirAsiento(const QString& TC, const QString& Sucursal, const QString& 
         reporte = QStringLiteral("Asientos_80mm");
     }
     const QString empresa = Ajuste(QStringLiteral("NOMBRE"));
-    s.Imprimir(reporte, {QString()}, seleccion, gCadenaDSN,
-               {QStringLiteral("EMPRESA = '") + F(empresa) + QLatin1Char('\''), QStringLiteral("ENQUEMONEDA = '1'")},
-               {sub1, QString(), QString()});
-    s.FinTrabajo(10);
+    Imprime(trabajo, reporte, {QString()}, seleccion,
+            {QStringLiteral("EMPRESA = '") + F(empresa) + QLatin1Char('\''), QStringLiteral("ENQUEMONEDA = '1'")},
+            {sub1, QString(), QString()});
+    rpt::Reportes().FinTrabajo(10);
 }
 
 void ImprimirAsientosComprobante(const QString& TC, const QString& IdComprobante, const QString& FechaAsiento,
                                  bool ConCentroCosto) {
-    const QString suc = IdComprobante.mid(0, 4), num = IdComprobante.mid(4, 8), letra = IdComprobante.mid(12, 1);
+    const impresion::PartesId partes = impresion::PartesDeId(IdComprobante);
+    const QString &suc = partes.sucursal, &num = partes.numero, &letra = partes.letra;
     DB_Dll& base = gBaseDatos();
     db::Recordset rs;
     base.AbrirRecordset(QStringLiteral("SELECT TC, SUCURSAL, NUMERO, LETRA, [NUMERO ASIENTO], MES_OPERATIVO, PERIODO FROM "
@@ -252,8 +262,18 @@ void ImprimirAsientosComprobante(const QString& TC, const QString& IdComprobante
 void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QString& ComplementoDado, const QString& VarianteDada,
                          QStringList& OrdenCampos, QString& Formula, const QStringList& FormulasExtra, int& Destino, bool SoloTipo,
                          const QString& FechaAsiento, const QString& Opcion, bool& EsContable, bool UnaCopia) {
+    ImprimirComprobante(TCdado, IdDado, ComplementoDado, VarianteDada, OrdenCampos, Formula, FormulasExtra, Destino, SoloTipo,
+                        FechaAsiento, Opcion, EsContable, UnaCopia, rpt::TrabajoImpresion{});
+}
+
+bool ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QString& ComplementoDado, const QString& VarianteDada,
+                         QStringList& OrdenCampos, QString& Formula, const QStringList& FormulasExtra, int& Destino, bool SoloTipo,
+                         const QString& FechaAsiento, const QString& Opcion, bool& EsContable, bool UnaCopia,
+                         const rpt::TrabajoImpresion& Salida) {
     const QString TC = TCdado, IdComprobante = IdDado, Complemento = ComplementoDado, Variante = VarianteDada;
-    impresion::Salidas& salida = Salida();
+    // The job every print of this voucher starts from: the caller's file, format
+    // and progress; the driver sets its destination, printer and formulas.
+    rpt::TrabajoImpresion trabajo = Salida;
     DB_Dll& base = gBaseDatos();
     rt::Manejador h = ManejadorErrores(QStringLiteral("ImprimirComprobante"));
 
@@ -271,19 +291,16 @@ void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
         return base.ExisteEnTabla(tabla, QString(), QString(), nullptr, 8, condicion, true);
     };
     if (!h([&] {
-            if (existe(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + Comillas(TC) + QStringLiteral(" AND SISTEMA = 'CONTABLE'")) ||
-                EsTipo(TC, {"NCPE", "RN"}))
-                EsContable = true;
+            if (impresion::EsTipoContable(TC)) EsContable = true;
         }))
-        return;
+        return false;
     if (!h([&] { EsStock = existe(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + Comillas(TC) + QStringLiteral(" AND SISTEMA = 'STOCK'")); }))
-        return;
+        return false;
     if (EsContable) {
-        h([&] {
+        return h([&] {
             ImprimirAsientosComprobante(TC, IdComprobante, FechaAsiento,
                                         rt::IgualTexto(Opcion, QStringLiteral("Asientos con Centro de Costo")));
         });
-        return;
     }
 
     const bool sigue = h.Todos({
@@ -323,7 +340,7 @@ void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
         },
         [&] { if (!EsStock) Formulas << FormulasExtra; },
         // D: printer, copies.
-        [&] { Letra = IdComprobante.mid(12, 1); },
+        [&] { Letra = impresion::PartesDeId(IdComprobante).letra; },
         [&] {
             ObtieneImpresoraComprobante(EsTipo(TC, {"PEC"}) ? QStringLiteral("PE") : TC, Letra, Impresora, CantCopias, CantLineas,
                                         DestinoDefault, QString());
@@ -360,12 +377,12 @@ void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
             OrdenCampos = sel.OrdenCampos;
             Formula = sel.Formula;
             Destino = sel.Destino;
-            if (sel.DestinoMotor) salida.FijaDestino(*sel.DestinoMotor);
+            if (sel.DestinoMotor) trabajo.destino = *sel.DestinoMotor;
         },
         // F: payment footer of invoices.
         [&] { if (EsTipo(rt::Trim(TC), {"FC", "FP"})) Formulas << FormulaPieDePagina(TC, IdComprobante); },
         // G: engine set-up.
-        [&] { salida.AsignaFormulas(Formulas + QStringList{QString()}, 0); },
+        [&] { trabajo.formulas = Formulas + QStringList{QString()}; },
         [&] {
             if (Destino != -1) return;
             if (EsTipo(DestinoDefault, {"Pantalla", "Ninguno"})) Destino = MotorReportes::DestinoPantalla;
@@ -373,27 +390,24 @@ void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
             else if (EsTipo(DestinoDefault, {"E-M@ail"})) Destino = MotorReportes::DestinoEmail;
             else Destino = 0;
         },
-        [&] { salida.FijaDestino(Destino); },
-        [&] { if (salida.DestinoImpresion() == MotorReportes::DestinoImpresora) FijaImpresora(Impresora); },
+        [&] { trabajo.destino = Destino; },
+        [&] { if (trabajo.destino == MotorReportes::DestinoImpresora) FijaImpresora(trabajo, Impresora); },
         [&] { if (CantCopias == 0) CantCopias = 1; },
     });
-    if (!sigue) return;
+    if (!sigue) return false;
 
     // H: output.
     const QString& Reporte = sel.Reporte;
     const bool t3lq = EsTipo(TC, {"T3", "LQ"});
     const QStringList sinFormulas;
     const QStringList sinSub{QString(), QString(), QString()};
-    const QString dsn = gCadenaDSN;
     const auto formulasT3 = [&] {
         return QStringList{QStringLiteral("Empresa='") + F(Ajuste(QStringLiteral("Nombre"))) + QLatin1Char('\''), FormulaDireccion,
                            FormulaLocalidad, FormulaCodigoPostal, FormulaTelefono};
     };
     const auto listaCompras = QStringList{QStringLiteral("RMC"), QStringLiteral("OC"), QStringLiteral("FCC"), QStringLiteral("NCC"),
                                           QStringLiteral("LNCC"), QStringLiteral("NDC"), QStringLiteral("LNDC"), QStringLiteral("FPC")};
-    const auto imprime = [&](const QString& r, const QStringList& f, const QStringList& s) {
-        salida.Imprimir(r, OrdenCampos, Formula, dsn, f, s);
-    };
+    const auto imprime = [&](const QString& r, const QStringList& f, const QStringList& s) { Imprime(trabajo, r, OrdenCampos, Formula, f, s); };
     const auto subCompras = QStringList{QStringLiteral("RP_CPTESER"), QString(), QStringLiteral("RP_CpteObs")};
 
     if (rt::IgualTexto(DestinoDefault, QStringLiteral("Selectivo"))) {
@@ -405,19 +419,21 @@ void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
         if (EsTipo(TC, {"PECO"})) cocina = true;
         else if (EsTipo(TC, {"PEBA", "PEBR"})) barra = true;
         if (TC.startsWith(QStringLiteral("PE"), Qt::CaseInsensitive)) tipo = QStringLiteral("PE");
-        if (!h([&] { salida.Comandera(tipo, IdComprobante, DestinoDefault, cocina, barra); })) return;
+        if (!h([&] { servicios::De<impresion::Comandera>().Imprime(tipo, IdComprobante, DestinoDefault, cocina, barra); })) return false;
     } else if (rt::Trim(Opcion).isEmpty() || rt::IgualTexto(rt::Trim(Opcion), QStringLiteral("Todos"))) {
         int indice = 0;
         QString etiqueta, ultimo;
         for (int n = 1; n <= CantCopias; ++n) {
             const bool ok = h.Todos({
-                [&] { if (salida.DestinoImpresion() == MotorReportes::DestinoImpresora) FijaImpresora(Impresora); },
+                [&] { if (trabajo.destino == MotorReportes::DestinoImpresora) FijaImpresora(trabajo, Impresora); },
                 [&] { indice = std::min(indice + 1, 4); },
+                // Each copy printed to a file is a file of its own, beside the first.
+                [&] { if (trabajo.EsArchivo()) trabajo.archivo = rpt::ArchivoDeCopia(Salida.archivo, n); },
                 [&] {
                     const QString archivo = sel.Archivos[indice - 1];
                     if (!t3lq) {
                         if (!archivo.isEmpty() && !ExisteReporte(archivo)) return AvisaFaltaFormulario(archivo);
-                        if (salida.DestinoImpresion() == MotorReportes::DestinoPantalla && !ultimo.isEmpty() &&
+                        if (trabajo.destino == MotorReportes::DestinoPantalla && !ultimo.isEmpty() &&
                             rt::IgualTexto(ultimo, archivo))
                             return;
                         if (gUtilGeneral().EstaEnLista(TC, listaCompras)) return imprime(archivo, sinFormulas, subCompras);
@@ -444,7 +460,7 @@ void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
                                            sinSub);
                         }
                         if (EsTipo(rt::Trim(TC), {"NP"}) && !rt::Trim(Ajuste(QStringLiteral("NPS_IMPRESION_1"))).isEmpty())
-                            return ImprimeEnImpresorasAdicionales(IdComprobante, Formula, OrdenCampos, archivo, etiqueta);
+                            return ImprimeEnImpresorasAdicionales(trabajo, IdComprobante, Formula, OrdenCampos, archivo, etiqueta);
                         return imprime(archivo, QStringList{QString(), QString(), QString(), QStringLiteral("Encabezado = '") + F(etiqueta) + QLatin1Char('\''), QString()},
                                        sinSub);
                     }
@@ -453,7 +469,7 @@ void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
                 },
                 [&] { ultimo = sel.Archivos[indice - 1]; },
             });
-            if (!ok) return;
+            if (!ok) return false;
         }
     } else {
         if (!h([&] {
@@ -466,7 +482,7 @@ void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
                 if (!ExisteReporte(Opcion)) return AvisaFaltaFormulario(Opcion);
                 imprime(Opcion, formulasT3(), sinSub);
             }))
-            return;
+            return false;
     }
-    h([&] { salida.FinTrabajo(30); });
+    return h([&] { rpt::Reportes().FinTrabajo(30); });
 }

@@ -8,7 +8,7 @@
 #include "platform/inhouse/sistema.h"
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
-#include "voucher_print/salidas.h"
+#include "platform/report_engine/servicio.h"
 
 #include <QFileInfo>
 
@@ -47,7 +47,7 @@ using impresion::EsTipo;
 namespace {
 
 
-QString CarpetaReportes() { return servicios::De<impresion::Salidas>().CarpetaReportes(); }
+QString CarpetaReportes() { return rpt::Reportes().CarpetaReportes(); }
 
 // The type part of a report name: the text before its first "-".
 QString ParteTipo(const QString& nombre) {

@@ -3,6 +3,7 @@
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/report_engine/motor_reportes.h"
 #include "platform/runtime.h"
+#include "receipt_lines/recibo_lineas.h"
 
 #include <QRegularExpression>
 
@@ -127,7 +128,7 @@ void SeleccionComprobante(const DatosSeleccion& d, EstadoSeleccion& e, const Bus
             if (!d.SoloTipo) Agrega(e.Formula, QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + Q(id));
             reporte(e.Reporte);
         }
-    } else if (EsTipo(t, {"CB", "CBCT", "CBFP"})) {
+    } else if (EsTipoRecibo(t)) {
         e.OrdenCampos = QStringList{QString()};
         Agrega(e.Formula, QStringLiteral(" {AUX_MV_CPTE.TC} = ") + Q(tc4));
         Agrega(e.Formula, QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = ") + Q(id) + QStringLiteral(" AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") +

@@ -3,6 +3,9 @@ report folders, an accounting voucher with two entries, an invoice paid by a cou
 (cash and card), contacts with mail flags, item groups, the additional printers of order
 notes and a cash closing."""
 import datetime as dt
+import os
+
+FORMULARIOS_EFACTURA = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "reports", "efactura")
 
 # report name -> template of the print and copy 1 (copies 2-4 repeat it: shared rows)
 REPORTES = [
@@ -27,7 +30,9 @@ def generar(cur, r, hoy):
     cur.executemany("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CantLineas, DestinoDefault) "
                     "VALUES (?,?,NULL,?,?,0,?)", IMPRESORAS)
     cur.execute("UPDATE TA_UNIDADNEGOCIO SET PDV = '0001', usaefc = 0 WHERE codigo = '1   '")
-    cur.execute("UPDATE TA_UNIDADNEGOCIO SET PDV = '0003', usaefc = 1 WHERE codigo = '2   '")
+    # The electronic unit prints its invoices with the forms of its own folder (eFC-A.RPT).
+    cur.execute("UPDATE TA_UNIDADNEGOCIO SET PDV = '0003', usaefc = 1, ruta_reporte = ? WHERE codigo = '2   '",
+                (FORMULARIOS_EFACTURA,))
     cur.executemany("INSERT INTO TA_CONDIVA (Codigo, DESCRIPCION) VALUES (?,?)",
                     [("1", "Responsable Inscripto"), ("4", "Exento"), ("5", "Consumidor Final"), ("6", "Monotributo")])
     cur.executemany("INSERT INTO TA_CONFIGURACION VALUES (?,?,?,?,?)", [

@@ -3,6 +3,7 @@
 // over a registered data source to the screen, a printer or a file, and
 // exports saved reports. One program-wide object, gMotorReportes().
 
+#include "platform/report_engine/formato.h"
 #include "platform/report_engine/fuente_datos.h"
 #include "platform/report_engine/plantilla.h"
 #include "platform/runtime.h"
@@ -126,6 +127,8 @@ namespace rpt {
 // `progreso` hears of each page written (stage 2, page number) and cancels
 // the export by answering false: error 20545, and no file is left.
 void ExportarReporte(const QString& archivoReporte, const QString& destino, int formato,
+                     const std::function<bool(int, qint64)>& progreso = nullptr);
+void ExportarReporte(const QString& archivoReporte, const QString& destino, Formato formato,
                      const std::function<bool(int, qint64)>& progreso = nullptr);
 
 // The value of a formula assignment: the text between the first and the last

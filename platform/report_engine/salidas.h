@@ -3,6 +3,7 @@
 // image), memory (the preview window), and the text exports HTML, RTF and a
 // spreadsheet (an HTML table that spreadsheets open as .xls).
 
+#include "platform/report_engine/formato.h"
 #include "platform/report_engine/maquetador.h"
 
 #include <QFile>
@@ -19,13 +20,13 @@ class QPrinter;
 
 namespace rpt {
 
-// Export format numbers.
+// Export format numbers, as the engine's code compares them.
 namespace formato {
-constexpr int ReporteGuardado = 7;
-constexpr int Rtf = 15;
-constexpr int Html = 22;
-constexpr int Xls = 25;
-constexpr int Pdf = 31;
+constexpr int ReporteGuardado = Numero(Formato::ReporteGuardado);
+constexpr int Rtf = Numero(Formato::Rtf);
+constexpr int Html = Numero(Formato::Html);
+constexpr int Xls = Numero(Formato::Xls);
+constexpr int Pdf = Numero(Formato::Pdf);
 }
 
 // Widths of aligned texts measured on one device, by font, kept from page to

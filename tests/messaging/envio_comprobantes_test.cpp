@@ -47,12 +47,12 @@ TEST(EnvioComprobantesTablas, FormatsFamiliesPatternsAndLevels) {
     const std::vector<Caso> formatos{
         {"", "RPT", 7, true},      {"  ", "RPT", 7, true},   {"PDF", "RPT", 7, true},  {"pdf", "RPT", 7, true},
         {"HTML", "HTML", 22, false}, {"htm", "htm", 22, false}, {"RTF", "RTF", 15, false}, {"XLS", "XLS", 25, false},
-        {"RPT", "RPT", 7, false},  {"DOC", "DOC", 0, false},  {" XLS ", "XLS", 25, false},
+        {"RPT", "RPT", 7, false},  {"DOC", "DOC", 7, false},  {" XLS ", "XLS", 25, false},
     };
     for (const Caso& c : formatos) {
         const envio::FormatoAdjunto f = envio::FormatoDeAjuste(S(c.ajuste));
         EXPECT_EQ(f.extension, S(c.extension)) << c.ajuste;
-        EXPECT_EQ(f.tipo, c.tipo) << c.ajuste;
+        EXPECT_EQ(rpt::Numero(f.formato), c.tipo) << c.ajuste;
         EXPECT_EQ(f.exportaPdf, c.pdf) << c.ajuste;
     }
     using F = envio::Familia;
@@ -130,13 +130,7 @@ protected:
         cableado::CableaPrograma();
     }
     void Sql(const QString& s) { gBaseDatos().EjecutaConsultaSQL(s); }
-    QString Valor(const QString& sql) {
-        db::Recordset rs;
-        gBaseDatos().AbrirRecordset(sql, rs);
-        const QString v = rs.Eof() ? QString() : rs.Fields()[0].Value().toString();
-        gBaseDatos().CierraRecordset(rs);
-        return v;
-    }
+    static QString Valor(const QString& sql) { return prueba::ValorConsulta(sql); }
     bool Servidor() {
         if (!smtp.Iniciar()) return false;
         Sql(S("UPDATE TA_CONFIGURACION SET Valor = '%1' WHERE Clave = 'email_puerto'").arg(smtp.Puerto()));
@@ -201,24 +195,25 @@ TEST_F(EnvioComprobantes, DocumentNamesOfOneSend) {
     d.CarpetaEnvio = dir.filePath(S("envio"));
     d.NombraSalidaHtm();
     EXPECT_EQ(QFileInfo(d.ArchivoHtm).fileName(), S("000100001234A.htm"));
-    EXPECT_EQ(gMotorReportes().ArchivoImpresion(), d.ArchivoHtm);
-    EXPECT_EQ(gMotorReportes().TipoArchivoImpresion(), 22);
+    EXPECT_EQ(d.SalidaHtm.archivo, d.ArchivoHtm);
+    EXPECT_EQ(d.SalidaHtm.formato, rpt::Formato::Html);
     d.NombraAdjunto();
     EXPECT_EQ(QFileInfo(d.ArchivoAdjunto).fileName(), S("000100001234A1.RPT"));
-    EXPECT_EQ(gMotorReportes().TipoArchivoImpresion(), 7);
+    EXPECT_EQ(d.SalidaAdjunto.archivo, d.ArchivoAdjunto);
+    EXPECT_EQ(d.SalidaAdjunto.formato, rpt::Formato::ReporteGuardado);
     d.ExportaAdjunto();  // no report was written: the export says so and the name is the PDF's all the same
     EXPECT_EQ(QFileInfo(d.ArchivoAdjunto).fileName(), S("000100001234A1.PDF"));
     EXPECT_EQ(resp.CajasDe(S("MsgBox")).size(), 1u);
 
     const std::vector<std::tuple<const char*, const char*, int>> formatos{
-        {"XLS", "C0011.XLS", 25}, {"HTML", "C0011.HTML", 22}, {"DOC", "C0011.DOC", 0}, {"pdf", "C0011.RPT", 7}};
+        {"XLS", "C0011.XLS", 25}, {"HTML", "C0011.HTML", 22}, {"DOC", "C0011.DOC", 7}, {"pdf", "C0011.RPT", 7}};
     d.cuenta = S("C001");
     for (const auto& [ajuste, nombre, tipo] : formatos) {
         Sql(S("DELETE FROM TA_CONFIGURACION WHERE Clave = 'eMail_formatoadjunto'"));
         Sql(S("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'eMail_formatoadjunto', '%1')").arg(S(ajuste)));
         d.NombraAdjunto();
         EXPECT_EQ(QFileInfo(d.ArchivoAdjunto).fileName(), S(nombre));
-        EXPECT_EQ(gMotorReportes().TipoArchivoImpresion(), tipo) << ajuste;
+        EXPECT_EQ(rpt::Numero(d.SalidaAdjunto.formato), tipo) << ajuste;
         resp.Limpiar();
         d.ExportaAdjunto();
         // Only the PDF format exports, under the setting's own text.

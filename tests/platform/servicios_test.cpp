@@ -7,7 +7,7 @@
 #include "lookup/lib_clscons3.h"
 #include "messaging/servicios.h"
 #include "platform/servicios.h"
-#include "report/motor.h"
+#include "platform/report_engine/servicio.h"
 #include "support/servicios_prueba.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +61,7 @@ TEST(Servicios, TheWiringPutsTheProgramsServicesBackAfterATestsOwn) {
     EXPECT_TRUE((servicios::Registrado<FormularioAcceso>() && servicios::Registrado<FinPrograma>() &&
                  servicios::Registrado<Arranque>() && servicios::Registrado<Consultas>() &&
                  servicios::Registrado<lookup::AccesoConsultas>() && servicios::Registrado<lookup::DialogoArbol>() &&
-                 servicios::Registrado<mensajeria::ExportacionReportes>() && servicios::Registrado<reporte::Motor>()));
+                 servicios::Registrado<mensajeria::ExportacionReportes>() && servicios::Registrado<rpt::ServicioReportes>()));
 }
 
 TEST(ServiciosDeathTest, AServiceNobodyRegisteredEndsTheProgramNamingIt) {

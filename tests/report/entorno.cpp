@@ -12,7 +12,7 @@
 Entorno::Entorno() {
     gFlatToolbars = QVariant();  // a program not started yet
     rt::FijarReloj(QDateTime(QDate(2024, 5, 17), QTime(9, 5, 7)));
-    servicios::Registra<reporte::Motor>(std::shared_ptr<reporte::Motor>(&motor, [](reporte::Motor*) {}));
+    servicios::Registra<rpt::ServicioReportes>(std::shared_ptr<rpt::ServicioReportes>(&motor, [](rpt::ServicioReportes*) {}));
     auto arranque = std::make_shared<prueba::ArranqueDe>();
     arranque->inicia = [this](bool, const QString&, const QString&, long modo) { if (modo == 3) ++inicios; };
     servicios::Registra<Arranque>(arranque);

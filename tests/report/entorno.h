@@ -2,7 +2,7 @@
 // Test surroundings of the report form: a recording report engine and answered
 // services in the pool's place, and a temporary folder of the test's own.
 
-#include "report/motor.h"
+#include "platform/report_engine/servicio.h"
 #include "support/servicios_prueba.h"
 #include "report/rp_tolvanes.h"
 
@@ -23,33 +23,29 @@ struct LlamadaImprimir {
     QString origenDatos;
     QStringList formulas;
     QStringList subreportes;
-    reporte::Destino destino;
+    int destino = MotorReportes::DestinoPantalla;
     QStringList formulasAsignadas;
-    int cantidadFormulas = 0;
-    QMap<QString, QVariant> propiedades;
+    rpt::TrabajoImpresion trabajo;
 };
 
-// Records every call; a print to the file destination writes the file it was told.
-class MotorGrabador : public reporte::Motor {
+// Records every print with its job; a print to the file destination writes the file it was told.
+class MotorGrabador : public rpt::ServicioReportes {
 public:
-    void FijaDestino(reporte::Destino d) override { destino = d; }
-    reporte::Destino DestinoImpresion() const override { return destino; }
-    void AsignaPropiedad(const QString& n, const QVariant& v) override { propiedades[n] = v; }
-    void AsignaFormulas(const QStringList& f, int c) override { formulas = f; cantidad = c; }
-    bool Imprimir(const QString& r, const QStringList& o, const QString& s, const QString& dsn, const QStringList& f,
-                  const QStringList& sub, rt::ErrorEjecucion& error) override {
-        llamadas.push_back({r, o, s, dsn, f, sub, destino, formulas, cantidad, propiedades});
+    bool Imprimir(const rpt::TrabajoImpresion& t, const QString& r, const QStringList& o, const QString& s, const QString& dsn,
+                  const QStringList& f, const QStringList& sub, rt::ErrorEjecucion& error) override {
+        llamadas.push_back({r, o, s, dsn, f, sub, t.destino, t.formulas, t});
         if (!falla.isEmpty()) { error = rt::ErrorEjecucion(numeroFalla, falla, QStringLiteral("MotorReportes")); return false; }
-        if (destino == reporte::Destino::Archivo) {
-            QFile a(propiedades.value(QStringLiteral("PrintFileName")).toString());
+        if (t.EsArchivo()) {
+            QFile a(t.archivo);
             if (a.open(QIODevice::WriteOnly)) a.write("{\"reporte\":\"guardado\"}");
         }
         return true;
     }
-    reporte::Destino destino = reporte::Destino::Pantalla;
-    QMap<QString, QVariant> propiedades;
-    QStringList formulas;
-    int cantidad = 0;
+    void FinTrabajo(int) override {}
+    QString CarpetaReportes() const override { return QString(); }
+    void FijaCarpetaPrograma(const QString&) override {}
+    void EsperaVistasPrevias(bool) override {}
+    void CierraVistasPrevias() override {}
     QString falla;
     long numeroFalla = 53;
     std::vector<LlamadaImprimir> llamadas;

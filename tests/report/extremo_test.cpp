@@ -15,7 +15,7 @@
 #include "platform/report_engine/vista_previa.h"
 #include "platform/runtime.h"
 #include "app/cableado.h"
-#include "report/motor.h"
+#include "platform/report_engine/servicio.h"
 #include "report/rp_tolvanes.h"
 #include "support/demo_database.h"
 #include "support/servicios_prueba.h"

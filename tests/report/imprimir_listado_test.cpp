@@ -74,7 +74,6 @@ TEST(ImprimirListado, SelectionAndParameters) {
         const LlamadaImprimir& l = e.motor.llamadas[0];
         EXPECT_EQ(l.seleccion, c.seleccion) << c.nombre;
         ASSERT_EQ(l.formulasAsignadas.size(), 5) << c.nombre;
-        EXPECT_EQ(l.cantidadFormulas, 5);
         EXPECT_EQ(l.formulasAsignadas[0], c.parametros) << c.nombre;
         for (int i = 1; i < 5; ++i) EXPECT_EQ(l.formulasAsignadas[i], QString());
         EXPECT_EQ(l.orden, QStringList{QString()});
@@ -191,9 +190,9 @@ TEST(ImprimirListado, FileRunHandsThePdfToTheSendingForm) {
     imprime(e, QStringLiteral("MENSAJE"));
     ASSERT_EQ(e.motor.llamadas.size(), 1u);
     const LlamadaImprimir& l = e.motor.llamadas[0];
-    EXPECT_EQ(l.destino, reporte::Destino::Archivo);
-    EXPECT_EQ(l.propiedades.value(QStringLiteral("PrintFileType")).toInt(), 7);
-    const QString rpt = l.propiedades.value(QStringLiteral("PrintFileName")).toString();
+    EXPECT_EQ(l.destino, MotorReportes::DestinoArchivo);
+    EXPECT_EQ(l.trabajo.formato, rpt::Formato::ReporteGuardado);
+    const QString rpt = l.trabajo.archivo;
     EXPECT_EQ(rpt, gArchivoReporteTemporal);
     EXPECT_EQ(QFileInfo(rpt).absolutePath(), QFileInfo(e.carpeta.path()).absoluteFilePath());
     EXPECT_EQ(QFileInfo(rpt).fileName(), QStringLiteral("090507.RPT"));

@@ -223,20 +223,19 @@ TEST(RP_Tolvanes, ScreenValidatesFirstPrinterDoesNot) {
         EXPECT_EQ(r.Cajas()[0].texto, QStringLiteral("El Chofer Informado no Existe"));
         EXPECT_EQ(e.Foco(), e.Campo(QStringLiteral("Chofer_Hasta")));
         EXPECT_TRUE(e.motor.llamadas.empty());
-        EXPECT_EQ(e.motor.destino, reporte::Destino::Pantalla);
     }
     dlg::Respondedor r;
     toolbar(f, QStringLiteral("IMPRESORA"));
     EXPECT_TRUE(r.Cajas().empty());
     ASSERT_EQ(e.motor.llamadas.size(), 1u);
-    EXPECT_EQ(e.motor.llamadas[0].destino, reporte::Destino::Impresora);
+    EXPECT_EQ(e.motor.llamadas[0].destino, MotorReportes::DestinoImpresora);
 
     // And the screen prints once the fields are right.
     escribe(e.Campo(QStringLiteral("Chofer_Desde")), QStringLiteral("1"));
     escribe(e.Campo(QStringLiteral("Chofer_Hasta")), QStringLiteral("12"));
     toolbar(f, QStringLiteral("pantalla"));
     ASSERT_EQ(e.motor.llamadas.size(), 2u);
-    EXPECT_EQ(e.motor.llamadas[1].destino, reporte::Destino::Pantalla);
+    EXPECT_EQ(e.motor.llamadas[1].destino, MotorReportes::DestinoPantalla);
 }
 
 TEST(RP_Tolvanes, ToolbarKeysAndShortcuts) {
@@ -246,7 +245,7 @@ TEST(RP_Tolvanes, ToolbarKeysAndShortcuts) {
     enfoca(cliente);
     QTest::keyClick(cliente, Qt::Key_F3);  // printer shortcut, through the field's KeyDown
     ASSERT_EQ(e.motor.llamadas.size(), 1u);
-    EXPECT_EQ(e.motor.llamadas[0].destino, reporte::Destino::Impresora);
+    EXPECT_EQ(e.motor.llamadas[0].destino, MotorReportes::DestinoImpresora);
     // The lookup key is dead while no field with a tag has the focus.
     f.TBarRep1->setHabilitaConsulta(false);
     EXPECT_FALSE(f.TBarRep1->ProcesaTecla(116));
@@ -257,7 +256,7 @@ TEST(RP_Tolvanes, ToolbarKeysAndShortcuts) {
     f.OptTipo[1]->setFocus();
     QTest::keyClick(f.OptTipo[1], Qt::Key_F2);
     ASSERT_EQ(e.motor.llamadas.size(), 2u);
-    EXPECT_EQ(e.motor.llamadas[1].destino, reporte::Destino::Pantalla);
+    EXPECT_EQ(e.motor.llamadas[1].destino, MotorReportes::DestinoPantalla);
     EXPECT_EQ(e.motor.llamadas[1].reporte, QStringLiteral("Rp_VIAJE_RESUMIDOP"));
     QTest::keyClick(cliente, Qt::Key_Escape);
     EXPECT_EQ(e.fines, 1);

@@ -32,6 +32,15 @@ inline bool ConectaBaseGlobal(const QString& ruta, const Ingreso& i = Ingreso(),
     return o.gOpenFlag;
 }
 
+// The first column of the first row a statement gives on the program-wide database (empty: no row).
+inline QString ValorConsulta(const QString& sql) {
+    db::Recordset rs;
+    gBaseDatos().AbrirRecordset(sql, rs);
+    const QString v = rs.Eof() ? QString() : rs.Fields()[0].Value().toString();
+    gBaseDatos().CierraRecordset(rs);
+    return v;
+}
+
 inline void DesconectaBaseGlobal() {
     gBaseDatos().gCnn = std::make_shared<db::Connection>();
     gBaseDatos().gOpenFlag = false;

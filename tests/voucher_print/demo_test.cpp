@@ -1,20 +1,21 @@
-// Vouchers of the demo database printed end to end: print lines, then the driver
-// through the program's own outputs (gMotorReportes) and the demo templates, to a
-// PDF file and to a CUPS printer.
+// Vouchers of the demo database printed end to end by the road of voucher
+// printing (print lines, then the driver) through the program's report-engine
+// service and the demo templates, to PDF files and to a CUPS printer.
 #include "app/cableado.h"
 #include "core/globales.h"
 #include "core/inicio.h"
 #include "data/db_dll.h"
 #include "platform/dialogs.h"
 #include "platform/report_engine/motor_reportes.h"
-#include "receipt_lines/recibo_lineas.h"
+#include "platform/report_engine/servicio.h"
 #include "support/base_global.h"
 #include "support/cups_privado.h"
-#include "voucher_lines/lineas_comprobante.h"
+#include "voucher_print/comprobante_guardado.h"
 #include "voucher_print/imprimir_comprobante.h"
 #include "voucher_print/reportes.h"
 
 #include <QDir>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -46,30 +47,27 @@ public:
     }
     void Termina() {
         gMotorReportes().CarpetaPrograma = carpetaAnterior_;
-        gMotorReportes().DestinoImpresion = MotorReportes::DestinoPantalla;
-        gMotorReportes().ImpresoraNombre.clear();
         prueba::DesconectaBaseGlobal();
         gSeccionIni.clear();
         gCadenaDSN.clear();
         gCantidadDecimales = QStringLiteral(" ");
     }
-    // Print lines of the voucher by its family, then one driver run as voucher mailing makes it.
-    static void Imprime(const QString& tipo, const QString& id, int destino) {
-        QStringList extra{QString()};
-        QString tc = tipo;
-        QString opcion = QStringLiteral("Todos");
-        if (tipo.startsWith(QStringLiteral("CB"))) {
-            GeneraAuxiliarRecibo_PagoCobranza(tc, id.left(4), id.mid(4, 8), id.right(1), QString(), extra, 1, -1);
-            opcion.clear();
-        } else {
-            GeneraAuxiliarComprobantes(tc, id.left(4), id.mid(4, 8), id.mid(12, 1), QStringLiteral("0"), 3, QString(), QString(),
-                                       QString(), QString(), QString(), QString(), QString(), false);
-        }
-        QStringList orden{QString()};
-        QString formula;
-        bool contable = false;
-        // The type as the suite's programs hold it (the print lines normalise their own copy).
-        ImprimirComprobante(tipo, id, QStringLiteral("0"), tipo, orden, formula, extra, destino, false, QString(), opcion, contable, true);
+    // The road of voucher printing to one output: the type's copies, or one.
+    static impresion::ResultadoImpresion Imprime(const QString& tipo, const QString& id, const rpt::TrabajoImpresion& salida,
+                                                 bool unaCopia = true) {
+        impresion::PedidoImpresion p;
+        p.TC = tipo;
+        p.IdComprobante = id;
+        p.UnaCopia = unaCopia;
+        p.Salidas = {salida};
+        return impresion::ImprimeComprobanteGuardado(p);
+    }
+    static rpt::TrabajoImpresion Pdf(const QString& ruta) {
+        rpt::TrabajoImpresion t;
+        t.destino = MotorReportes::DestinoArchivo;
+        t.archivo = ruta;
+        t.formato = rpt::Formato::Pdf;
+        return t;
     }
 
 private:
@@ -82,13 +80,10 @@ protected:
     void TearDown() override { demo_.Termina(); }
     QString APdf(const QString& tc, const QString& id) {
         const QString pdf = QDir(dir_.path()).filePath(tc + QStringLiteral(".pdf"));
-        MotorReportes& m = gMotorReportes();
-        m.DestinoImpresion = MotorReportes::DestinoArchivo;
-        m.AsignaPropiedad(QStringLiteral("PrintFileName"), pdf);
-        m.AsignaPropiedad(QStringLiteral("PrintFileType"), 31);
-        Demo::Imprime(tc, id, m.DestinoImpresion);
+        EXPECT_TRUE(Demo::Imprime(tc, id, Demo::Pdf(pdf)).Impreso) << tc.toStdString();
         return TextoPdf(pdf);
     }
+    static QString Valor(const QString& sql) { return prueba::ValorConsulta(sql); }
     Demo demo_;
     QTemporaryDir dir_;
     dlg::Respondedor resp_;
@@ -116,31 +111,79 @@ TEST_F(ImpresionDemoTest, InvoiceReceiptAndWorkOrderToPdf) {
     EXPECT_EQ(gMotorReportes().UltimoFinTrabajo(), 30);
 }
 
+// Each demo voucher's page carries its copy label, its customer, its number, its
+// items and its total, as the database holds them; copies printed to a file are
+// one file each ("x.pdf", "x-2.pdf", "x-3.pdf"), each with its own label.
+TEST_F(ImpresionDemoTest, DemoVouchersCarryLabelCustomerNumberItemsAndTotals) {
+    struct Caso {
+        const char* tc;
+        const char* id;
+        const char* item;  // a line of the voucher's print
+    };
+    const std::vector<Caso> casos{{"FC", "000300000101A", "Flete a obra"},
+                                  {"CB", "000100000001X", "Caja en pesos"},
+                                  {"OT", "000100000501X", "Armado de estructura de steel frame"}};
+    gBaseDatos().Cnn().Execute(QStringLiteral("UPDATE TA_CONFIG_IMP_CPTE SET CantCopias = 3"));
+    gBaseDatos().Cnn().Execute(QStringLiteral("UPDATE TA_CONFIGURACION SET Valor = '3' WHERE Clave = 'copias_efactura'"));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tc);
+        const QString tc = QString::fromLatin1(c.tc), id = QString::fromLatin1(c.id);
+        const QString donde = QStringLiteral(" FROM V_MV_CPTE WHERE TC = '%1' AND IDCOMPROBANTE = '%2'").arg(tc, id);
+        const QString cliente = Valor(QStringLiteral("SELECT RazonSocial") + donde);
+        const QString cuenta = Valor(QStringLiteral("SELECT Cuenta") + donde);
+        ASSERT_FALSE(cliente.isEmpty());
+        const QString pdf = QDir(dir_.path()).filePath(tc + QStringLiteral(".pdf"));
+        ASSERT_TRUE(Demo::Imprime(tc, id, Demo::Pdf(pdf), false).Impreso);
+        const QStringList etiquetas{QStringLiteral("ORIGINAL"), QStringLiteral("DUPLICADO"), QStringLiteral("TRIPLICADO")};
+        for (int n = 1; n <= 3; ++n) {
+            const QString archivo = rpt::ArchivoDeCopia(pdf, n);
+            ASSERT_TRUE(QFileInfo::exists(archivo)) << archivo.toStdString();
+            const QString texto = TextoPdf(archivo);
+            for (const QString& e : etiquetas)
+                EXPECT_EQ(texto.contains(e), e == etiquetas[n - 1]) << n << ' ' << e.toStdString() << texto.toStdString();
+            EXPECT_TRUE(texto.contains(cliente)) << texto.toStdString();
+            EXPECT_TRUE(texto.contains(cuenta));
+            EXPECT_TRUE(texto.contains(id));
+            EXPECT_TRUE(texto.contains(QString::fromUtf8(c.item)));
+        }
+        EXPECT_FALSE(QFileInfo::exists(rpt::ArchivoDeCopia(pdf, 4)));
+    }
+    // The invoice's total as stored (with or without thousands separators).
+    const std::vector<std::pair<const char*, const char*>> totales{
+        {"FC", "SELECT Importe FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '000300000101A'"}};
+    for (const auto& [tc, sql] : totales) {
+        const double importe = Valor(QString::fromLatin1(sql)).toDouble();
+        const QString texto = TextoPdf(QDir(dir_.path()).filePath(QString::fromLatin1(tc) + QStringLiteral(".pdf")));
+        const QLocale ar(QLocale::Spanish, QLocale::Argentina);
+        QString sinMiles = ar.toString(importe, 'f', 2);
+        sinMiles.remove(ar.groupSeparator());
+        EXPECT_TRUE(importe > 0 && (texto.contains(ar.toString(importe, 'f', 2)) || texto.contains(sinMiles)))
+            << tc << ' ' << importe << texto.toStdString();
+    }
+    EXPECT_TRUE(resp_.Cajas().empty()) << resp_.Cajas().front().texto.toStdString();
+}
+
 TEST_F(ImpresionDemoTest, AccountingEntriesAndCashClosingTemplatesRun) {
     // The demo's accounting voucher: two entries of the day, each its own print (to a file here).
     const QString pdf = QDir(dir_.path()).filePath(QStringLiteral("asiento.pdf"));
-    MotorReportes& m = gMotorReportes();
-    m.AsignaPropiedad(QStringLiteral("PrintFileName"), pdf);
-    m.AsignaPropiedad(QStringLiteral("PrintFileType"), 31);
+    const rpt::TrabajoImpresion trabajo = Demo::Pdf(pdf);
+    rt::ErrorEjecucion error;
     for (const char* r : {"Asientos", "Asientos_80mm", "AsientoCCosto"}) {
         SCOPED_TRACE(r);
-        m.DestinoImpresion = MotorReportes::DestinoArchivo;
-        m.MostrarErrores = false;
-        ASSERT_TRUE(m.Imprimir(QString::fromLatin1(r), {QString()},
-                               SeleccionAsiento(QStringLiteral("AS"), QStringLiteral("0001"), QStringLiteral("00000031"), QStringLiteral("X"),
-                                                QStringLiteral("12"), QStringLiteral("41"), 2026),
-                               gCadenaDSN, QStringLiteral("EMPRESA = 'Maderera Los Álamos S.R.L.'")))
-            << m.UltimoError().Description.toStdString();
+        ASSERT_TRUE(rpt::Reportes().Imprimir(trabajo, QString::fromLatin1(r), {QString()},
+                                             SeleccionAsiento(QStringLiteral("AS"), QStringLiteral("0001"), QStringLiteral("00000031"),
+                                                              QStringLiteral("X"), QStringLiteral("12"), QStringLiteral("41"), 2026),
+                                             gCadenaDSN, {QStringLiteral("EMPRESA = 'Maderera Los Álamos S.R.L.'")}, {}, error))
+            << error.Description.toStdString();
         const QString texto = TextoPdf(pdf);
         EXPECT_TRUE(texto.contains(QStringLiteral("Descuentos otorgados"))) << texto.toStdString();
         EXPECT_FALSE(texto.contains(QStringLiteral("Deudores por ventas")));  // entry 42 is another print
     }
-    m.DestinoImpresion = MotorReportes::DestinoArchivo;
-    ASSERT_TRUE(m.Imprimir(NombreReporte(QStringLiteral("RP_CIERRECAJA")), {QString()}, QStringLiteral("{V_MV_CIERRECAJA.IDCIERRE}= 127"),
-                           gCadenaDSN, QStringLiteral("empresa = 'Maderera Los Álamos S.R.L.'")))
-        << m.UltimoError().Description.toStdString();
+    ASSERT_TRUE(rpt::Reportes().Imprimir(trabajo, NombreReporte(QStringLiteral("RP_CIERRECAJA")), {QString()},
+                                         QStringLiteral("{V_MV_CIERRECAJA.IDCIERRE}= 127"), gCadenaDSN,
+                                         {QStringLiteral("empresa = 'Maderera Los Álamos S.R.L.'")}, {}, error))
+        << error.Description.toStdString();
     EXPECT_TRUE(TextoPdf(pdf).contains(QStringLiteral("Depósito bancario")));
-    m.MostrarErrores = true;
 }
 
 namespace {
@@ -166,9 +209,10 @@ TEST_F(ImpresionCupsTest, WorkOrderOnTheConfiguredCupsPrinter) {
     // The work order's type is configured for this queue and the printer destination.
     gBaseDatos().Cnn().Execute(QStringLiteral("UPDATE TA_CONFIG_IMP_CPTE SET Impresora = '%1|LPT1:', DestinoDefault = 'Impresora' "
                                               "WHERE TC = 'OT'").arg(cola_));
-    Demo::Imprime(QStringLiteral("OT"), QStringLiteral("000100000501X"), -1);
+    rpt::TrabajoImpresion configurado;
+    configurado.destino = -1;
+    EXPECT_EQ(Demo::Imprime(QStringLiteral("OT"), QStringLiteral("000100000501X"), configurado).Destino, MotorReportes::DestinoImpresora);
     EXPECT_TRUE(resp.Cajas().empty()) << resp.Cajas().front().texto.toStdString();
-    EXPECT_EQ(gMotorReportes().ImpresoraNombre, cola_);
     const QString salida = EsperarSalida();
     ASSERT_FALSE(salida.isEmpty()) << "the queue wrote no PDF";
     QProcess info;

@@ -3,6 +3,8 @@
 // an order note on its additional printers, an order's kitchen ticket; the
 // payment footer, the entry selection and the account's mail addresses.
 #include "entorno.h"
+#include "receipt_lines/recibo_lineas.h"
+#include "voucher_print/comprobante_guardado.h"
 #include "voucher_print/imprimir_comprobante.h"
 #include "voucher_print/mails_cuenta.h"
 
@@ -86,12 +88,17 @@ TEST_F(DriverTest, InvoiceFiveCopiesOnFourFilesWithLabels) {
     EXPECT_EQ(formula_, QStringLiteral(" {V_MV_CPTE.TC} = 'FC  ' AND {V_MV_CPTE.IDCOMPROBANTE} = '000100000010A' AND "
                                        "{V_MV_CPTE.IDCOMPLEMENTO} = 0 AND {Aux_MV_CPte.USUARIO} = 'PC1|OPER'"));
     // The company of the voucher's business unit, the settings' address, the extra items, the footer, one empty end.
-    EXPECT_EQ(salidas_->formulasMotor,
+    ASSERT_FALSE(salidas_->impresiones.empty());
+    EXPECT_EQ(salidas_->impresiones[0].formulasMotor,
               (QStringList{"NombreEmpresa = 'Corralón Funes'", "Direccion = 'Av. Pellegrini 1520   '", "Localidad= 'Rosario'",
                            "CodigoPostal= 'S2000'", "Telefono= 'Telefono:448-2210'", "Condicion IVA= 'IVA:Responsable Inscripto'",
                            "CUIT= 'CUIT:30-99'", "", "Prm_X = 'uno'", "PieDePagina = 'Su pago: Caja en pesos 800 Tarjetas 1500,5'", ""}));
-    EXPECT_EQ(salidas_->eventos.first(), QStringLiteral("Formulas 0"));
-    EXPECT_EQ(salidas_->eventos.mid(1, 2), (QStringList{"Destino 1", "Impresora HP Laser|HP Laser|LPT1:"}));
+    // Each print's job carries the destination and the printer (name, driver, port).
+    for (const auto& i : salidas_->impresiones) {
+        EXPECT_EQ(i.formulasMotor, salidas_->impresiones[0].formulasMotor);
+        EXPECT_EQ(i.destino, MotorReportes::DestinoImpresora);
+        EXPECT_EQ(i.impresora + QLatin1Char('|') + i.driver + QLatin1Char('|') + i.puerto, QStringLiteral("HP Laser|HP Laser|LPT1:"));
+    }
     EXPECT_EQ(salidas_->eventos.last(), QStringLiteral("FinTrabajo 30"));
     EXPECT_TRUE(resp_.Cajas().empty()) << Cajas();
 
@@ -163,7 +170,7 @@ TEST_F(DriverTest, AccountingVoucherPrintsItsEntries) {
                                "{MV_ASIENTOS.LETRA} = 'B'"}));
     EXPECT_EQ(salidas_->eventos.count(QStringLiteral("FinTrabajo 10")), 2);
     EXPECT_FALSE(salidas_->eventos.contains(QStringLiteral("FinTrabajo 30")));
-    EXPECT_EQ(salidas_->eventos.count(QStringLiteral("OpcionAsiento 1")), 2);
+    for (const auto& i : salidas_->impresiones) EXPECT_TRUE(i.trabajo.asiento);
     // The cost-centre choice, in any case: AsientoCCosto with its subreport.
     salidas_->impresiones.clear();
     Imprime(QStringLiteral("RN"), QStringLiteral("000200000157B"), QStringLiteral("asientos con centro de costo"), -1, {QString()}, false,
@@ -311,4 +318,71 @@ TEST_F(DriverTest, FiscalPrinterVouchersAndEngineFailures) {
     EXPECT_TRUE(cajas[0].titulo.contains(QStringLiteral("ImprimirComprobante"))) << cajas[0].titulo.toStdString();
     EXPECT_TRUE(cajas[0].texto.contains(QStringLiteral("No se encontró el Reporte")));
     EXPECT_FALSE(salidas_->eventos.contains(QStringLiteral("FinTrabajo 30")));
+}
+
+// The road from a stored voucher: the voucher checked first, its lines by its
+// family, the driver once per output, copies to a file one file each.
+TEST_F(DriverTest, RoadFromAStoredVoucher) {
+    Abre(QString::fromUtf8(kFactura) +
+         QStringLiteral("INSERT INTO TA_REPORTES (NOMBRE, Archivo) VALUES ('FC-A', 'Fc1');"
+                        "INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, DestinoDefault) VALUES "
+                        " ('FC', 'A', NULL, '', 3, 'Pantalla');"));
+    Plantilla(QStringLiteral("Fc1.rpt"));
+    struct Caso {
+        const char* tc;
+        const char* id;
+        const char* error;  // empty: printed
+    };
+    const std::vector<Caso> casos{
+        {"FC", "000100000010A", ""},
+        {"FC", "000100099999A", "El comprobante FC 0001-00099999-A no existe: no se imprime nada."},
+        {"ZZ", "000100000010A", "El tipo de comprobante \"ZZ\" no existe: no se imprime nada."},
+        {"AS", "000100000010A", "El comprobante AS 0001-00000010-A no existe: no se imprime nada."},
+        {"FC", "00010000001A", "El comprobante \"00010000001A\" debe tener 13 caracteres (sucursal, número y letra)."},
+    };
+    rpt::TrabajoImpresion pdf;
+    pdf.destino = MotorReportes::DestinoArchivo;
+    pdf.archivo = QStringLiteral("/tmp/x/factura.pdf");
+    pdf.formato = rpt::Formato::Pdf;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.tc + std::string(" ") + c.id);
+        salidas_->impresiones.clear();
+        Sql(QStringLiteral("DELETE FROM AUX_MV_CPTE"));
+        impresion::PedidoImpresion p;
+        p.TC = QString::fromLatin1(c.tc);
+        p.IdComprobante = QString::fromLatin1(c.id);
+        p.Salidas = {pdf};
+        QString error;
+        impresion::ResultadoImpresion r;
+        try {
+            r = impresion::ImprimeComprobanteGuardado(p);
+        } catch (const rt::ErrorEjecucion& e) {
+            error = e.Description;
+        }
+        EXPECT_EQ(error, QString::fromUtf8(c.error));
+        const QString filas = prueba::ValorConsulta(QStringLiteral("SELECT COUNT(*) FROM AUX_MV_CPTE"));
+        if (*c.error) {
+            // Nothing written, nothing printed.
+            EXPECT_EQ(filas, QStringLiteral("0"));
+            EXPECT_TRUE(salidas_->impresiones.empty());
+            continue;
+        }
+        EXPECT_TRUE(r.Impreso);
+        EXPECT_NE(filas, QStringLiteral("0"));
+        QStringList archivos, etiquetas;
+        for (const auto& i : salidas_->impresiones) {
+            archivos << i.trabajo.archivo;
+            etiquetas << i.formulas.value(3);
+            EXPECT_EQ(i.trabajo.formato, rpt::Formato::Pdf);
+        }
+        EXPECT_EQ(archivos, (QStringList{"/tmp/x/factura.pdf", "/tmp/x/factura-2.pdf", "/tmp/x/factura-3.pdf"}));
+        EXPECT_EQ(etiquetas, (QStringList{"Encabezado = 'ORIGINAL'", "Encabezado = 'DUPLICADO'", "Encabezado = 'TRIPLICADO'"}));
+    }
+    // The id's parts, and the receipt and payment families.
+    const impresion::PartesId partes = impresion::PartesDeId(QStringLiteral("000300000101A"));
+    EXPECT_EQ(partes.sucursal + QLatin1Char('|') + partes.numero + QLatin1Char('|') + partes.letra, QStringLiteral("0003|00000101|A"));
+    for (const char* t : {"CB", "cbct", "CBFP"}) EXPECT_TRUE(EsTipoRecibo(QString::fromLatin1(t))) << t;
+    for (const char* t : {"PG", "PGFP", "opg", "IBR", "IVA", "GAN"}) EXPECT_TRUE(EsTipoPago(QString::fromLatin1(t))) << t;
+    for (const char* t : {"FC", "CB  ", "OP"}) EXPECT_FALSE(EsTipoRecibo(QString::fromLatin1(t)) || EsTipoPago(QString::fromLatin1(t))) << t;
+    EXPECT_EQ(rpt::ArchivoDeCopia(QStringLiteral("a.b/x"), 2), QStringLiteral("a.b/x-2"));
 }

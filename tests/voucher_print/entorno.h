@@ -13,7 +13,8 @@
 #include "support/base_global.h"
 #include "support/demo_database.h"
 #include "voucher_print/reportes.h"
-#include "voucher_print/salidas.h"
+#include "platform/report_engine/servicio.h"
+#include "voucher_print/comandera.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,8 +27,8 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace prueba_impresion {
 
-// Records every call; prints nothing.
-class SalidasGrabadas final : public impresion::Salidas {
+// Records every print with its job, and the order tickets; prints nothing.
+class SalidasGrabadas final : public rpt::ServicioReportes, public impresion::Comandera {
 public:
     struct Impresion {
         QString reporte;
@@ -35,41 +36,30 @@ public:
         QString seleccion;
         QStringList formulas;      // the five of the call
         QStringList subreportes;
-        QStringList formulasMotor; // the list assigned before the call
+        QStringList formulasMotor; // the job's list
         int destino = 0;
         QString impresora, driver, puerto;
+        rpt::TrabajoImpresion trabajo;
     };
-    int DestinoImpresion() const override { return destino; }
-    void FijaDestino(int d) override {
-        destino = d;
-        eventos << QStringLiteral("Destino %1").arg(d);
-    }
-    void FijaImpresora(const QString& n, const QString& d, const QString& p) override {
-        impresora = n;
-        driver = d;
-        puerto = p;
-        eventos << QStringLiteral("Impresora %1|%2|%3").arg(n, d, p);
-    }
-    void AsignaFormulas(const QStringList& f, int n) override {
-        formulasMotor = f;
-        eventos << QStringLiteral("Formulas %1").arg(n);
-    }
-    void OpcionAsiento(bool v) override { eventos << QStringLiteral("OpcionAsiento %1").arg(v); }
-    void Imprimir(const QString& reporte, const QStringList& orden, const QString& seleccion, const QString&,
-                  const QStringList& f, const QStringList& s) override {
-        if (falla) throw rt::ErrorEjecucion(20515, QStringLiteral("No se encontró el Reporte: ") + reporte, QStringLiteral("MotorReportes"));
-        impresiones.push_back({reporte, orden, seleccion, f, s, formulasMotor, destino, impresora, driver, puerto});
+    bool Imprimir(const rpt::TrabajoImpresion& t, const QString& reporte, const QStringList& orden, const QString& seleccion,
+                  const QString&, const QStringList& f, const QStringList& s, rt::ErrorEjecucion& error) override {
+        if (falla) {
+            error = rt::ErrorEjecucion(20515, QStringLiteral("No se encontró el Reporte: ") + reporte, QStringLiteral("MotorReportes"));
+            return false;
+        }
+        impresiones.push_back({reporte, orden, seleccion, f, s, t.formulas, t.destino, t.impresora, t.driver, t.puerto, t});
         eventos << QStringLiteral("Imprimir ") + QFileInfo(reporte).fileName();
+        return true;
     }
     void FinTrabajo(int c) override { eventos << QStringLiteral("FinTrabajo %1").arg(c); }
     QString CarpetaReportes() const override { return carpeta; }
-    void Comandera(const QString& TC, const QString& id, const QString& d, bool cocina, bool barra) override {
+    void FijaCarpetaPrograma(const QString&) override {}
+    void EsperaVistasPrevias(bool) override {}
+    void CierraVistasPrevias() override {}
+    void Imprime(const QString& TC, const QString& id, const QString& d, bool cocina, bool barra) override {
         eventos << QStringLiteral("Comandera %1 %2 %3 %4 %5").arg(TC, id, d).arg(cocina).arg(barra);
     }
 
-    int destino = MotorReportes::DestinoPantalla;
-    QString impresora, driver, puerto;
-    QStringList formulasMotor;
     QString carpeta;
     bool falla = false;
     QStringList eventos;
@@ -98,7 +88,8 @@ protected:
         QDir().mkpath(carpeta_);
         salidas_ = std::make_shared<SalidasGrabadas>();
         salidas_->carpeta = carpeta_;
-        servicios::Registra<impresion::Salidas>(salidas_);
+        servicios::Registra<rpt::ServicioReportes>(salidas_);
+        servicios::Registra<impresion::Comandera>(salidas_);
         impresion::FijarClaveEstacionImpresion(QStringLiteral("PC1|OPER"));
         gSeccionIni = QStringLiteral("PC1|OPER");
         gCadenaDSN = QStringLiteral("DSN=Demo");
