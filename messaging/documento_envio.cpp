@@ -1,6 +1,6 @@
 #include "messaging/documento_envio.h"
 
-#include "core/configuracion.h"
+#include "data/servicios.h"
 #include "core/errores.h"
 #include "core/globales.h"
 #include "core/inicio.h"
@@ -111,14 +111,14 @@ void DocumentoEnvio::NombraSalidaHtm() {
 }
 
 void DocumentoEnvio::NombraAdjunto() {
-    const envio::FormatoAdjunto f = envio::FormatoDeAjuste(Cfg(QStringLiteral("eMail_formatoadjunto")));
+    const envio::FormatoAdjunto f = envio::FormatoDeAjuste(servicios::De<Ajustes>().Cfg(QStringLiteral("eMail_formatoadjunto")));
     ArchivoAdjunto = ConBarra(CarpetaEnvio) + Base(cuenta) + QStringLiteral("1.") + f.extension;
     gMotorReportes().AsignaPropiedad(QStringLiteral("PrintFileName"), ArchivoAdjunto);
     gMotorReportes().AsignaPropiedad(QStringLiteral("PrintFileType"), qlonglong(f.tipo));
 }
 
 void DocumentoEnvio::ExportaAdjunto() {
-    QString ajuste = Cfg(QStringLiteral("eMail_formatoadjunto")).trimmed();
+    QString ajuste = servicios::De<Ajustes>().Cfg(QStringLiteral("eMail_formatoadjunto")).trimmed();
     if (ajuste.isEmpty()) ajuste = QStringLiteral("PDF");
     if (!EsTipo(ajuste, {"PDF"})) return;
     const QString destino = ConBarra(CarpetaEnvio) + Base(cuenta) + QStringLiteral("1.") + ajuste;
@@ -141,7 +141,7 @@ void DocumentoEnvio::ImprimeCierreCaja() {
     const bool mostrar = m.MostrarErrores;
     m.MostrarErrores = false;
     const bool ok = m.Imprimir(NombreReporte(QStringLiteral("RP_CIERRECAJA")), OrdenCampos, Formula, gCadenaDSN,
-                               QStringLiteral("empresa = '") + rpt::ComillasFormula(Cfg(QStringLiteral("NOMBRE"))) + QLatin1Char('\''),
+                               QStringLiteral("empresa = '") + rpt::ComillasFormula(servicios::De<Ajustes>().Cfg(QStringLiteral("NOMBRE"))) + QLatin1Char('\''),
                                QString(), QString(), QString(), QString(), QStringLiteral("rp_cierrecajasr"),
                                QStringLiteral("rp_cierrecajasrc"), QString());
     m.MostrarErrores = mostrar;
@@ -178,8 +178,8 @@ bool DocumentoEnvio::PreparaDocumento(rt::Manejador& h) {
         const bool pago = envio::FamiliaDe(TC) == envio::Familia::Pago;
         return h.Todos({
             [&] {
-                copias = gUtilGeneral().ValorEntero(Cfg(QStringLiteral("CobranzasCopiasPorPagina")));
-                items = gUtilGeneral().ValorEntero(Cfg(QStringLiteral("CobranzasItems")));
+                copias = gUtilGeneral().ValorEntero(servicios::De<Ajustes>().Cfg(QStringLiteral("CobranzasCopiasPorPagina")));
+                items = gUtilGeneral().ValorEntero(servicios::De<Ajustes>().Cfg(QStringLiteral("CobranzasItems")));
             },
             [&] { GeneraAuxiliarRecibo_PagoCobranza(TC, suc, num, letra, pago ? cuenta : QString(), FormulasExtra, copias, items); },
             [&] { Imprime(QString()); },

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/errores.h"
-#include "core/instalacion.h"
+#include "data/instalacion.h"
 #include "fixture.h"
 #include "platform/dialogs.h"
 #include "platform/qr.h"
@@ -196,7 +196,7 @@ TEST_F(QRComprobantes, UnaFilaPorComprobanteConCAE) {
 
     // A type without the authority's code: the operator is told, the lines print all the same.
     gBaseDatos().Cnn().Execute(QStringLiteral("UPDATE MV_CPTE SET CodCpteAfip = 0 WHERE IDCOMPROBANTE = '%1'").arg(a));
-    Instalacion().afipTiposComprobante = QStringLiteral("FC B=6");
+    Instalacion().afip.tiposComprobante = QStringLiteral("FC B=6");
     {
         dlg::Respondedor r;
         r.Responde(dlg::vbIgnore);
