@@ -16,7 +16,7 @@ void TerminaPrograma() {
         [] { gMotorReportes().CierraVistasPrevias(); },
         [] { FrmEnviar::Instancia().Descargar(); },
         [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); },
-        [] { rpt::RegistroFuentes::Instancia().Limpiar(); },
+        [] { servicios::De<rpt::RegistroFuentes>().Limpiar(); },
         [] { gBaseDatos().Termina(); },
         [] { gBaseDatosEstadisticas().Termina(); },
     });
