@@ -11,6 +11,7 @@
 #include "fixture.h"
 #include "platform/dialogs.h"
 #include "platform/qr.h"
+#include "support/servicios_prueba.h"
 #include "voucher_lines/qr_afip.h"
 
 using namespace prueba_lineas;
@@ -177,6 +178,14 @@ TEST_F(QRComprobantes, UnaFilaPorComprobanteConCAE) {
     EXPECT_EQ(Filas(QStringLiteral("SELECT Usuario, TC FROM AUX_MV_CPTEQR"))[0], (QStringList{kClave, "FC  "}));
     // The picture file is gone once stored.
     EXPECT_TRUE(QDir(CarpetaTemporal()).entryList({QStringLiteral("qr_*.png")}, QDir::Files).isEmpty());
+    // The company's CUIT is read through the pool's settings: a stand-in's answer is the one printed.
+    {
+        servicios::Sustituto<Ajustes> ajustes(std::make_shared<prueba::AjustesDe>([](const QString& k) {
+            return k == QLatin1String("CUIT") ? QStringLiteral("20-12345678-6") : AjustesPrograma().Cfg(k);
+        }));
+        Genera(QStringLiteral("FC"), a);
+        EXPECT_TRUE(JsonDeUrl(qrDe(a).second).contains(QStringLiteral("\"cuit\":20123456786,")));
+    }
 
     Genera(QStringLiteral("FC"), b);
     std::tie(n, url) = qrDe(b);
