@@ -2,6 +2,7 @@
 
 #include "core/configuracion.h"
 #include "core/inicio.h"
+#include "core/notificacion.h"
 #include "core/servicios.h"
 #include "data/db_dll.h"
 #include "data/frmacceso.h"
@@ -10,6 +11,7 @@
 #include "lookup/lib_clscons3.h"
 #include "messaging/servicios.h"
 #include "platform/report_engine/fuente_conexion.h"
+#include "platform/database_backend.h"
 #include "platform/report_engine/fuente_datos.h"
 #include "platform/servicios.h"
 #include "platform/shell.h"
@@ -44,13 +46,18 @@ void CableaPrograma() {
     Registra<rpt::ServicioReportes>(rpt::CreaServicioDelPrograma());
     Registra<Escritorio>(std::make_shared<EscritorioPrograma>());
     Registra<impresion::Comandera>(impresion::CreaComanderaDelPrograma());
+    Registra<db::FabricaBackends>(std::make_shared<db::FabricaBackendsEstandar>());
+    Registra<ObservadorNotificacion>(std::make_shared<ObservadorNotificacionPrograma>());
     // The report engine reads every print's data through the program's connection
     // (asked for on each use, so a connection re-created after a lost link is read).
-    rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(
+    auto fuentes = std::make_shared<rpt::RegistroFuentes>();
+    fuentes->RegistrarPredeterminada(
         std::make_shared<rpt::FuenteConexion>([]() -> db::Connection& { return gBaseDatos().Cnn(); }));
+    Registra<rpt::RegistroFuentes>(fuentes);
 
     servicios::Exige<Ajustes, FormularioAcceso, FinPrograma, Arranque, Consultas, lookup::AccesoConsultas, lookup::DialogoArbol,
-                     mensajeria::ExportacionReportes, rpt::ServicioReportes, Escritorio, impresion::Comandera>();
+                     mensajeria::ExportacionReportes, rpt::ServicioReportes, Escritorio, impresion::Comandera, db::FabricaBackends,
+                     ObservadorNotificacion, rpt::RegistroFuentes>();
 }
 
 }  // namespace cableado

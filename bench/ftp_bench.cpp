@@ -1,6 +1,7 @@
 // A 100 MiB upload and download over loopback through the FTP client (with its
 // 255-byte progress steps) against the curl program on the same server
 // (goal: within 1.2 times curl's time).
+#include "app/cableado.h"
 #include "transfer/cftp.h"
 
 #include <QCoreApplication>
@@ -117,6 +118,7 @@ BENCHMARK(BM_BajadaCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteratio
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    cableado::CableaPrograma();
     benchmark::Initialize(&argc, argv);
     // Files and server ready before any timing, the files' pages written out.
     E();

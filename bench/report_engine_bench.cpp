@@ -57,7 +57,7 @@ const char* kListados[] = {"Rp_VIAJE_RESUMIDOP", "Rp_VIAJE_CONSOLIDADOP", "Rp_VI
 int Programa(const QString& listado, const QString& base, const QString& carpeta) {
     db::Connection cnn;
     cnn.Open(QStringLiteral("Server=sqlite;Database=") + base);
-    rpt::RegistroFuentes::Instancia().Registrar(QStringLiteral("Bench"), std::make_shared<rpt::FuenteConexion>(cnn));
+    servicios::De<rpt::RegistroFuentes>().Registrar(QStringLiteral("Bench"), std::make_shared<rpt::FuenteConexion>(cnn));
     MotorReportes m;
     m.CarpetaPrograma = QStringLiteral(REPARTOS_SOURCE_DIR "/demo");
     m.MostrarErrores = false;

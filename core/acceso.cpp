@@ -7,7 +7,7 @@
 #include "platform/inhouse/lectorini.h"
 #include "platform/inhouse/sistema.h"
 #include "platform/inhouse/utilgeneral.h"
-#include "core/instalacion.h"
+#include "data/instalacion.h"
 #include "core/script.h"
 #include "data/db_dll.h"
 #include "data/sql_builders.h"
@@ -31,7 +31,7 @@ void RegistraAcceso(const QString& Formulario) {
     rt::Ignorar([&] { gUsuarioLogeado = base.gUsuario; });
 
     bool conAlias = false;
-    for (const auto& par : inst.aliasProgramas) {
+    for (const auto& par : inst.suite.aliasProgramas) {
         if (rt::IgualTexto(par.first, formulario)) {
             formulario = par.second;
             conAlias = true;
@@ -39,9 +39,9 @@ void RegistraAcceso(const QString& Formulario) {
         }
     }
     if (!conAlias) {
-        for (const QString& p : inst.programasSinRegistro)
+        for (const QString& p : inst.suite.programasSinRegistro)
             if (rt::IgualTexto(p, formulario)) return;
-        for (const QString& p : inst.programasSinTarea)
+        for (const QString& p : inst.suite.programasSinTarea)
             if (rt::IgualTexto(p, formulario)) buscaTarea = false;
     }
 

@@ -8,7 +8,7 @@
 #include "platform/inhouse/lectorini.h"
 #include "platform/inhouse/sistema.h"
 #include "platform/inhouse/utilgeneral.h"
-#include "core/instalacion.h"
+#include "data/instalacion.h"
 #include "data/db_dll.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -115,14 +115,14 @@ long Color(double v) {
 
 }  // namespace
 
-QString Cfg(const QString& Clave, QString& ValorAux) {
+QString AjustesPrograma::Cfg(const QString& clave, QString& valorAux) {
     if (!gBaseDatos().gOpenFlag) return QString();
-    return LeeClave(gBaseDatos(), Clave, ValorAux, QStringLiteral("Cfg"));
+    return LeeClave(gBaseDatos(), clave, valorAux, QStringLiteral("Cfg"));
 }
 
-QString Cfg(const QString& Clave) {
+QString AjustesPrograma::Cfg(const QString& clave) {
     QString aux;
-    return Cfg(Clave, aux);
+    return Cfg(clave, aux);
 }
 
 QString CfgZQ(const QString& Clave, QString& ValorAux) {
@@ -183,8 +183,8 @@ void CargaConfiguracion(const QString& CarpetaPrograma) {
     c.colorLetra = gColorLetra;
     c.maderera = gMaderera;
     c.utilizarFechaDia = gUtilizarFechaDia;
-    AplicaConfiguracion(c, [](const QString& k) { return Cfg(k); },
-                        EsProgramaDeVentas(NombreEjecutable(), Instalacion().programasVentas));
+    AplicaConfiguracion(c, [](const QString& k) { return servicios::De<Ajustes>().Cfg(k); },
+                        EsProgramaDeVentas(NombreEjecutable(), Instalacion().suite.programasVentas));
     gCantidadDecimales = c.cantidadDecimales;
     gSSConfidencialidad = c.ssConfidencialidad;
     gColorFondo = c.colorFondo;

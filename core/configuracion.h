@@ -16,12 +16,13 @@
 
 // ---- readers and writers -------------------------------------------------------
 
-// The Valor of the key (trimmed) as stored; " " when the key has no row; "" when
-// the main database is not connected or a failed read was given up. ValorAux
-// receives the row's ValorAux. Key "THEME" reads "1" when blank.
-QString Cfg(const QString& Clave, QString& ValorAux);
-QString Cfg(const QString& Clave);
-// The same on the statistics database (no connection test).
+// The business database's settings are read through the pool only,
+// servicios::De<Ajustes>().Cfg (data/servicios.h), so that a test's stand-in sees
+// every read; AjustesPrograma below is the program's reader.
+
+// The statistics database's reader: the Valor of the key as stored; " " when the
+// key has no row; "" when a failed read was given up. ValorAux receives the row's
+// ValorAux. Key "THEME" reads "1" when blank.
 QString CfgZQ(const QString& Clave, QString& ValorAux);
 QString CfgZQ(const QString& Clave);
 
@@ -65,6 +66,11 @@ void CargaConfiguracion(const QString& CarpetaPrograma);
 // gSSConfidencialidad as the settings load left it.
 class AjustesPrograma final : public Ajustes {
 public:
-    QString Cfg(const QString& clave) override { return ::Cfg(clave); }
+    // The Valor of the key as stored; " " when the key has no row; "" when the
+    // main database is not connected or a failed read was given up. Key "THEME"
+    // reads "1" when blank.
+    QString Cfg(const QString& clave) override;
+    // The same; valorAux receives the row's ValorAux.
+    QString Cfg(const QString& clave, QString& valorAux);
     bool Confidencialidad() override { return gSSConfidencialidad; }
 };

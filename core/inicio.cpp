@@ -13,7 +13,7 @@
 #include "platform/inhouse/lectorini.h"
 #include "platform/inhouse/sistema.h"
 #include "platform/inhouse/utilgeneral.h"
-#include "core/instalacion.h"
+#include "data/instalacion.h"
 #include "data/db_dll.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
@@ -102,8 +102,8 @@ void ConectaEstadisticas() {
         [&] { est.gProveedor = base.pSQLOLEDB(); },
         [&] { est.gServidor = base.gServidor; },
         [&] { est.gDBName = kEstadisticas; },
-        [&] { est.gUsuario = inst.usuarioEstadisticas; },
-        [&] { est.gUserPassWord = inst.claveEstadisticas; },
+        [&] { est.gUsuario = inst.baseDatos.usuarioEstadisticas; },
+        [&] { est.gUserPassWord = inst.baseDatos.claveEstadisticas; },
         [&] { PreparaArchivoEstadisticas(); },
         [&] { est.OpenServerADODB(false, 3, QString(), true, false); },
     });
@@ -148,7 +148,7 @@ void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& Con
     paso([&] {
         carpeta = ::CarpetaPrograma();
         Instalacion() = LeeAjustesInstalacion(carpeta + ArchivoInstalacion());
-        AplicaAjustesBaseDatos(Instalacion());
+        AplicaAjustesBaseDatos(Instalacion().baseDatos);
     });
     paso([&] { gArchivoAyuda = carpeta + QStringLiteral("htmlhelp") + QDir::separator() + QStringLiteral("viredodaror.chm"); });
     paso([&] {
@@ -163,9 +163,9 @@ void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& Con
         QString servidor = gLectorIni().LeeIni(kArchivoIni, seccion, QStringLiteral("Servidor"), QString());
         QString dbName = gLectorIni().LeeIni(kArchivoIni, seccion, QStringLiteral("DbName"), QString());
         QString usuario = gUtilGeneral().Desencripta(
-            gLectorIni().LeeIni(kArchivoIni, seccion, QStringLiteral("Usuario"), gUtilGeneral().Encripta(inst.usuarioPorDefecto)));
+            gLectorIni().LeeIni(kArchivoIni, seccion, QStringLiteral("Usuario"), gUtilGeneral().Encripta(inst.baseDatos.usuarioPorDefecto)));
         QString clave = gUtilGeneral().Desencripta(
-            gLectorIni().LeeIni(kArchivoIni, seccion, QStringLiteral("UserPassWord"), gUtilGeneral().Encripta(inst.clavePorDefecto)));
+            gLectorIni().LeeIni(kArchivoIni, seccion, QStringLiteral("UserPassWord"), gUtilGeneral().Encripta(inst.baseDatos.clavePorDefecto)));
         for (QString* v : {&servidor, &dbName, &usuario, &clave}) v->remove(QLatin1Char('|'));
         texto = QStringLiteral("@server=") + servidor + QStringLiteral("; @dbname= ") + dbName +
                 QStringLiteral("; @usuario= ") + usuario + QStringLiteral("; @Password= ") + clave +

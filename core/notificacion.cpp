@@ -1,5 +1,7 @@
 #include "core/notificacion.h"
 
+#include "platform/servicios.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -18,12 +20,8 @@ constexpr int kPasosMaximos = 1001;
 
 int Px(double twips) { return int(std::lround(twips / kTwipsPorPixel)); }
 
-ObservadorNotificacion& observador() {
-    static ObservadorNotificacion o;
-    return o;
-}
 void Avisa(const char* suceso, QWidget& v) {
-    if (observador()) observador()(QString::fromLatin1(suceso), v);
+    servicios::De<ObservadorNotificacion>().Suceso(QString::fromLatin1(suceso), v);
 }
 
 std::optional<QRect>& geometriaFijada() {
@@ -188,8 +186,6 @@ void MostrarNotificacion(QWidget* Ventana, long Ocultar, int Transparencia, int 
     v->raise();
     Avisa("mostrar", *v);
 }
-
-void FijarObservadorNotificacion(ObservadorNotificacion o) { observador() = std::move(o); }
 
 void FijarPantallaNotificacion(std::optional<QRect> geometria, std::optional<QRect> disponible) {
     geometriaFijada() = geometria;

@@ -82,9 +82,19 @@ QPoint PosicionNotificacion(const UbicacionBarra& u, const QSize& pantalla, cons
 
 // ---- test hook ----------------------------------------------------------------
 
-// Called with "textos" after FijaTextos, "mostrar" after a show, "paso" after
-// each step of a hide and "descargar" just before the window is unloaded.
-using ObservadorNotificacion = std::function<void(const QString& suceso, QWidget& ventana)>;
-void FijarObservadorNotificacion(ObservadorNotificacion o);
+// Told "textos" after FijaTextos, "mostrar" after a show, "paso" after each step
+// of a hide and "descargar" just before the window is unloaded: a service of the
+// pool (platform/servicios.h). The program's ignores them; tests put theirs in
+// place with servicios::Sustituto to follow the window.
+class ObservadorNotificacion {
+public:
+    static constexpr char kServicio[] = "observador de la notificación";
+    virtual ~ObservadorNotificacion() = default;
+    virtual void Suceso(const QString& suceso, QWidget& ventana) = 0;
+};
+class ObservadorNotificacionPrograma final : public ObservadorNotificacion {
+public:
+    void Suceso(const QString&, QWidget&) override {}
+};
 // The screen rectangles used in place of the real screen (null: the real one).
 void FijarPantallaNotificacion(std::optional<QRect> geometria, std::optional<QRect> disponible);

@@ -7,9 +7,9 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QSaveFile>
-#include <QSettings>
 #include <QStandardPaths>
 
+#include "data/instalacion.h"
 #include "platform/inhouse/sistema.h"
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/inhouse/windows1252.h"
@@ -169,18 +169,10 @@ QVector<RegistroBase> LeeBases(const QString& ruta) {
 
 LoginRegistro LeeLoginRegistro() {
     if (loginFijado()) return *loginFijado();
-    LoginRegistro l;
-    const QString ruta = ConBarra(CarpetaPrograma()) + QStringLiteral("repartos.conf");
-    if (!QFileInfo::exists(ruta)) return l;
-    QSettings s(ruta, QSettings::IniFormat);
-    s.beginGroup(QStringLiteral("BaseDeDatos"));
-    auto texto = [&](const QString& clave) {
-        const QVariant v = s.value(clave);
-        return v.userType() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
-    };
-    l.Usuario = texto(QStringLiteral("UsuarioRegistro"));
-    l.Clave = texto(QStringLiteral("ClaveRegistro"));
-    return l;
+    // Read at each registration: the file may have been set up since start-up.
+    const AjustesInstalacion::BaseDeDatos b =
+        LeeAjustesInstalacion(ConBarra(CarpetaPrograma()) + ArchivoInstalacion()).baseDatos;
+    return LoginRegistro{b.usuarioRegistro, b.claveRegistro};
 }
 
 void FijarLoginRegistro(const std::optional<LoginRegistro>& login) { loginFijado() = login; }

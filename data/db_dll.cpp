@@ -757,14 +757,9 @@ QString DB_Dll::LimpiaSentenciaOracle(QString& Sentencia) { return ::LimpiaSente
 
 void DB_Dll::EjecutaScriptOracle(QString& SentenciaSQL, long& RecordsAffected) {
     // What the batch runner skips goes to this object's own error log.
-    RegistroOracle previo = FijarRegistroOracle([this](const QString& rutina, const QString& mensaje) {
+    ::EjecutaScriptOracle(Cnn(), SentenciaSQL, RecordsAffected, [this](const QString& rutina, const QString& mensaje) {
         registro::Agrega(RutaRegistro(), registro::Linea(rt::Now(), db_dll::ParteRutina(rutina), mensaje, 0));
     });
-    struct Restaura {
-        RegistroOracle& r;
-        ~Restaura() { FijarRegistroOracle(std::move(r)); }
-    } restaura{previo};
-    ::EjecutaScriptOracle(Cnn(), SentenciaSQL, RecordsAffected);
 }
 
 // ---- single value ------------------------------------------------------------------------------

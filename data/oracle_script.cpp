@@ -8,11 +8,6 @@
 
 namespace {
 
-RegistroOracle& Registro() {
-    static RegistroOracle r;
-    return r;
-}
-
 const QString kRutina = QStringLiteral("EjecutaScriptOracle");
 
 QRegularExpression Patron(const char* p) {
@@ -84,6 +79,7 @@ QString TrasCondicion(const QString& guarda) {
 // A guard and the statements it guards, left out together.
 class Omision {
 public:
+    explicit Omision(const RegistroOracle& registro) : registro_(registro) {}
     bool Activa() const { return activa_; }
 
     void Empieza(const QString& enmascarada, const QString& texto) {
@@ -108,11 +104,12 @@ public:
 
 private:
     void Informa() {
-        if (Registro())
-            Registro()(kRutina, QStringLiteral("Oracle no admite sentencias condicionadas; no se ejecutó: ") +
+        if (registro_)
+            registro_(kRutina, QStringLiteral("Oracle no admite sentencias condicionadas; no se ejecutó: ") +
                                     omitidas_.join(QLatin1Char(' ')));
         omitidas_.clear();
     }
+    const RegistroOracle& registro_;
     bool activa_ = false;
     int nivel_ = 0;
     QStringList omitidas_;
@@ -129,13 +126,8 @@ void Ejecuta(db::Connection& cnn, const QString& pieza, long& RecordsAffected) {
 
 }  // namespace
 
-RegistroOracle FijarRegistroOracle(RegistroOracle registro) {
-    RegistroOracle previo = std::move(Registro());
-    Registro() = std::move(registro);
-    return previo;
-}
-
-void EjecutaScriptOracle(db::Connection& cnn, QString& SentenciaSQL, long& RecordsAffected) {
+void EjecutaScriptOracle(db::Connection& cnn, QString& SentenciaSQL, long& RecordsAffected,
+                         const RegistroOracle& registro) {
     const sqltexto::Enmascarado m = sqltexto::Enmascara(SentenciaSQL, false);
     const auto texto = [&](const QString& enmascarado) { return sqltexto::Restaura(enmascarado, m.literales); };
 
@@ -149,7 +141,7 @@ void EjecutaScriptOracle(db::Connection& cnn, QString& SentenciaSQL, long& Recor
             s.clear();
         }
     }
-    Omision omision;
+    Omision omision(registro);
     while (inicio >= 0) {
         SentenciaSQL = texto(s);
         const int fin = SiguienteClave(s, inicio + 1);

@@ -8,11 +8,8 @@
 #include <functional>
 
 // Receives what the runner left out on purpose: the routine's name and a
-// Spanish description. The program points it at its error log; by default
-// nothing is written (data access cannot depend on the application core).
+// Spanish description. The database object points it at its error log.
 using RegistroOracle = std::function<void(const QString& rutina, const QString& mensaje)>;
-// Returns the previous hook.
-RegistroOracle FijarRegistroOracle(RegistroOracle registro);
 
 // The OLE DB warning "command returned no result", cleared after a batch.
 constexpr long kSinResultadoOleDb = 265929;
@@ -24,11 +21,12 @@ constexpr long kSinResultadoOleDb = 265929;
 // connection's BeginTrans / CommitTrans / RollbackTrans, and runs every other
 // statement rewritten by ORACLE_Dicc. A text without any keyword runs as one
 // statement. A guarded statement (IF NOT EXISTS (...) stmt, or a BEGIN ... END
-// block) is skipped together with its guard and reported to the hook.
+// block) is skipped together with its guard and reported to `registro` (when given).
 //
 // SentenciaSQL is left holding what remains: empty after success, the cleaned
 // text from the failing statement on after a failure (errors propagate
 // unchanged). RecordsAffected grows by every count the server reports (an
 // unknown count adds nothing). After the run, an error list holding only the
 // no-result warning is cleared.
-void EjecutaScriptOracle(db::Connection& cnn, QString& SentenciaSQL, long& RecordsAffected);
+void EjecutaScriptOracle(db::Connection& cnn, QString& SentenciaSQL, long& RecordsAffected,
+                         const RegistroOracle& registro = {});

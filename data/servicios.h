@@ -18,8 +18,9 @@ struct DatosAcceso {
     int Plataforma = 0;
 };
 
-// The settings table as the program reads it (the core's Cfg over the business
-// database): the one way every folder reads a setting.
+// The settings table of the business database as the program reads it
+// (core/configuracion.h's AjustesPrograma): the one way every folder reads a
+// company setting, servicios::De<Ajustes>().Cfg(clave).
 class Ajustes {
 public:
     static constexpr char kServicio[] = "ajustes";

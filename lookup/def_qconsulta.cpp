@@ -1,6 +1,5 @@
 #include "lookup/def_qconsulta.h"
 
-#include "lookup/lib_clscons3.h"
 #include "platform/inhouse/windows1252.h"
 #include "platform/runtime.h"
 
@@ -97,5 +96,3 @@ void EscribeMascarasPorDefecto(const QString& ruta) {
 }
 
 }  // namespace lookup
-
-void CreaMascarasConsultas() { lookup::EscribeMascarasPorDefecto(gConsulta().gRutaMascaraConsultas); }

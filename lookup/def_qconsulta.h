@@ -35,7 +35,3 @@ std::optional<RegMascaraConsulta> BuscaMascara(const QString& ruta, const QStrin
 void EscribeMascarasPorDefecto(const QString& ruta);
 
 }  // namespace lookup
-
-// Writes the default definitions at gConsulta().gRutaMascaraConsultas. Errors
-// reach the caller (start-up) as rt::ErrorEjecucion.
-void CreaMascarasConsultas();

@@ -33,6 +33,8 @@ Lib_ClsCons3& gConsulta() {
 
 Lib_ClsCons3::Lib_ClsCons3() { Class_Initialize(); }
 
+void CreaMascarasConsultas() { lookup::EscribeMascarasPorDefecto(gConsulta().gRutaMascaraConsultas); }
+
 void PreparaConsultas(const QString& cadenaConexion, const QString& rutaMascaras) {
     Lib_ClsCons3& c = gConsulta();
     c.gConnString = cadenaConexion;

@@ -92,6 +92,10 @@ private:
 // The program-wide lookup object, created on first use.
 Lib_ClsCons3& gConsulta();
 
+// Writes the default lookup definitions at gConsulta().gRutaMascaraConsultas.
+// Errors reach the caller (start-up) as rt::ErrorEjecucion.
+void CreaMascarasConsultas();
+
 // What start-up does with the lookup object once connected: gives it the
 // connection string, switches the lookup-definition file on at `rutaMascaras`,
 // and writes the default file when none exists there (write failures reach the

@@ -1,6 +1,6 @@
 #include "messaging/documento_envio.h"
 
-#include "core/configuracion.h"
+#include "data/servicios.h"
 #include "core/errores.h"
 #include "core/globales.h"
 #include "core/inicio.h"
@@ -109,14 +109,14 @@ void DocumentoEnvio::NombraSalidaHtm() {
 }
 
 void DocumentoEnvio::NombraAdjunto() {
-    const envio::FormatoAdjunto f = envio::FormatoDeAjuste(Cfg(QStringLiteral("eMail_formatoadjunto")));
+    const envio::FormatoAdjunto f = envio::FormatoDeAjuste(servicios::De<Ajustes>().Cfg(QStringLiteral("eMail_formatoadjunto")));
     ArchivoAdjunto = ConBarra(CarpetaEnvio) + Base(cuenta) + QStringLiteral("1.") + f.extension;
     SalidaAdjunto.archivo = ArchivoAdjunto;
     SalidaAdjunto.formato = f.formato;
 }
 
 void DocumentoEnvio::ExportaAdjunto() {
-    QString ajuste = Cfg(QStringLiteral("eMail_formatoadjunto")).trimmed();
+    QString ajuste = servicios::De<Ajustes>().Cfg(QStringLiteral("eMail_formatoadjunto")).trimmed();
     if (ajuste.isEmpty()) ajuste = QStringLiteral("PDF");
     if (!EsTipo(ajuste, {"PDF"})) return;
     const QString destino = ConBarra(CarpetaEnvio) + Base(cuenta) + QStringLiteral("1.") + ajuste;
@@ -135,8 +135,8 @@ void DocumentoEnvio::ImprimeComprobante() {
     p.Cuenta = cuenta;
     if (envio::FamiliaDe(TC) != envio::Familia::General) {
         p.Opcion.clear();
-        p.CopiasPorPagina = gUtilGeneral().ValorEntero(Cfg(QStringLiteral("CobranzasCopiasPorPagina")));
-        p.Items = gUtilGeneral().ValorEntero(Cfg(QStringLiteral("CobranzasItems")));
+        p.CopiasPorPagina = gUtilGeneral().ValorEntero(servicios::De<Ajustes>().Cfg(QStringLiteral("CobranzasCopiasPorPagina")));
+        p.Items = gUtilGeneral().ValorEntero(servicios::De<Ajustes>().Cfg(QStringLiteral("CobranzasItems")));
     }
     p.Salidas = {SalidaHtm, SalidaAdjunto};
     const impresion::ResultadoImpresion r = impresion::ImprimeComprobanteGuardado(p);
@@ -148,7 +148,7 @@ void DocumentoEnvio::ImprimeComprobante() {
 void DocumentoEnvio::ImprimeCierreCaja() {
     rt::ErrorEjecucion error;
     if (!rpt::Reportes().Imprimir(SalidaHtm, NombreReporte(QStringLiteral("RP_CIERRECAJA")), OrdenCampos, Formula, gCadenaDSN,
-                                  {QStringLiteral("empresa = '") + rpt::ComillasFormula(Cfg(QStringLiteral("NOMBRE"))) + QLatin1Char('\'')},
+                                  {QStringLiteral("empresa = '") + rpt::ComillasFormula(servicios::De<Ajustes>().Cfg(QStringLiteral("NOMBRE"))) + QLatin1Char('\'')},
                                   {QStringLiteral("rp_cierrecajasr"), QStringLiteral("rp_cierrecajasrc"), QString()}, error))
         throw error;
 }

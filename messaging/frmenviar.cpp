@@ -5,7 +5,7 @@
 #include "core/errores.h"
 #include "core/frmmsgbox.h"
 #include "core/globales.h"
-#include "core/instalacion.h"
+#include "data/instalacion.h"
 #include "data/db_dll.h"
 #include "messaging/emailaux.h"
 #include "messaging/frmimgnew.h"

@@ -1,9 +1,9 @@
 #include "order_printer/imprime_comandera.h"
 
 #include "core/comandera.h"
-#include "core/configuracion.h"
+#include "data/servicios.h"
 #include "core/errores.h"
-#include "core/instalacion.h"
+#include "data/instalacion.h"
 #include "data/db_dll.h"
 #include "order_printer/ticket_comanda.h"
 #include "platform/dialogs.h"
@@ -105,11 +105,11 @@ void ImprimeEnComandera(const QString& TC, const QString& IdComprobante, const Q
         [&] {
             // The company's data only where the record leaves a header line empty.
             if (FlagComandera(config.ImprimeEncabezado1) && rt::Trim(u.TextoFijo(config.Encabezado1)).isEmpty())
-                pedido.empresa.nombre = Cfg(QStringLiteral("NOMBRE"));
+                pedido.empresa.nombre = servicios::De<Ajustes>().Cfg(QStringLiteral("NOMBRE"));
             if (FlagComandera(config.ImprimeEncabezado2) && rt::Trim(u.TextoFijo(config.Encabezado2)).isEmpty()) {
-                pedido.empresa.calle = Cfg(QStringLiteral("CALLE"));
-                pedido.empresa.numero = Cfg(QStringLiteral("NUMERO"));
-                pedido.empresa.localidad = Cfg(QStringLiteral("LOCALIDAD"));
+                pedido.empresa.calle = servicios::De<Ajustes>().Cfg(QStringLiteral("CALLE"));
+                pedido.empresa.numero = servicios::De<Ajustes>().Cfg(QStringLiteral("NUMERO"));
+                pedido.empresa.localidad = servicios::De<Ajustes>().Cfg(QStringLiteral("LOCALIDAD"));
             }
         },
         [&] { puerto.Escribir(ArmaTicketComanda(pedido, config)); },

@@ -1,6 +1,7 @@
 // Connection, Recordset, Errors, connection strings, dialects and the backend factory.
 #include "platform/database.h"
 #include "platform/database_backend.h"
+#include "platform/servicios.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -408,24 +409,14 @@ std::unique_ptr<CursorFilas> ConexionBackend::AbrirCursor(const QString& sql, co
 
 // ---- factory ----------------------------------------------------------------------------
 
-namespace {
-FabricaBackend& FabricaInstalada() {
-    static FabricaBackend f;
-    return f;
-}
-}  // namespace
-
-FabricaBackend InstalarFabricaBackend(FabricaBackend fabrica) {
-    FabricaBackend previa = std::move(FabricaInstalada());
-    FabricaInstalada() = std::move(fabrica);
-    return previa;
-}
-
-std::unique_ptr<ConexionBackend> CrearBackend(const CadenaConexion& cadena) {
-    if (FabricaInstalada()) return FabricaInstalada()(cadena);
+std::unique_ptr<ConexionBackend> FabricaBackendsEstandar::Crear(const CadenaConexion& cadena) {
     const TipoBackend tipo = TipoDeCadena(cadena);
     if (tipo == TipoBackend::SQLite || tipo == TipoBackend::Access) return CrearBackendSQLite(tipo);
     return CrearBackendOdbc(tipo);
+}
+
+std::unique_ptr<ConexionBackend> CrearBackend(const CadenaConexion& cadena) {
+    return servicios::De<FabricaBackends>().Crear(cadena);
 }
 
 // ---- Connection --------------------------------------------------------------------------

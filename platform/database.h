@@ -16,9 +16,9 @@
 // NULL) are distinct. Dates come back as QDateTime where the column's declared
 // type says date/datetime.
 //
-// A Connection sends its work to a ConexionBackend chosen by a factory from
-// the connection string; tests install their own factory (see
-// InstalarFabricaBackend) to inject failures and record statements.
+// A Connection sends its work to a ConexionBackend chosen from the connection
+// string by the pool's service db::FabricaBackends (database_backend.h); tests
+// put their own in its place to inject failures and record statements.
 //
 // The backends use Qt's QSQLITE and QODBC drivers: a QCoreApplication must exist
 // before the first Open. One thread (the user-interface thread).

@@ -165,10 +165,21 @@ public:
     virtual void Antes(Operacion op) { (void)op; }
 };
 
-// Chooses the backend for a connection string. Tests install their own; an empty
-// function restores the standard one. Returns the previous factory.
-using FabricaBackend = std::function<std::unique_ptr<ConexionBackend>(const CadenaConexion&)>;
-FabricaBackend InstalarFabricaBackend(FabricaBackend fabrica);
+// Chooses the backend for a connection string: a service of the pool
+// (platform/servicios.h). The wiring registers FabricaBackendsEstandar; tests put
+// their own in its place with servicios::Sustituto.
+class FabricaBackends {
+public:
+    static constexpr char kServicio[] = "fábrica de conexiones";
+    virtual ~FabricaBackends() = default;
+    virtual std::unique_ptr<ConexionBackend> Crear(const CadenaConexion& cadena) = 0;
+};
+// SQLite for the SQLite and Access kinds, ODBC for the others.
+class FabricaBackendsEstandar final : public FabricaBackends {
+public:
+    std::unique_ptr<ConexionBackend> Crear(const CadenaConexion& cadena) override;
+};
+// The backend the registered factory gives.
 std::unique_ptr<ConexionBackend> CrearBackend(const CadenaConexion& cadena);
 
 // ---- standard backends -----------------------------------------------------------------

@@ -1,6 +1,6 @@
 #include "receipt_lines/cuentas_recibo.h"
 
-#include "core/configuracion.h"
+#include "data/servicios.h"
 #include "data/db_dll.h"
 #include "platform/database.h"
 #include "data/db_dll_textos.h"
@@ -159,7 +159,7 @@ void CuentaIVADF(QString& CuentaRetIVA, QString& CuentaRetIB, QString& CuentaRet
             CuentaRetIVA.clear();
             CuentaRetGan.clear();
             CuentaRetIB.clear();
-            CuentaDescuento = Cfg(QStringLiteral("CuentaDesCuentosObtenidos"));
+            CuentaDescuento = servicios::De<Ajustes>().Cfg(QStringLiteral("CuentaDesCuentosObtenidos"));
         },
         [&] {
             if (!hayFila) return;
@@ -179,7 +179,7 @@ void CuentaIVADF(QString& CuentaRetIVA, QString& CuentaRetIB, QString& CuentaRet
         [&] {
             if (!hayFila) return;
             CuentaDescuento = columna(p + QStringLiteral("DESCUENTO"));
-            if (CuentaDescuento.isEmpty()) CuentaDescuento = Cfg(QStringLiteral("CuentaDesCuentosObtenidos"));
+            if (CuentaDescuento.isEmpty()) CuentaDescuento = servicios::De<Ajustes>().Cfg(QStringLiteral("CuentaDesCuentosObtenidos"));
         },
     });
     Cierra(rs);

@@ -1,6 +1,6 @@
 #include "receipt_lines/recibo_lineas.h"
 
-#include "core/configuracion.h"
+#include "data/servicios.h"
 #include "core/errores.h"
 #include "core/formatos.h"
 #include "core/inicio.h"
@@ -141,7 +141,7 @@ bool GeneradorRecibo::Borra() {
 void GeneradorRecibo::Ejecuta() {
     bool recibo = false;
     const bool seguir = paso_.Todos({
-        [&] { incluirCuit_ = rt::IgualTexto(Cfg(QStringLiteral("IncluirCuitLibrador")), QStringLiteral("SI")); },
+        [&] { incluirCuit_ = rt::IgualTexto(servicios::De<Ajustes>().Cfg(QStringLiteral("IncluirCuitLibrador")), QStringLiteral("SI")); },
         [&] { recibo = EsTipoRecibo(TC_); },
         [&] { CuentaIVADF(ctaRetIVA_, ctaRetIB_, ctaRetGan_, ctaDescuento_, recibo); },
     });
@@ -304,7 +304,7 @@ void GeneradorRecibo::LineaMedioDePago(Fila& f) {
 
         const double importe = u_.ValorMoneda(Txt(asi_, "importe"));
         if (rt::IgualTexto(CuentaRetOtra(E), E)) {
-            if (rt::IgualTexto(Cfg(QStringLiteral("CTA_RET_OTRA_") + E), QStringLiteral("SU"))) totalRetSUSS_ += importe;
+            if (rt::IgualTexto(servicios::De<Ajustes>().Cfg(QStringLiteral("CTA_RET_OTRA_") + E), QStringLiteral("SU"))) totalRetSUSS_ += importe;
             else totalRetOtras_ += importe;
             return;
         }

@@ -17,7 +17,7 @@ void TerminaPrograma() {
         [] { if (servicios::Registrado<rpt::ServicioReportes>()) rpt::Reportes().CierraVistasPrevias(); },
         [] { FrmEnviar::Instancia().Descargar(); },
         [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); },
-        [] { rpt::RegistroFuentes::Instancia().Limpiar(); },
+        [] { if (servicios::Registrado<rpt::RegistroFuentes>()) servicios::De<rpt::RegistroFuentes>().Limpiar(); },
         [] { gBaseDatos().Termina(); },
         [] { gBaseDatosEstadisticas().Termina(); },
     });

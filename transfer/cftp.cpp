@@ -3,7 +3,7 @@
 #include "core/notificacion.h"
 #include "platform/ftp.h"
 #include "platform/runtime.h"
-#include "transfer/ajustes_ftp.h"
+#include "data/instalacion.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -150,7 +150,7 @@ bool cFTP::OpenConnection(const QString& sServer, const QString& sUser, const QS
     o.usuario = sUser;
     o.clave = sPassword;
     o.pasivo = (mModoConexion & INTERNET_FLAG_PASSIVE) != 0;
-    const AjustesFTP& a = AjustesTransferencia();
+    const AjustesInstalacion::Transferencia& a = Instalacion().transferencia;
     o.usarTLS = a.ftps;
     o.verificarCertificado = a.verificarCertificado;
     o.archivoCA = a.archivoCA;

@@ -9,6 +9,7 @@
 #include "platform/runtime.h"
 #include "transfer/cftp.h"
 #include "transfer/frmmainftp.h"
+#include "transfer/nombre_local.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -225,11 +226,6 @@ QString LeerClave(const QString& comando, const QString& clave) {
         return e.mid(sep + 1);
     }
     return QString();
-}
-
-bool NombreLocalSeguro(const QString& nombre) {
-    return !nombre.isEmpty() && !nombre.contains(QLatin1Char('/')) && !nombre.contains(QLatin1Char('\\')) &&
-           !nombre.contains(QLatin1String("..")) && !nombre.contains(QChar(0));
 }
 
 void EjecutaComandoFTP(const QString& sComando, bool& bError) {

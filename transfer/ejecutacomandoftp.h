@@ -21,7 +21,3 @@ void EjecutaComandoFTP(const QString& sComando, bool& bError);
 // blanks. A key is matched whole, so PROXY never reads PROXYPASS, nor a key
 // inside a value. Empty when missing; error 5 when the entry has no closing ";".
 QString LeerClave(const QString& comando, const QString& clave);
-
-// True when a file name from a listing, the upload list or ARCHIVO can be put
-// into a local folder: not empty and free of "/", "\", ".." and NUL.
-bool NombreLocalSeguro(const QString& nombre);

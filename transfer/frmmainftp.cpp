@@ -5,7 +5,7 @@
 #include "platform/runtime.h"
 #include "platform/secrets.h"
 #include "transfer/cftp.h"
-#include "transfer/ejecutacomandoftp.h"
+#include "transfer/nombre_local.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -8,7 +8,7 @@
 #include <iterator>
 #include <utility>
 
-#include "core/configuracion.h"
+#include "data/servicios.h"
 #include "core/errores.h"
 #include "core/formatos.h"
 #include "core/globales.h"
@@ -317,14 +317,14 @@ public:
 
     // A yes/no setting, read once per run (-1: not read yet).
     static bool Ajuste(int& valor, const char* clave) {
-        if (valor < 0) valor = Igual(Cfg(QLatin1String(clave)), QStringLiteral("SI")) ? 1 : 0;
+        if (valor < 0) valor = Igual(servicios::De<Ajustes>().Cfg(QLatin1String(clave)), QStringLiteral("SI")) ? 1 : 0;
         return valor == 1;
     }
 
     // ---- the run ------------------------------------------------------------
 
     void Ejecuta(const Seleccion& sel, bool noBorrar) {
-        ocultaHoras_ = Igual(Cfg(QStringLiteral("NoMostrarImportesEnOT")), QStringLiteral("SI"));
+        ocultaHoras_ = Igual(servicios::De<Ajustes>().Cfg(QStringLiteral("NoMostrarImportesEnOT")), QStringLiteral("SI"));
         db::Recordset cptes;
         const QString sql = QStringLiteral("SELECT * FROM V_MV_CPTE ") + sel.texto;
         if (sel.parametros.isEmpty()) Lee(sql, cptes);

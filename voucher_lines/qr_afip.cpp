@@ -7,9 +7,9 @@
 #include <QRegularExpression>
 #include <cmath>
 
-#include "core/configuracion.h"
+#include "data/servicios.h"
 #include "core/errores.h"
-#include "core/instalacion.h"
+#include "data/instalacion.h"
 #include "data/db_dll.h"
 #include "platform/database.h"
 #include "platform/database_backend.h"
@@ -46,7 +46,7 @@ QString Json(const QJsonValue& v) {
 
 int TipoCpteAfip(const QString& TC, const QString& Letra, bool EsFCE) {
     const QString clave = rt::Trim(TC) + QLatin1Char(' ') + rt::Trim(Letra) + (EsFCE ? QStringLiteral(" FCE") : QString());
-    const int n = CodigoNumerico(Busca(Instalacion().afipTiposComprobante, clave));
+    const int n = CodigoNumerico(Busca(Instalacion().afip.tiposComprobante, clave));
     if (n <= 0)
         throw Error(rt::err::ArgumentoInvalido,
                     QStringLiteral("El tipo de comprobante \"%1\" no tiene código de la AFIP (TiposComprobante de [Afip] en %2).")
@@ -55,7 +55,7 @@ int TipoCpteAfip(const QString& TC, const QString& Letra, bool EsFCE) {
 }
 
 int TipoDocAfip(int TipoDocumento) {
-    const int n = CodigoNumerico(Busca(Instalacion().afipTiposDocumento, QString::number(TipoDocumento)));
+    const int n = CodigoNumerico(Busca(Instalacion().afip.tiposDocumento, QString::number(TipoDocumento)));
     if (n <= 0)
         throw Error(rt::err::ArgumentoInvalido,
                     QStringLiteral("El tipo de documento %1 del cliente no tiene código de la AFIP (TiposDocumento de [Afip] en %2).")
@@ -66,8 +66,8 @@ int TipoDocAfip(int TipoDocumento) {
 
 QString MonedaAfip(const QString& Moneda) {
     const QString m = rt::Trim(Moneda);
-    if (m.isEmpty() || rt::IgualTexto(m, rt::Trim(Instalacion().afipMonedaLocal))) return QStringLiteral("PES");
-    const QString c = Busca(Instalacion().afipMonedas, m);
+    if (m.isEmpty() || rt::IgualTexto(m, rt::Trim(Instalacion().afip.monedaLocal))) return QStringLiteral("PES");
+    const QString c = Busca(Instalacion().afip.monedas, m);
     if (c.isEmpty())
         throw Error(rt::err::ArgumentoInvalido,
                     QStringLiteral("La moneda \"%1\" no tiene código de la AFIP (Monedas de [Afip] en %2).").arg(m, ArchivoInstalacion()));
@@ -138,7 +138,7 @@ void GeneraQRAfip(const DatosQRAfip& d, const QString& claveImpresion) {
     const UtilGeneral& u = gUtilGeneral();
     ValoresQR v;
     v.fecha = rt::CDate(d.fecha).date();
-    v.cuit = NumeroSinSeparadores(Cfg(QStringLiteral("CUIT")).trimmed());
+    v.cuit = NumeroSinSeparadores(servicios::De<Ajustes>().Cfg(QStringLiteral("CUIT")).trimmed());
     if (v.cuit == 0) throw afip::Error(rt::err::ArgumentoInvalido, QStringLiteral("Falta el CUIT de la empresa (clave CUIT de la configuración)."));
     v.ptoVta = NumeroSinSeparadores(d.Sucursal.trimmed());
     v.tipoCmp = TipoCpteAfip(d.TC, d.Letra, d.EsFCE);

@@ -12,11 +12,6 @@ QString FuenteDatos::SoloFecha(const QString& expresion) const {
     return QStringLiteral("substr(%1,1,10)").arg(expresion);
 }
 
-RegistroFuentes& RegistroFuentes::Instancia() {
-    static RegistroFuentes r;
-    return r;
-}
-
 void RegistroFuentes::Registrar(const QString& dsn, std::shared_ptr<FuenteDatos> fuente) {
     fuentes_[dsn.trimmed().toCaseFolded()] = std::move(fuente);
 }

@@ -12,6 +12,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/servicios.h"
+
 namespace rpt {
 
 // Forward-only rows of one statement.
@@ -40,10 +42,11 @@ public:
 
 // Data-source texts ("DSN=name; UID=...; PWD=...") resolved to registered
 // sources. The text holds a password: it is parsed here and never kept,
-// logged or shown.
+// logged or shown. One registry is a service of the pool (platform/servicios.h):
+// the wiring registers it with the program's connection as the default source.
 class RegistroFuentes {
 public:
-    static RegistroFuentes& Instancia();
+    static constexpr char kServicio[] = "fuentes de datos del motor";
     // Registers a source under a DSN name (compared without regard to case).
     void Registrar(const QString& dsn, std::shared_ptr<FuenteDatos> fuente);
     // The source used when the text names no registered DSN (the program's

@@ -158,7 +158,7 @@ TrabajoReporte::TrabajoReporte(const QString& ruta, const std::function<QString(
 TrabajoReporte::~TrabajoReporte() = default;
 
 void TrabajoReporte::Consultar(const QString& cadenaDsn, const QString& seleccion, const QStringList& orden) {
-    std::shared_ptr<FuenteDatos> fuente = RegistroFuentes::Instancia().Resolver(cadenaDsn);
+    std::shared_ptr<FuenteDatos> fuente = servicios::De<RegistroFuentes>().Resolver(cadenaDsn);
     if (!fuente)
         falla(errrpt::SinFuenteDatos, QStringLiteral("No hay una fuente de datos registrada para el reporte \"%1\".").arg(t_.plantilla.nombre));
     // Statements: the main one and one per subreport, values as parameters.

@@ -42,18 +42,18 @@ TEST_F(SettingsCfg, LectoresDevuelvenLoQueDiceLaTabla) {
     };
     for (const Caso& c : casos) {
         QString aux = QStringLiteral("previo");
-        EXPECT_EQ(Cfg(c.clave, aux), c.valor) << c.clave.toStdString();
+        EXPECT_EQ(AjustesPrograma().Cfg(c.clave, aux), c.valor) << c.clave.toStdString();
         EXPECT_EQ(aux, c.aux) << c.clave.toStdString();
     }
     // " THEME" is not THEME: the stored blanks come back as they are.
-    EXPECT_EQ(Cfg(QStringLiteral(" THEME")), QStringLiteral("  "));
-    EXPECT_EQ(Cfg(QStringLiteral("THEME ")), QStringLiteral("  "));
+    EXPECT_EQ(servicios::De<Ajustes>().Cfg(QStringLiteral(" THEME")), QStringLiteral("  "));
+    EXPECT_EQ(servicios::De<Ajustes>().Cfg(QStringLiteral("THEME ")), QStringLiteral("  "));
 }
 
 TEST_F(SettingsCfg, SinConexionDaVacioYNoConsulta) {
     Fila(QStringLiteral("NOMBRE"), QStringLiteral("X"));
     QString aux = QStringLiteral("queda");
-    EXPECT_EQ(Cfg(QStringLiteral("NOMBRE"), aux), QString());
+    EXPECT_EQ(AjustesPrograma().Cfg(QStringLiteral("NOMBRE"), aux), QString());
     EXPECT_EQ(aux, QStringLiteral("queda"));
 }
 
@@ -61,7 +61,7 @@ TEST_F(SettingsCfg, TablaEnBlancoPasaAMayusculas) {
     Fila(QStringLiteral("NOMBRE"), QStringLiteral("X"));
     Conecta();
     gTablaConfig = QStringLiteral("   ");
-    EXPECT_EQ(Cfg(QStringLiteral("NOMBRE")), QStringLiteral("X"));
+    EXPECT_EQ(servicios::De<Ajustes>().Cfg(QStringLiteral("NOMBRE")), QStringLiteral("X"));
     EXPECT_EQ(gTablaConfig, QStringLiteral("TA_CONFIGURACION"));
 }
 
@@ -73,7 +73,7 @@ TEST_F(SettingsCfg, LecturaFallidaAbandonadaDaVacio) {
         dlg::Respondedor r;
         // Data layer's own dialog first (the open), then the reader's (the read of a closed recordset).
         r.Responde(dlg::vbIgnore).Responde(respuesta);
-        EXPECT_EQ(Cfg(QStringLiteral("NOMBRE")), QString());
+        EXPECT_EQ(servicios::De<Ajustes>().Cfg(QStringLiteral("NOMBRE")), QString());
         ASSERT_FALSE(r.CajasDe(QStringLiteral("MsgBox")).empty());
         EXPECT_TRUE(r.CajasDe(QStringLiteral("MsgBox")).back().titulo.contains(QStringLiteral(" - Cfg Aviso al operador!!! - 2 ")));
     }
@@ -89,12 +89,12 @@ TEST_F(SettingsCfg, GrabaDfgAgregaYCambia) {
     GrabaDfg(QStringLiteral("EMAIL_DE"), QStringLiteral(" x "), QString(), false, QStringLiteral("DATOS"), true);
     EXPECT_EQ(Consulta(QStringLiteral("SELECT Grupo, Clave, Valor, PoliticaNegocio, ValorAux FROM TA_CONFIGURACION")),
               QStringList{QStringLiteral("DATOS|EMAIL_DE|x|0|aux")});
-    EXPECT_EQ(Cfg(QStringLiteral("email_de")), QStringLiteral("x"));
+    EXPECT_EQ(servicios::De<Ajustes>().Cfg(QStringLiteral("email_de")), QStringLiteral("x"));
     // A number is stored as its text; an apostrophe survives the updatable recordset.
     GrabaDfg(QStringLiteral("TimeOut"), 90, QString(), false, QStringLiteral("BaseDeDatos"), true);
     GrabaDfg(QStringLiteral("NOMBRE"), QStringLiteral("D'Amico"), QString(), false, QStringLiteral("DATOS"), true);
-    EXPECT_EQ(Cfg(QStringLiteral("TIMEOUT")).trimmed(), QStringLiteral("90"));
-    EXPECT_EQ(Cfg(QStringLiteral("NOMBRE")), QStringLiteral("D'Amico"));
+    EXPECT_EQ(servicios::De<Ajustes>().Cfg(QStringLiteral("TIMEOUT")).trimmed(), QStringLiteral("90"));
+    EXPECT_EQ(servicios::De<Ajustes>().Cfg(QStringLiteral("NOMBRE")), QStringLiteral("D'Amico"));
 }
 
 TEST_F(SettingsCfg, EscritorSinTablaNombradaUsaLaDeConfiguracion) {

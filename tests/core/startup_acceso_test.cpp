@@ -58,9 +58,9 @@ TEST_F(StartupAcceso, SinTareaDelMenu) {
 
 TEST_F(StartupAcceso, ListasDeLaSuite) {
     Menu();
-    Instalacion().aliasProgramas = {{QStringLiteral("REPARTOS2"), QStringLiteral("REPARTOS")}};
-    Instalacion().programasSinTarea = {QStringLiteral("FACTURA")};
-    Instalacion().programasSinRegistro = {QStringLiteral("OCULTO")};
+    Instalacion().suite.aliasProgramas = {{QStringLiteral("REPARTOS2"), QStringLiteral("REPARTOS")}};
+    Instalacion().suite.programasSinTarea = {QStringLiteral("FACTURA")};
+    Instalacion().suite.programasSinRegistro = {QStringLiteral("OCULTO")};
     Conecta();
     RegistraAcceso(QStringLiteral("repartos2"));
     RegistraAcceso(QStringLiteral("Factura"));
@@ -85,20 +85,30 @@ TEST_F(StartupAcceso, ComillaEnElUsuarioNoRompeLasConsultas) {
 TEST(StartupInstalacion, LeeElArchivoDeLaInstalacion) {
     const QString ruta = QDir(qEnvironmentVariable("REPARTOS_TEST_DIR")).filePath(QStringLiteral("instalacion.conf"));
     AjustesInstalacion a = LeeAjustesInstalacion(ruta + QStringLiteral(".falta"));
-    EXPECT_EQ(a.usuarioPorDefecto, QStringLiteral("Quillar"));
-    EXPECT_EQ(a.usuarioEstadisticas, QStringLiteral("ZQ_ESTADISTICAS"));
-    EXPECT_TRUE(a.clavePorDefecto.isEmpty());
+    EXPECT_EQ(a.baseDatos.usuarioPorDefecto, QStringLiteral("Quillar"));
+    EXPECT_EQ(a.baseDatos.usuarioEstadisticas, QStringLiteral("ZQ_ESTADISTICAS"));
+    EXPECT_TRUE(a.baseDatos.clavePorDefecto.isEmpty());
+    EXPECT_TRUE(a.transferencia.ftps);
+    EXPECT_TRUE(a.transferencia.verificarCertificado);
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write("[BaseDeDatos]\nClavePorDefecto=a,b\nUsuarioEstadisticas=EST\n"
-            "[Suite]\nProgramasVentas=FACTURA|REMITO\nAliasProgramas=REPARTOS2=REPARTOS|MALO\n");
+            "UsuarioRegistro=reg\nClaveRegistro=c,1\n"
+            "[Suite]\nProgramasVentas=FACTURA|REMITO\nAliasProgramas=REPARTOS2=REPARTOS|MALO\n"
+            "[Transferencia]\nFTPS= no \nVerificarCertificado=SI\nArchivoCA= /etc/ca.pem \n");
     f.close();
     a = LeeAjustesInstalacion(ruta);
-    EXPECT_EQ(a.usuarioPorDefecto, QStringLiteral("Quillar"));
-    EXPECT_EQ(a.clavePorDefecto, QStringLiteral("a,b"));
-    EXPECT_EQ(a.usuarioEstadisticas, QStringLiteral("EST"));
-    EXPECT_EQ(a.programasVentas, (QStringList{QStringLiteral("FACTURA"), QStringLiteral("REMITO")}));
-    ASSERT_EQ(a.aliasProgramas.size(), 1);
-    EXPECT_EQ(a.aliasProgramas[0].first, QStringLiteral("REPARTOS2"));
-    EXPECT_EQ(a.aliasProgramas[0].second, QStringLiteral("REPARTOS"));
+    EXPECT_EQ(a.baseDatos.usuarioPorDefecto, QStringLiteral("Quillar"));
+    EXPECT_EQ(a.baseDatos.clavePorDefecto, QStringLiteral("a,b"));
+    EXPECT_EQ(a.baseDatos.usuarioEstadisticas, QStringLiteral("EST"));
+    EXPECT_EQ(a.suite.programasVentas, (QStringList{QStringLiteral("FACTURA"), QStringLiteral("REMITO")}));
+    ASSERT_EQ(a.suite.aliasProgramas.size(), 1);
+    EXPECT_EQ(a.suite.aliasProgramas[0].first, QStringLiteral("REPARTOS2"));
+    EXPECT_EQ(a.suite.aliasProgramas[0].second, QStringLiteral("REPARTOS"));
+    // Every section comes from the same reading.
+    EXPECT_EQ(a.baseDatos.usuarioRegistro, QStringLiteral("reg"));
+    EXPECT_EQ(a.baseDatos.claveRegistro, QStringLiteral("c,1"));
+    EXPECT_FALSE(a.transferencia.ftps);
+    EXPECT_TRUE(a.transferencia.verificarCertificado);
+    EXPECT_EQ(a.transferencia.archivoCA, QStringLiteral("/etc/ca.pem"));
 }

@@ -62,7 +62,7 @@ TEST_F(StartupDemo, ArrancaConLaLineaDelLanzador) {
     EXPECT_EQ(gColorFondo, 255);
     EXPECT_TRUE(QFileInfo::exists(carpeta + QStringLiteral("/ZQ_ESTADISTICAS.db")));
     // The report engine reads through the program's connection.
-    auto fuente = rpt::RegistroFuentes::Instancia().Resolver(gCadenaDSN);
+    auto fuente = servicios::De<rpt::RegistroFuentes>().Resolver(gCadenaDSN);
     ASSERT_TRUE(fuente);
     EXPECT_FALSE(fuente->ColumnasDe(QStringLiteral("v_mv_cpte")).isEmpty());
     gBaseDatos().Cnn().Close();

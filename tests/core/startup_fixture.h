@@ -17,7 +17,7 @@
 #include "core/configuracion.h"
 #include "core/globales.h"
 #include "core/inicio.h"
-#include "core/instalacion.h"
+#include "data/instalacion.h"
 #include "data/db_dll.h"
 #include "platform/database.h"
 #include "support/servicios_prueba.h"

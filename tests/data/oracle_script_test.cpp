@@ -6,6 +6,7 @@
 #include "support/fake_database.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -50,23 +51,21 @@ protected:
     void SetUp() override {
         base->tipo = db::TipoBackend::Oracle;
         base->afectadosPorDefecto = -1;
-        previa = db::InstalarFabricaBackend([this](const db::CadenaConexion&) {
+        fabrica.emplace(std::make_shared<prueba::FabricaDe>([this](const db::CadenaConexion&) {
             return std::make_unique<Grabadora>(prueba::CrearBackendFalso(base), &eventos, &falla);
-        });
+        }));
         cnn.Open(QStringLiteral("Provider=OraOLEDB.Oracle.1;Data Source=PROD;User ID=u;Password=p"));
-        registroPrevio = FijarRegistroOracle([this](const QString& rutina, const QString& mensaje) {
-            log << rutina + QStringLiteral(": ") + mensaje;
-        });
     }
     void TearDown() override {
-        FijarRegistroOracle(registroPrevio);
-        db::InstalarFabricaBackend(previa);
+        fabrica.reset();
     }
     QStringList Corre(QString texto, long inicial = 0) {
         eventos.clear();
         sentencia = std::move(texto);
         afectados = inicial;
-        EjecutaScriptOracle(cnn, sentencia, afectados);
+        EjecutaScriptOracle(cnn, sentencia, afectados, [this](const QString& rutina, const QString& mensaje) {
+            log << rutina + QStringLiteral(": ") + mensaje;
+        });
         return eventos;
     }
     long Falla(QString texto) {
@@ -79,8 +78,7 @@ protected:
     }
 
     std::shared_ptr<prueba::BaseFalsa> base = std::make_shared<prueba::BaseFalsa>();
-    db::FabricaBackend previa;
-    RegistroOracle registroPrevio;
+    std::optional<servicios::Sustituto<db::FabricaBackends>> fabrica;
     db::Connection cnn;
     QStringList eventos, log;
     QString falla, sentencia;

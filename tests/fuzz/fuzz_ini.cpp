@@ -1,7 +1,7 @@
 // The INI readers: the workstation's file (LectorIni) and the installation's
 // deployment settings.
 #include "comun.h"
-#include "core/instalacion.h"
+#include "data/instalacion.h"
 #include "platform/inhouse/lectorini.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {

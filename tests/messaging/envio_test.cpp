@@ -1,11 +1,11 @@
 // The e-mail send of the sending form on a demo database, against a real SMTP
 // server on loopback: the account, the message, the send log and the outcome.
 
-#include "core/configuracion.h"
+#include "data/servicios.h"
 #include "formulario_envio.h"
 #include "support/base_global.h"
 #include "core/globales.h"
-#include "core/instalacion.h"
+#include "data/instalacion.h"
 #include "data/db_dll.h"
 #include "messaging/emailaux.h"
 #include "app/cableado.h"
@@ -311,8 +311,8 @@ TEST_F(Envio, ASendReachesTheServerAndIsLogged) {
     EXPECT_EQ(fila[S("Tipo")].toString(), S("E"));
     // The operator's message is kept, and the sender became the company default.
     const QString programa = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-    EXPECT_EQ(Cfg(S("UM_oper1") + programa).trimmed(), S("Señores:\n  ver <adjunto> & saludos\nfin"));
-    EXPECT_EQ(Cfg(S("email_de")).trimmed(), S("oper1@losalamos.example.com.ar"));
+    EXPECT_EQ(servicios::De<Ajustes>().Cfg(S("UM_oper1") + programa).trimmed(), S("Señores:\n  ver <adjunto> & saludos\nfin"));
+    EXPECT_EQ(servicios::De<Ajustes>().Cfg(S("email_de")).trimmed(), S("oper1@losalamos.example.com.ar"));
 }
 
 TEST_F(Envio, MultipleSelectionSendsOneMessagePerRecipient) {

@@ -8,7 +8,7 @@
 #include "support/base_global.h"
 #include "core/errores.h"
 #include "core/globales.h"
-#include "core/instalacion.h"
+#include "data/instalacion.h"
 #include "data/db_dll.h"
 #include "messaging/frmenviar.h"
 #include "messaging/frmimgnew.h"

@@ -2,7 +2,7 @@
 // pseudo-terminal pair, "COM3" is mapped to one end and the test reads the
 // other end at 9600 8N1.
 #include "core/comandera.h"
-#include "core/instalacion.h"
+#include "data/instalacion.h"
 #include "data/db_dll.h"
 #include "order_printer/imprime_comandera.h"
 #include "order_printer/ticket_comanda.h"

@@ -21,8 +21,8 @@ TEST(FuenteConexion, ReportReadsThroughTheOpenConnection) {
     db::Connection cnn;
     cnn.Open(cadena);
     auto fuente = std::make_shared<rpt::FuenteConexion>(cnn);
-    rpt::RegistroFuentes::Instancia().Limpiar();
-    rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(fuente);
+    servicios::De<rpt::RegistroFuentes>().Limpiar();
+    servicios::De<rpt::RegistroFuentes>().RegistrarPredeterminada(fuente);
 
     // The view exists and unknown ones give no columns.
     EXPECT_TRUE(fuente->ColumnasDe(QStringLiteral("v_mv_cpte")).contains(QStringLiteral("FechaEstInicio"), Qt::CaseInsensitive));
@@ -42,7 +42,7 @@ TEST(FuenteConexion, ReportReadsThroughTheOpenConnection) {
     const QString t = Simple(PaginasPdf(pdf).join(QChar('\n')));
     EXPECT_TRUE(t.contains(QStringLiteral("Almacén Ñandú"))) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("Kiosco Sol")));
-    rpt::RegistroFuentes::Instancia().Limpiar();
+    servicios::De<rpt::RegistroFuentes>().Limpiar();
 }
 
 // The source reads its rows one by one from the database: dates come without a

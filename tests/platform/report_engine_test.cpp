@@ -68,7 +68,7 @@ TEST_F(Motor, SavedReportExportsLaterToTheSamePagesWithoutTheDatabase) {
     // Later, another day, with the data changed: the saved report keeps its own.
     rt::FijarReloj(QDateTime(QDate(2025, 1, 2), QTime(8, 0)));
     Ejecutar(base.Db(), QStringLiteral("DELETE FROM mv_cpte"));
-    rpt::RegistroFuentes::Instancia().Limpiar();
+    servicios::De<rpt::RegistroFuentes>().Limpiar();
     rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("exportado.pdf"), 31);
     const QStringList directo = PaginasPdf(Ruta("directo.pdf"));
     ASSERT_FALSE(directo.isEmpty());
@@ -178,11 +178,11 @@ TEST_F(Motor, FailedRunsReportTheirCauseAndLeaveNoFile) {
     EXPECT_FALSE(motor.Imprimir(QStringLiteral("Rp_NO_EXISTE"), {}, QString(), kDsn));
     EXPECT_EQ(motor.UltimoError().Number, 53);
     EXPECT_TRUE(motor.UltimoError().Description.contains(QStringLiteral("Rp_NO_EXISTE")));
-    rpt::RegistroFuentes::Instancia().Limpiar();
+    servicios::De<rpt::RegistroFuentes>().Limpiar();
     e = FallaResumido(QString());
     EXPECT_EQ(e.Number, rpt::errrpt::SinFuenteDatos);
     EXPECT_FALSE(e.Description.contains(QStringLiteral("Secreto123")));
-    rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(base.Fuente());
+    servicios::De<rpt::RegistroFuentes>().RegistrarPredeterminada(base.Fuente());
     motor.AsignaPropiedad(QStringLiteral("PrintFileName"), QString());
     e = FallaResumido(QString());
     EXPECT_EQ(e.Number, rpt::errrpt::Destino);

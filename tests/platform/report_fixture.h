@@ -76,10 +76,10 @@ public:
         CargarDatos(db_);
         cnn_.Open(QStringLiteral("Server=sqlite;Database=") + ruta);
         fuente_ = std::make_shared<rpt::FuenteConexion>(cnn_);
-        rpt::RegistroFuentes::Instancia().Registrar(QStringLiteral("Repartos"), fuente_);
+        servicios::De<rpt::RegistroFuentes>().Registrar(QStringLiteral("Repartos"), fuente_);
     }
     ~BaseReportes() {
-        rpt::RegistroFuentes::Instancia().Limpiar();
+        servicios::De<rpt::RegistroFuentes>().Limpiar();
         cnn_.Close();
         db_.close();
         db_ = QSqlDatabase();

@@ -37,11 +37,11 @@ protected:
         ASSERT_TRUE(prueba::ConectaBaseGlobal(ruta));
         gSeccionIni = QStringLiteral("PC-CAJA|OPER1");
         gCantidadDecimales = QStringLiteral("2");
-        rpt::RegistroFuentes::Instancia().Registrar(
+        servicios::De<rpt::RegistroFuentes>().Registrar(
             QStringLiteral("Demo"), std::make_shared<rpt::FuenteConexion>([]() -> db::Connection& { return gBaseDatos().Cnn(); }));
     }
     void TearDown() override {
-        rpt::RegistroFuentes::Instancia().Limpiar();
+        servicios::De<rpt::RegistroFuentes>().Limpiar();
         prueba::DesconectaBaseGlobal();
         gCantidadDecimales = QStringLiteral(" ");
     }

@@ -2,7 +2,7 @@
 // connection, the preview, and the hand-over of the PDF to the sending form.
 
 #include "core/inicio.h"
-#include "core/instalacion.h"
+#include "data/instalacion.h"
 #include "data/db_dll.h"
 #include "lookup/lib_clscons3.h"
 #include "lookup/lib_frmcons3.h"

@@ -152,10 +152,7 @@ std::unique_ptr<db::ConexionBackend> CrearBackendFalso(std::shared_ptr<BaseFalsa
     return std::make_unique<BackendFalso>(std::move(base));
 }
 
-UsarBaseFalsa::UsarBaseFalsa(std::shared_ptr<BaseFalsa> base) {
-    previa_ = db::InstalarFabricaBackend([base](const db::CadenaConexion&) { return CrearBackendFalso(base); });
-}
-
-UsarBaseFalsa::~UsarBaseFalsa() { db::InstalarFabricaBackend(std::move(previa_)); }
+UsarBaseFalsa::UsarBaseFalsa(std::shared_ptr<BaseFalsa> base)
+    : sustituto_(std::make_shared<FabricaDe>([base](const db::CadenaConexion&) { return CrearBackendFalso(base); })) {}
 
 }  // namespace prueba

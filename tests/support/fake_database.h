@@ -11,6 +11,7 @@
 
 #include "platform/database.h"
 #include "platform/database_backend.h"
+#include "platform/servicios.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -77,15 +78,23 @@ public:
     QVector<db::Error> avisosPendientes;
 };
 
+// A backend factory made of a function, to put in the pool's place with
+// servicios::Sustituto<db::FabricaBackends>.
+class FabricaDe final : public db::FabricaBackends {
+public:
+    using Funcion = std::function<std::unique_ptr<db::ConexionBackend>(const db::CadenaConexion&)>;
+    explicit FabricaDe(Funcion f) : f_(std::move(f)) {}
+    std::unique_ptr<db::ConexionBackend> Crear(const db::CadenaConexion& c) override { return f_(c); }
+private:
+    Funcion f_;
+};
+
 // Makes every Connection::Open use the fake while it lives (restores the factory after).
 class UsarBaseFalsa {
 public:
     explicit UsarBaseFalsa(std::shared_ptr<BaseFalsa> base);
-    ~UsarBaseFalsa();
-    UsarBaseFalsa(const UsarBaseFalsa&) = delete;
-    UsarBaseFalsa& operator=(const UsarBaseFalsa&) = delete;
 private:
-    db::FabricaBackend previa_;
+    servicios::Sustituto<db::FabricaBackends> sustituto_;
 };
 
 // A backend bound to a BaseFalsa (also usable directly).

@@ -8,6 +8,7 @@
 //     servicios::Sustituto<FormularioAcceso> en(forma);
 //     forma->muestra = [](DatosAcceso& d) { d.UserId = "ana"; return true; };
 
+#include "core/notificacion.h"
 #include "core/servicios.h"
 #include "data/servicios.h"
 #include "messaging/servicios.h"
@@ -82,6 +83,15 @@ public:
     QStringList archivos;
     QList<QUrl> urls;
     bool acepta = true;
+};
+
+// Hands every event of the notification window to a function.
+class ObservadorNotificacionDe final : public ObservadorNotificacion {
+public:
+    explicit ObservadorNotificacionDe(std::function<void(const QString&, QWidget&)> f) : f_(std::move(f)) {}
+    void Suceso(const QString& s, QWidget& v) override { f_(s, v); }
+private:
+    std::function<void(const QString&, QWidget&)> f_;
 };
 
 class ExportacionDe final : public mensajeria::ExportacionReportes {

@@ -4,7 +4,7 @@
 #include "fixture_ftp.h"
 
 #include "platform/runtime.h"
-#include "transfer/ajustes_ftp.h"
+#include "data/instalacion.h"
 #include "transfer/cftp.h"
 
 #include <QFileInfo>
@@ -323,10 +323,10 @@ TEST_F(ConServidorFTP, FTPSCuandoElServidorLoOfreceYLosAjustesLoPermiten) {
     ASSERT_TRUE(Certificado(carpeta, cert, clave));
     Arranca({.certificado = cert, .clavePrivada = clave});
     if (IsSkipped()) return;
-    const AjustesFTP antes = AjustesTransferencia();
-    AjustesTransferencia().ftps = true;
-    AjustesTransferencia().verificarCertificado = true;
-    AjustesTransferencia().archivoCA = cert;
+    const AjustesInstalacion::Transferencia antes = Instalacion().transferencia;
+    Instalacion().transferencia.ftps = true;
+    Instalacion().transferencia.verificarCertificado = true;
+    Instalacion().transferencia.archivoCA = cert;
     cFTP f;
     f.SetModePassive();
     f.SetTransferBinary();
@@ -339,16 +339,16 @@ TEST_F(ConServidorFTP, FTPSCuandoElServidorLoOfreceYLosAjustesLoPermiten) {
     EXPECT_TRUE(f.CreateFTPDirectory(QStringLiteral("cifrada")));
     EXPECT_TRUE(QFileInfo(raiz_ + QStringLiteral("/cifrada")).isDir());
     // A certificate nobody vouches for: no connection, never a silent fallback.
-    AjustesTransferencia().archivoCA.clear();
+    Instalacion().transferencia.archivoCA.clear();
     cFTP g;
     EXPECT_FALSE(g.OpenConnection(QStringLiteral("127.0.0.1"), servidor_.Usuario(), servidor_.Clave(), Puerto()));
     EXPECT_EQ(g.GetLastErrorMessage(), QStringLiteral("InternetConnect error code: 12157 Message: Error en el canal seguro con el servidor."));
     // Settings that do not allow it: plain FTP.
-    AjustesTransferencia().ftps = false;
+    Instalacion().transferencia.ftps = false;
     cFTP h;
     ASSERT_TRUE(h.OpenConnection(QStringLiteral("127.0.0.1"), servidor_.Usuario(), servidor_.Clave(), Puerto()));
     EXPECT_FALSE(h.Cifrado());
-    AjustesTransferencia() = antes;
+    Instalacion().transferencia = antes;
 }
 
 }  // namespace

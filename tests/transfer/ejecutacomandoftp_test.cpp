@@ -10,6 +10,8 @@
 #include "transfer/cftp.h"
 #include "transfer/ejecutacomandoftp.h"
 #include "transfer/frmmainftp.h"
+#include "transfer/nombre_local.h"
+#include "support/servicios_prueba.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -29,7 +31,7 @@ protected:
         antes_ = qgetenv("REPARTOS_CARPETA_PROGRAMA");
         qputenv("REPARTOS_CARPETA_PROGRAMA", programa_.toLocal8Bit());
         QFile::remove(RutaLogErrores());
-        FijarObservadorNotificacion([this](const QString& suceso, QWidget& v) {
+        observador_.emplace(std::make_shared<prueba::ObservadorNotificacionDe>([this](const QString& suceso, QWidget& v) {
             if (suceso == QLatin1String("textos")) {
                 auto& f = static_cast<FrmNotificacionRecepcioon&>(v);
                 textos_ << f.windowTitle() + QLatin1Char('|') + f.LblTitulo()->text() + QLatin1Char('|') + f.LblInfo()->text();
@@ -40,10 +42,10 @@ protected:
                 const QProgressBar* b = static_cast<FrmNotificacionRecepcioon&>(v).pb();
                 barra_ = {b->value(), b->maximum()};
             }
-        });
+        }));
     }
     void TearDown() override {
-        FijarObservadorNotificacion({});
+        observador_.reset();
         if (!programa_.isEmpty()) qputenv("REPARTOS_CARPETA_PROGRAMA", antes_);
         CerrarFrmMainFTP();
     }
@@ -57,6 +59,7 @@ protected:
 
     QString programa_, destino_;
     QByteArray antes_;
+    std::optional<servicios::Sustituto<ObservadorNotificacion>> observador_;
     dlg::Respondedor respondedor_;  // no real box ever waits
     QStringList textos_;
     std::pair<int, int> barra_{-1, -1};  // the bar (value, maximum) as the window went

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/notificacion.h"
+#include "support/servicios_prueba.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -58,7 +59,6 @@ class Notificacion : public ::testing::Test {
 protected:
     void TearDown() override {
         FijarPantallaNotificacion(std::nullopt, std::nullopt);
-        FijarObservadorNotificacion({});
         if (NotificacionCargada()) delete &frmNotificacionRecepcioon();
     }
     // The window's rectangle in twips after a show on a 1024 x 768 screen.
@@ -116,12 +116,13 @@ TEST_F(Notificacion, AlOcultarseEncogeConservandoElBordeYSeDescarga) {
         int pasos = 0;
         bool quieto = true;
         int alto = 0;
-        FijarObservadorNotificacion([&](const QString& s, QWidget& v) {
-            if (s != QLatin1String("paso")) return;
-            ++pasos;
-            alto = v.height();
-            quieto = quieto && (arriba ? v.geometry().top() : v.geometry().bottom()) == borde;
-        });
+        servicios::Sustituto<ObservadorNotificacion> observador(std::make_shared<prueba::ObservadorNotificacionDe>(
+            [&](const QString& s, QWidget& v) {
+                if (s != QLatin1String("paso")) return;
+                ++pasos;
+                alto = v.height();
+                quieto = quieto && (arriba ? v.geometry().top() : v.geometry().bottom()) == borde;
+            }));
         QPointer<QWidget> p(&f);
         MostrarNotificacion(&f, 1, 220, 5, 6375, 2190);
         EXPECT_EQ(pasos, 335);
@@ -129,7 +130,6 @@ TEST_F(Notificacion, AlOcultarseEncogeConservandoElBordeYSeDescarga) {
         EXPECT_TRUE(quieto);
         EXPECT_TRUE(p.isNull());
         EXPECT_FALSE(NotificacionCargada());
-        FijarObservadorNotificacion({});
     }
 }
 

@@ -9,7 +9,7 @@
 #include "app/cableado.h"
 #include "platform/report_engine/fuente_conexion.h"
 #include "platform/report_engine/motor_reportes.h"
-#include "core/instalacion.h"
+#include "data/instalacion.h"
 #include <QDir>
 
 using namespace prueba_lineas;
@@ -31,12 +31,12 @@ protected:
         ASSERT_FALSE(cadena.isEmpty()) << "el generador de la base demo no corrió";
         ASSERT_TRUE(prueba::ConectaBaseGlobal(ruta, {.validaAdmin = true, .muestraError = false}));
         gMaderera = true;   // the demo company is a lumber yard
-        rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(
+        servicios::De<rpt::RegistroFuentes>().RegistrarPredeterminada(
             std::make_shared<rpt::FuenteConexion>([]() -> db::Connection& { return gBaseDatos().Cnn(); }));
     }
     void TearDown() override {
         cableado::CableaPrograma();
-        rpt::RegistroFuentes::Instancia().RegistrarPredeterminada(nullptr);
+        servicios::De<rpt::RegistroFuentes>().RegistrarPredeterminada(nullptr);
         BaseLineas::TearDown();
     }
 

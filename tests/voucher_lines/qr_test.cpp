@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "core/errores.h"
-#include "core/instalacion.h"
+#include "data/instalacion.h"
 #include "fixture.h"
 #include "platform/dialogs.h"
 #include "platform/qr.h"
+#include "support/servicios_prueba.h"
 #include "voucher_lines/qr_afip.h"
 
 using namespace prueba_lineas;
@@ -177,6 +178,14 @@ TEST_F(QRComprobantes, UnaFilaPorComprobanteConCAE) {
     EXPECT_EQ(Filas(QStringLiteral("SELECT Usuario, TC FROM AUX_MV_CPTEQR"))[0], (QStringList{kClave, "FC  "}));
     // The picture file is gone once stored.
     EXPECT_TRUE(QDir(CarpetaTemporal()).entryList({QStringLiteral("qr_*.png")}, QDir::Files).isEmpty());
+    // The company's CUIT is read through the pool's settings: a stand-in's answer is the one printed.
+    {
+        servicios::Sustituto<Ajustes> ajustes(std::make_shared<prueba::AjustesDe>([](const QString& k) {
+            return k == QLatin1String("CUIT") ? QStringLiteral("20-12345678-6") : AjustesPrograma().Cfg(k);
+        }));
+        Genera(QStringLiteral("FC"), a);
+        EXPECT_TRUE(JsonDeUrl(qrDe(a).second).contains(QStringLiteral("\"cuit\":20123456786,")));
+    }
 
     Genera(QStringLiteral("FC"), b);
     std::tie(n, url) = qrDe(b);
@@ -196,7 +205,7 @@ TEST_F(QRComprobantes, UnaFilaPorComprobanteConCAE) {
 
     // A type without the authority's code: the operator is told, the lines print all the same.
     gBaseDatos().Cnn().Execute(QStringLiteral("UPDATE MV_CPTE SET CodCpteAfip = 0 WHERE IDCOMPROBANTE = '%1'").arg(a));
-    Instalacion().afipTiposComprobante = QStringLiteral("FC B=6");
+    Instalacion().afip.tiposComprobante = QStringLiteral("FC B=6");
     {
         dlg::Respondedor r;
         r.Responde(dlg::vbIgnore);

@@ -1,9 +1,10 @@
-#include "core/instalacion.h"
+#include "data/instalacion.h"
 
 #include <QFileInfo>
 #include <QSettings>
 
 #include "platform/database.h"
+#include "platform/inhouse/sistema.h"
 
 namespace {
 
@@ -22,6 +23,12 @@ QStringList Lista(const QSettings& s, const QString& clave) {
         if (!t.isEmpty()) r << t;
     }
     return r;
+}
+
+// Any value but "NO" (blanks and case aside) is yes.
+bool Si(const QSettings& s, const QString& clave, bool porDefecto) {
+    if (!s.contains(clave)) return porDefecto;
+    return Texto(s, clave, QString()).trimmed().compare(QStringLiteral("NO"), Qt::CaseInsensitive) != 0;
 }
 
 }  // namespace
@@ -44,26 +51,31 @@ AjustesInstalacion LeeAjustesInstalacion(const QString& ruta) {
     if (ruta.isEmpty() || !QFileInfo::exists(ruta)) return a;
     QSettings s(ruta, QSettings::IniFormat);
     s.beginGroup(QStringLiteral("BaseDeDatos"));
-    a.usuarioPorDefecto = Texto(s, QStringLiteral("UsuarioPorDefecto"), a.usuarioPorDefecto);
-    a.clavePorDefecto = Texto(s, QStringLiteral("ClavePorDefecto"), a.clavePorDefecto);
-    a.usuarioEstadisticas = Texto(s, QStringLiteral("UsuarioEstadisticas"), a.usuarioEstadisticas);
-    a.claveEstadisticas = Texto(s, QStringLiteral("ClaveEstadisticas"), a.claveEstadisticas);
-    a.controladorSqlServer = Texto(s, QStringLiteral("ControladorSqlServer"), a.controladorSqlServer);
-    a.controladorOracle = Texto(s, QStringLiteral("ControladorOracle"), a.controladorOracle);
-    a.puertoSqlServer = Texto(s, QStringLiteral("PuertoSqlServer"), a.puertoSqlServer);
-    a.carpetaBaseDatos = Texto(s, QStringLiteral("CarpetaBaseDatos"), a.carpetaBaseDatos);
+    AjustesInstalacion::BaseDeDatos& b = a.baseDatos;
+    b.usuarioPorDefecto = Texto(s, QStringLiteral("UsuarioPorDefecto"), b.usuarioPorDefecto);
+    b.clavePorDefecto = Texto(s, QStringLiteral("ClavePorDefecto"), b.clavePorDefecto);
+    b.usuarioEstadisticas = Texto(s, QStringLiteral("UsuarioEstadisticas"), b.usuarioEstadisticas);
+    b.claveEstadisticas = Texto(s, QStringLiteral("ClaveEstadisticas"), b.claveEstadisticas);
+    b.controladorSqlServer = Texto(s, QStringLiteral("ControladorSqlServer"), b.controladorSqlServer);
+    b.controladorOracle = Texto(s, QStringLiteral("ControladorOracle"), b.controladorOracle);
+    b.puertoSqlServer = Texto(s, QStringLiteral("PuertoSqlServer"), b.puertoSqlServer);
+    b.carpetaBaseDatos = Texto(s, QStringLiteral("CarpetaBaseDatos"), b.carpetaBaseDatos);
+    b.usuarioRegistro = Texto(s, QStringLiteral("UsuarioRegistro"), b.usuarioRegistro);
+    b.claveRegistro = Texto(s, QStringLiteral("ClaveRegistro"), b.claveRegistro);
     s.endGroup();
     s.beginGroup(QStringLiteral("Suite"));
-    a.programasVentas = Lista(s, QStringLiteral("ProgramasVentas"));
-    a.aliasProgramas = ParesAjuste(Texto(s, QStringLiteral("AliasProgramas"), QString()));
-    a.programasSinTarea = Lista(s, QStringLiteral("ProgramasSinTarea"));
-    a.programasSinRegistro = Lista(s, QStringLiteral("ProgramasSinRegistro"));
+    AjustesInstalacion::Suite& su = a.suite;
+    su.programasVentas = Lista(s, QStringLiteral("ProgramasVentas"));
+    su.aliasProgramas = ParesAjuste(Texto(s, QStringLiteral("AliasProgramas"), QString()));
+    su.programasSinTarea = Lista(s, QStringLiteral("ProgramasSinTarea"));
+    su.programasSinRegistro = Lista(s, QStringLiteral("ProgramasSinRegistro"));
     s.endGroup();
     s.beginGroup(QStringLiteral("Afip"));
-    a.afipTiposComprobante = Texto(s, QStringLiteral("TiposComprobante"), a.afipTiposComprobante);
-    a.afipTiposDocumento = Texto(s, QStringLiteral("TiposDocumento"), a.afipTiposDocumento);
-    a.afipMonedaLocal = Texto(s, QStringLiteral("MonedaLocal"), a.afipMonedaLocal).trimmed();
-    a.afipMonedas = Texto(s, QStringLiteral("Monedas"), a.afipMonedas);
+    AjustesInstalacion::Afip& af = a.afip;
+    af.tiposComprobante = Texto(s, QStringLiteral("TiposComprobante"), af.tiposComprobante);
+    af.tiposDocumento = Texto(s, QStringLiteral("TiposDocumento"), af.tiposDocumento);
+    af.monedaLocal = Texto(s, QStringLiteral("MonedaLocal"), af.monedaLocal).trimmed();
+    af.monedas = Texto(s, QStringLiteral("Monedas"), af.monedas);
     s.endGroup();
     s.beginGroup(QStringLiteral("PuertosSerie"));
     for (const QString& clave : s.childKeys()) {
@@ -97,18 +109,24 @@ AjustesInstalacion LeeAjustesInstalacion(const QString& ruta) {
     if (d.puertoFTP.isEmpty()) d.puertoFTP = QStringLiteral("21");
     d.servidorWhatsapp = Texto(s, QStringLiteral("ServidorWhatsapp"), d.servidorWhatsapp).trimmed();
     s.endGroup();
+    s.beginGroup(QStringLiteral("Transferencia"));
+    AjustesInstalacion::Transferencia& t = a.transferencia;
+    t.ftps = Si(s, QStringLiteral("FTPS"), t.ftps);
+    t.verificarCertificado = Si(s, QStringLiteral("VerificarCertificado"), t.verificarCertificado);
+    t.archivoCA = Texto(s, QStringLiteral("ArchivoCA"), t.archivoCA).trimmed();
+    s.endGroup();
     return a;
 }
 
 AjustesInstalacion& Instalacion() {
-    static AjustesInstalacion a;
+    static AjustesInstalacion a = LeeAjustesInstalacion(CarpetaPrograma() + ArchivoInstalacion());
     return a;
 }
 
-void AplicaAjustesBaseDatos(const AjustesInstalacion& a) {
-    db::AjustesBD& b = db::Ajustes();
-    b.controladorSqlServer = a.controladorSqlServer;
-    b.controladorOracle = a.controladorOracle;
-    b.puertoSqlServer = a.puertoSqlServer;
-    if (!a.carpetaBaseDatos.isEmpty()) b.carpetaBaseDatos = a.carpetaBaseDatos;
+void AplicaAjustesBaseDatos(const AjustesInstalacion::BaseDeDatos& b) {
+    db::AjustesBD& bd = db::Ajustes();
+    bd.controladorSqlServer = b.controladorSqlServer;
+    bd.controladorOracle = b.controladorOracle;
+    bd.puertoSqlServer = b.puertoSqlServer;
+    if (!b.carpetaBaseDatos.isEmpty()) bd.carpetaBaseDatos = b.carpetaBaseDatos;
 }

@@ -13,8 +13,7 @@
 //   PuertoSqlServer      = (empty)          port for SQL Server (empty: driver default)
 //   CarpetaBaseDatos     = (empty)          folder of SQLite databases named without a folder
 //   UsuarioRegistro      = (empty)          login the connection form tests a connection with
-//   ClaveRegistro        = (empty)          before registering it (read by data/bases.h; no user:
-//                                           no test)
+//   ClaveRegistro        = (empty)          before registering it (data/bases.h; no user: no test)
 //   [Suite]
 //   ProgramasVentas      = (empty)          sales programs that use "CantidadDecimalesVentas"
 //   AliasProgramas       = (empty)          "VARIANTE=NOMBRE" pairs separated by "|": program
@@ -54,8 +53,15 @@
 //   ClaveFTP             = (empty)          its password (never shown or logged)
 //   PuertoFTP            = 21               FTP port of the document server
 //   ServidorWhatsapp     = web.whatsapp.com host of WhatsApp Web's send link
+//   [Transferencia]                           file transfer (transfer/)
+//   FTPS                 = SI               TLS (explicit FTPS) when the server offers it
+//   VerificarCertificado = SI               check the server's certificate
+//   ArchivoCA            = (empty)          authorities to check it against (empty: the system's)
 // Lists are names separated by "|". The file holds passwords: it must be readable
 // only by the accounts that run the suite.
+//
+// This is the file's one reader: every folder takes its section from
+// Instalacion() (or, for a file of its own, LeeAjustesInstalacion).
 
 #include <QList>
 #include <QMap>
@@ -63,27 +69,36 @@
 #include <QString>
 #include <QStringList>
 
+// One typed struct per section of the file.
 struct AjustesInstalacion {
-    QString usuarioPorDefecto = QStringLiteral("Quillar");
-    QString clavePorDefecto;
-    QString usuarioEstadisticas = QStringLiteral("ZQ_ESTADISTICAS");
-    QString claveEstadisticas;
-    QString controladorSqlServer = QStringLiteral("FreeTDS");
-    QString controladorOracle = QStringLiteral("Oracle");
-    QString puertoSqlServer;
-    QString carpetaBaseDatos;
-    QStringList programasVentas;
-    QList<QPair<QString, QString>> aliasProgramas;
-    QStringList programasSinTarea;
-    QStringList programasSinRegistro;
-    // [Afip]: "key=value" pairs separated by "|".
-    QString afipTiposComprobante = QStringLiteral(
-        "FC A=1|ND A=2|NC A=3|FC B=6|ND B=7|NC B=8|FC C=11|ND C=12|NC C=13|"
-        "FC A FCE=201|ND A FCE=202|NC A FCE=203|FC B FCE=206|ND B FCE=207|NC B FCE=208|"
-        "FC C FCE=211|ND C FCE=212|NC C FCE=213");
-    QString afipTiposDocumento = QStringLiteral("80=80|86=86|96=96|99=99");
-    QString afipMonedaLocal = QStringLiteral("1");
-    QString afipMonedas = QStringLiteral("2=DOL|3=060");
+    struct BaseDeDatos {
+        QString usuarioPorDefecto = QStringLiteral("Quillar");
+        QString clavePorDefecto;
+        QString usuarioEstadisticas = QStringLiteral("ZQ_ESTADISTICAS");
+        QString claveEstadisticas;
+        QString controladorSqlServer = QStringLiteral("FreeTDS");
+        QString controladorOracle = QStringLiteral("Oracle");
+        QString puertoSqlServer;
+        QString carpetaBaseDatos;
+        QString usuarioRegistro;
+        QString claveRegistro;
+    } baseDatos;
+    struct Suite {
+        QStringList programasVentas;
+        QList<QPair<QString, QString>> aliasProgramas;
+        QStringList programasSinTarea;
+        QStringList programasSinRegistro;
+    } suite;
+    // "key=value" pairs separated by "|".
+    struct Afip {
+        QString tiposComprobante = QStringLiteral(
+            "FC A=1|ND A=2|NC A=3|FC B=6|ND B=7|NC B=8|FC C=11|ND C=12|NC C=13|"
+            "FC A FCE=201|ND A FCE=202|NC A FCE=203|FC B FCE=206|ND B FCE=207|NC B FCE=208|"
+            "FC C FCE=211|ND C FCE=212|NC C FCE=213");
+        QString tiposDocumento = QStringLiteral("80=80|86=86|96=96|99=99");
+        QString monedaLocal = QStringLiteral("1");
+        QString monedas = QStringLiteral("2=DOL|3=060");
+    } afip;
     QMap<int, QString> puertosSerie;   // "COM" number -> device; missing: /dev/ttyS(n-1)
     struct Correo {
         QString cuentaRespaldo;
@@ -105,6 +120,11 @@ struct AjustesInstalacion {
         QString puertoFTP = QStringLiteral("21");
         QString servidorWhatsapp = QStringLiteral("web.whatsapp.com");
     } documentos;
+    struct Transferencia {
+        bool ftps = true;
+        bool verificarCertificado = true;
+        QString archivoCA;
+    } transferencia;
 };
 
 // The pairs of a "key=value|key=value" setting (blanks around keys and values
@@ -117,8 +137,9 @@ QString ArchivoInstalacion();
 // Reads the file at `ruta`; missing keys (or a missing file) keep the defaults.
 AjustesInstalacion LeeAjustesInstalacion(const QString& ruta);
 
-// The settings in force: read by start-up; tests may change them.
+// The settings in force: read from the program folder on first use and again by
+// start-up; tests may change them.
 AjustesInstalacion& Instalacion();
 
 // Hands the database layer its part (drivers, port, SQLite folder).
-void AplicaAjustesBaseDatos(const AjustesInstalacion& a);
+void AplicaAjustesBaseDatos(const AjustesInstalacion::BaseDeDatos& b);

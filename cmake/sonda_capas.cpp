@@ -1,0 +1,3 @@
+// Compiled by the layout tests (tests/CMakeLists.txt) with one library's include
+// folders and SONDA naming the header to reach.
+#include SONDA

@@ -1,0 +1,6 @@
+#include "transfer/nombre_local.h"
+
+bool NombreLocalSeguro(const QString& nombre) {
+    return !nombre.isEmpty() && !nombre.contains(QLatin1Char('/')) && !nombre.contains(QLatin1Char('\\')) &&
+           !nombre.contains(QLatin1String("..")) && !nombre.contains(QChar(0));
+}
