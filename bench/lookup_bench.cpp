@@ -262,6 +262,6 @@ int main(int argc, char** argv) {
     for (const char* n : {"BM_TecleoBusqueda", "BM_TecleoSinCoincidencia"})
         if (const double t = r.Tiempo(n); t > 0)
             bench::ImprimeMeta(std::string("lookup: ") + (n[9] == 'B' ? "tecleo de búsqueda" : "tecleo sin coincidencia"), "< 20 ms",
-                               bench::Numero(t, "%.2f") + " ms (mediana)", t < 20, "carga " + bench::Numero(bench::Carga(), "%.1f"));
+                               bench::Numero(t, "%.2f") + " ms", t < 20, "carga " + bench::Numero(bench::Carga(), "%.1f"));
     return 0;
 }

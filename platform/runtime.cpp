@@ -582,7 +582,7 @@ QString Format(const QVariant& v, const QString& formato) {
 QVariant Empty() { return QVariant(); }
 QVariant Null() { return QVariant::fromValue(nullptr); }
 bool IsEmpty(const QVariant& v) { return !v.isValid(); }
-bool IsNull(const QVariant& v) { return v.isValid() && v.isNull(); }
+bool IsNull(const QVariant& v) { return v.typeId() != QMetaType::UnknownType && v.isNull(); }
 
 QString Environ(const QString& nombre) { return qEnvironmentVariable(nombre.toLocal8Bit().constData()); }
 
