@@ -104,6 +104,9 @@ public:
     ~Base() { curl_easy_cleanup(h_); }
     bool Mueve(bool subir) {
         const QString local = E().local + (subir ? QStringLiteral("/grande.bin") : QStringLiteral("/bajado-base.bin"));
+        // A new file each time, as the client's download lands by a rename over
+        // the old one: truncating the last round's file would cost this side only.
+        if (!subir) QFile::remove(local);
         FILE* f = std::fopen(local.toUtf8().constData(), subir ? "rb" : "wb");
         if (!f) return false;
         const QByteArray url = E().Url(subir ? QStringLiteral("subido-base.bin") : QStringLiteral("grande.bin")).toUtf8();
@@ -152,8 +155,8 @@ void Rondas(benchmark::State& st, bool subir) {
 void BM_Subida(benchmark::State& st) { Rondas(st, true); }
 void BM_Bajada(benchmark::State& st) { Rondas(st, false); }
 
-BENCHMARK(BM_Subida)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
-BENCHMARK(BM_Bajada)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(6);
+BENCHMARK(BM_Subida)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK(BM_Bajada)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 }  // namespace
 
