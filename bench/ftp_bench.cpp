@@ -142,7 +142,8 @@ void Rondas(benchmark::State& st, bool subir) {
     }
     Base b;
     bool ok = true;
-    bench::Rondas r = bench::Alterna(st, [&] { ok = p.Mueve(subir) && ok; }, [&] { ok = b.Mueve(subir) && ok; });
+    // Each transfer starts with no dirty pages of the last one still to write out.
+    bench::Rondas r = bench::Alterna(st, [&] { ok = p.Mueve(subir) && ok; }, [&] { ok = b.Mueve(subir) && ok; }, [] { ::sync(); });
     if (!ok) {
         st.SkipWithError("falló una transferencia");
         return;

@@ -75,17 +75,23 @@ double Segundos(F&& f) {
 // round, so that both meet the same load and neither always finds the caches
 // the other left. The iteration's time is the program path's (UseManualTime);
 // the medians and the ratio go to the counters.
-template <class P, class B>
-Rondas Alterna(benchmark::State& st, P&& programa, B&& base) {
+// `antes`, untimed, runs before each timed run (e.g. to write out the pages the
+// last one left dirty, so that neither side pays for the other's).
+template <class P, class B, class A = void (*)()>
+Rondas Alterna(benchmark::State& st, P&& programa, B&& base, A antes = [] {}) {
     Rondas r;
     bool primeroPrograma = true;
     for (auto _ : st) {
         double tp = 0, tb = 0;
         if (primeroPrograma) {
+            antes();
             tp = Segundos(programa);
+            antes();
             tb = Segundos(base);
         } else {
+            antes();
             tb = Segundos(base);
+            antes();
             tp = Segundos(programa);
         }
         r.programa.push_back(tp);
