@@ -1,8 +1,10 @@
 // A 100 MiB upload and download over loopback through the FTP client (with its
-// 255-byte progress steps) against the curl program on the same server
-// (goal: within 1.2 times curl's time).
+// 255-byte progress steps) against a bare libcurl program in the same process
+// on the same server, one connection kept by each, in alternating rounds
+// (goal: within 1.2 times the bare transfer's time).
 #include "app/cableado.h"
 #include "transfer/cftp.h"
+#include "bench/tiempos.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -10,6 +12,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstdio>
+#include <curl/curl.h>
 #include <unistd.h>
 
 #ifndef REPARTOS_SOURCE_DIR
@@ -26,7 +30,7 @@ struct Entorno {
     QTemporaryDir dir;
     QProcess servidor;
     QString puerto;
-    QString raiz, local, netrc;
+    QString raiz, local;
     bool listo = false;
 
     Entorno() {
@@ -41,11 +45,6 @@ struct Entorno {
         for (qint64 n = 0; n < kTamano; n += trozo.size()) f.write(trozo);
         f.close();
         QFile::copy(f.fileName(), raiz + QStringLiteral("/grande.bin"));
-        netrc = dir.filePath(QStringLiteral("netrc"));
-        QFile n(netrc);
-        if (!n.open(QIODevice::WriteOnly)) return;
-        n.write(QStringLiteral("machine 127.0.0.1 login %1 password %2\n").arg(kUsuario, kClave).toUtf8());
-        n.close();
         servidor.start(QStringLiteral("/usr/bin/python3"),
                        {QStringLiteral(REPARTOS_SOURCE_DIR "/tests/support/ftp_server.py"), QStringLiteral("--root"), raiz,
                         QStringLiteral("--user"), kUsuario, QStringLiteral("--password"), kClave});
@@ -67,70 +66,120 @@ Entorno& E() {
     return e;
 }
 
-void Cliente(benchmark::State& st, bool subir) {
-    if (!E().listo) {
-        st.SkipWithError("no arrancó el servidor FTP (python3-pyftpdlib)");
-        return;
+// The program's client, one connection for all its rounds.
+class Programa {
+public:
+    bool Abre(QString& error) {
+        f_.SetModePassive();
+        f_.SetTransferBinary();
+        QObject::connect(&f_, &cFTP::FileTransferProgress, [this](qint64, qint64) { ++eventos; });
+        if (!f_.OpenConnection(QStringLiteral("127.0.0.1"), kUsuario, kClave, E().puerto)) {
+            error = f_.GetLastErrorMessage();
+            return false;
+        }
+        return true;
     }
-    cFTP f;
-    f.SetModePassive();
-    f.SetTransferBinary();
-    if (!f.OpenConnection(QStringLiteral("127.0.0.1"), kUsuario, kClave, E().puerto)) {
-        st.SkipWithError(f.GetLastErrorMessage().toStdString().c_str());
-        return;
+    bool Mueve(bool subir) {
+        QString local = E().local + (subir ? QStringLiteral("/grande.bin") : QStringLiteral("/bajado.bin"));
+        QString remoto = subir ? QStringLiteral("subido.bin") : QStringLiteral("grande.bin");
+        return subir ? f_.FTPUploadFile(local, remoto) : f_.FTPDownloadFile(local, remoto);
     }
+    QString Error() { return f_.GetLastErrorMessage(); }
     qint64 eventos = 0;
-    QObject::connect(&f, &cFTP::FileTransferProgress, [&](qint64, qint64) { ++eventos; });
-    for (auto _ : st) {
-        QString l = E().local + (subir ? QStringLiteral("/grande.bin") : QStringLiteral("/bajado.bin"));
-        QString r = subir ? QStringLiteral("subido.bin") : QStringLiteral("grande.bin");
-        if (!(subir ? f.FTPUploadFile(l, r) : f.FTPDownloadFile(l, r))) st.SkipWithError(f.GetLastErrorMessage().toStdString().c_str());
-    }
-    st.SetBytesProcessed(st.iterations() * kTamano);
-    st.counters["eventos"] = double(eventos) / double(st.iterations());
-}
 
-void Curl(benchmark::State& st, bool subir) {
+private:
+    cFTP f_;
+};
+
+// The bare transfer: libcurl's easy interface on one handle, passive and
+// binary as the client, reading and writing the local file with stdio.
+class Base {
+public:
+    Base() : h_(curl_easy_init()) {
+        const QByteArray u = kUsuario.toUtf8(), c = kClave.toUtf8();
+        curl_easy_setopt(h_, CURLOPT_USERNAME, u.constData());
+        curl_easy_setopt(h_, CURLOPT_PASSWORD, c.constData());
+        curl_easy_setopt(h_, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(h_, CURLOPT_FTP_FILEMETHOD, long(CURLFTPMETHOD_NOCWD));
+    }
+    ~Base() { curl_easy_cleanup(h_); }
+    bool Mueve(bool subir) {
+        const QString local = E().local + (subir ? QStringLiteral("/grande.bin") : QStringLiteral("/bajado-base.bin"));
+        // A new file each time, as the client's download lands by a rename over
+        // the old one: truncating the last round's file would cost this side only.
+        if (!subir) QFile::remove(local);
+        FILE* f = std::fopen(local.toUtf8().constData(), subir ? "rb" : "wb");
+        if (!f) return false;
+        const QByteArray url = E().Url(subir ? QStringLiteral("subido-base.bin") : QStringLiteral("grande.bin")).toUtf8();
+        curl_easy_setopt(h_, CURLOPT_URL, url.constData());
+        curl_easy_setopt(h_, CURLOPT_UPLOAD, subir ? 1L : 0L);
+        if (subir) {
+            curl_easy_setopt(h_, CURLOPT_READDATA, f);
+            curl_easy_setopt(h_, CURLOPT_INFILESIZE_LARGE, curl_off_t(kTamano));
+        } else {
+            curl_easy_setopt(h_, CURLOPT_WRITEDATA, f);
+        }
+        const CURLcode rc = curl_easy_perform(h_);
+        std::fclose(f);
+        return rc == CURLE_OK;
+    }
+
+private:
+    CURL* h_;
+};
+
+bench::Rondas gSubida, gBajada;
+
+void Rondas(benchmark::State& st, bool subir) {
     if (!E().listo) {
         st.SkipWithError("no arrancó el servidor FTP (python3-pyftpdlib)");
         return;
     }
-    for (auto _ : st) {
-        QStringList args{QStringLiteral("-s"), QStringLiteral("-S"), QStringLiteral("--netrc-file"), E().netrc};
-        if (subir) args << QStringLiteral("-T") << E().local + QStringLiteral("/grande.bin") << E().Url(QStringLiteral("subido-curl.bin"));
-        else args << QStringLiteral("-o") << E().local + QStringLiteral("/bajado-curl.bin") << E().Url(QStringLiteral("grande.bin"));
-        if (QProcess::execute(QStringLiteral("curl"), args) != 0) st.SkipWithError("curl falló");
+    Programa p;
+    QString error;
+    if (!p.Abre(error)) {
+        st.SkipWithError(error.toStdString().c_str());
+        return;
+    }
+    Base b;
+    bool ok = true;
+    // Each transfer starts with no dirty pages of the last one still to write out.
+    bench::Rondas r = bench::Alterna(st, [&] { ok = p.Mueve(subir) && ok; }, [&] { ok = b.Mueve(subir) && ok; }, [] { ::sync(); });
+    if (!ok) {
+        st.SkipWithError("falló una transferencia");
+        return;
     }
     st.SetBytesProcessed(st.iterations() * kTamano);
+    st.counters["eventos"] = double(p.eventos) / double(st.iterations());
+    (subir ? gSubida : gBajada) = std::move(r);
 }
 
-void BM_SubidaCFTP(benchmark::State& st) { Cliente(st, true); }
-void BM_SubidaCurl(benchmark::State& st) { Curl(st, true); }
-void BM_BajadaCFTP(benchmark::State& st) { Cliente(st, false); }
-void BM_BajadaCurl(benchmark::State& st) { Curl(st, false); }
+void BM_Subida(benchmark::State& st) { Rondas(st, true); }
+void BM_Bajada(benchmark::State& st) { Rondas(st, false); }
 
-BENCHMARK(BM_SubidaCFTP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_SubidaCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_BajadaCFTP)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_BajadaCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_Subida)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
+BENCHMARK(BM_Bajada)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
     QCoreApplication app(argc, argv);
     cableado::CableaPrograma();
     benchmark::Initialize(&argc, argv);
     // Files and server ready before any timing, the files' pages written out.
     E();
     ::sync();
-    // One untimed round trip first, so the first timed run pays no warm-up.
+    // One untimed round trip first, so the first timed round pays no warm-up.
     if (E().listo) {
-        QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("--netrc-file"), E().netrc, QStringLiteral("-T"),
-                                                   E().local + QStringLiteral("/grande.bin"), E().Url(QStringLiteral("subido.bin"))});
-        QProcess::execute(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("--netrc-file"), E().netrc, QStringLiteral("-o"),
-                                                   E().local + QStringLiteral("/bajado.bin"), E().Url(QStringLiteral("grande.bin"))});
+        Base b;
+        b.Mueve(true);
+        b.Mueve(false);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::printf("\n");
+    if (!gSubida.programa.empty()) bench::ImprimeRazon("ftp: subida de 100 MiB, cliente / libcurl directo", gSubida, 1.2);
+    if (!gBajada.programa.empty()) bench::ImprimeRazon("ftp: bajada de 100 MiB, cliente / libcurl directo", gBajada, 1.2);
     return 0;
 }

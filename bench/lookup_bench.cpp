@@ -148,26 +148,19 @@ void BM_ConsultaCapa(benchmark::State& st) {
 BENCHMARK(BM_ConsultaCapa)->Unit(benchmark::kMillisecond);
 
 // The dialog loaded and shown, ready for the operator.
+void DialogoListo(const QString& sql, bool ordenar, benchmark::State& st) {
+    Lib_FrmCons3 f;
+    f.SQL = sql;
+    f.OrdenarPorLwv = ordenar;
+    f.Form_Load();
+    f.show();
+    QApplication::processEvents();
+    if (f.Modelo()->rowCount() != kClientes) st.SkipWithError("filas de menos");
+}
 void dialogoListo(benchmark::State& st, const QString& sql, bool ordenar) {
     base();
-    for (auto _ : st) {
-        Lib_FrmCons3 f;
-        f.SQL = sql;
-        f.OrdenarPorLwv = ordenar;
-        f.Form_Load();
-        f.show();
-        QApplication::processEvents();
-        if (f.Modelo()->rowCount() != kClientes) st.SkipWithError("filas de menos");
-        st.PauseTiming();
-        f.hide();
-        st.ResumeTiming();
-    }
+    for (auto _ : st) DialogoListo(sql, ordenar, st);
 }
-void BM_DialogoListo(benchmark::State& st) { dialogoListo(st, kSentencia, false); }
-BENCHMARK(BM_DialogoListo)->Unit(benchmark::kMillisecond);
-// The same rows without ORDER BY: the grid sorts them itself.
-void BM_DialogoListoOrdenEnGrilla(benchmark::State& st) { dialogoListo(st, kSinOrden, true); }
-BENCHMARK(BM_DialogoListoOrdenEnGrilla)->Unit(benchmark::kMillisecond);
 
 AccesoQt& accesoQt() {
     static AccesoQt a = [] {
@@ -182,17 +175,28 @@ AccesoQt& accesoQt() {
 }
 
 // The bare query: every field of every row read once with plain QSqlQuery.
+void ConsultaPura(benchmark::State& st) {
+    auto c = accesoQt().Abrir(kSentencia);
+    long n = 0;
+    for (; !c->Fin(); c->Siguiente(), ++n)
+        for (int i = 0; i < 3; ++i) benchmark::DoNotOptimize(c->Valor(i));
+    if (n != kClientes) st.SkipWithError("filas de menos");
+}
 void BM_ConsultaPuraQt(benchmark::State& st) {
-    auto& a = accesoQt();
-    for (auto _ : st) {
-        auto c = a.Abrir(kSentencia);
-        long n = 0;
-        for (; !c->Fin(); c->Siguiente(), ++n)
-            for (int i = 0; i < 3; ++i) benchmark::DoNotOptimize(c->Valor(i));
-        if (n != kClientes) st.SkipWithError("filas de menos");
-    }
+    for (auto _ : st) ConsultaPura(st);
 }
 BENCHMARK(BM_ConsultaPuraQt)->Unit(benchmark::kMillisecond);
+
+// The dialog through the program's database object against the bare query,
+// in alternating rounds: the goals' ratios.
+bench::Rondas gOrdenBase, gOrdenGrilla;
+void BM_DialogoContraConsulta(benchmark::State& st) {
+    base();
+    const bool grilla = st.range(0) != 0;
+    bench::Rondas r = bench::Alterna(st, [&] { DialogoListo(grilla ? kSinOrden : kSentencia, grilla, st); }, [&] { ConsultaPura(st); });
+    (grilla ? gOrdenGrilla : gOrdenBase) = std::move(r);
+}
+BENCHMARK(BM_DialogoContraConsulta)->Arg(0)->Arg(1)->ArgName("orden_grilla")->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 void BM_DialogoListoQt(benchmark::State& st) {
     servicios::Sustituto<lookup::AccesoConsultas> enUso(SinDueno(accesoQt()));
@@ -252,15 +256,12 @@ int main(int argc, char** argv) {
     TiemposReportados r;
     benchmark::RunSpecifiedBenchmarks(&r);
     benchmark::Shutdown();
-    const double bare = r.Tiempo("BM_ConsultaPuraQt");
-    auto razon = [&](const char* n, const char* que) {
-        const double t = r.Tiempo(n);
-        if (t > 0 && bare > 0) std::printf("%-45s %6.2f x la consulta pura   meta <= 1.5 %s\n", que, t / bare, t / bare <= 1.5 ? "ok" : "NO");
-    };
     std::printf("\n");
-    razon("BM_DialogoListo", "lista lista, orden de la base");
-    razon("BM_DialogoListoOrdenEnGrilla", "lista lista, orden de la grilla");
+    if (!gOrdenBase.programa.empty()) bench::ImprimeRazon("lookup: lista lista, orden de la base / consulta pura", gOrdenBase, 1.5);
+    if (!gOrdenGrilla.programa.empty()) bench::ImprimeRazon("lookup: lista lista, orden de la grilla / consulta pura", gOrdenGrilla, 1.5);
     for (const char* n : {"BM_TecleoBusqueda", "BM_TecleoSinCoincidencia"})
-        if (const double t = r.Tiempo(n); t > 0) std::printf("%-45s %6.2f ms                    meta < 20 ms %s\n", n, t, t < 20 ? "ok" : "NO");
+        if (const double t = r.Tiempo(n); t > 0)
+            bench::ImprimeMeta(std::string("lookup: ") + (n[9] == 'B' ? "tecleo de búsqueda" : "tecleo sin coincidencia"), "< 20 ms",
+                               bench::Numero(t, "%.2f") + " ms", t < 20, "carga " + bench::Numero(bench::Carga(), "%.1f"));
     return 0;
 }

@@ -2,6 +2,8 @@
 // (1, 1.1, 1.1.01, 1.1.01.001): building the nodes alone, the dialog loaded
 // from rows in memory, and the dialog loaded through the database object.
 // Growth from 2,000 to 20,000 rows should stay near n log n (ratio ~13).
+// The dialog through the database object runs against its bare work (the
+// same rows by plain QSqlQuery, the same nodes built) in alternating rounds.
 #include "platform/runtime.h"
 #include "core/globales.h"
 #include "app/cableado.h"
@@ -11,14 +13,18 @@
 #include "lookup/lib_frmcons3tree.h"
 #include "lookup/modelo_arbol.h"
 #include "platform/database.h"
+#include "platform/database_backend.h"
+#include "bench/tiempos.h"
 
 #include <QApplication>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <sqlite3.h>
 #include <vector>
 
 namespace {
@@ -170,24 +176,53 @@ void BM_DialogoArbolMemoria(benchmark::State& st) {
 BENCHMARK(BM_DialogoArbolMemoria)->Arg(2000)->Arg(20000)->Complexity(benchmark::oNLogN)->Unit(benchmark::kMillisecond);
 
 // The same through the database object over SQLite, as the program runs it.
+void DialogoBase(int n, benchmark::State& st) {
+    Lib_FrmCons3Tree f;
+    f.SQL = QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE NRO < %1 ORDER BY NRO").arg(n);
+    f.CampoDevuelto = QStringLiteral("CODIGO");
+    f.Form_Load();
+    f.show();
+    QApplication::processEvents();
+    if (f.Modelo()->Nodos().Cantidad() != n + 1) st.SkipWithError("nodos de menos");
+}
 void BM_DialogoArbolBase(benchmark::State& st) {
     base();
     const int n = int(st.range(0));
-    for (auto _ : st) {
-        Lib_FrmCons3Tree f;
-        f.SQL = QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE NRO < %1 ORDER BY NRO").arg(n);
-        f.CampoDevuelto = QStringLiteral("CODIGO");
-        f.Form_Load();
-        f.show();
-        QApplication::processEvents();
-        if (f.Modelo()->Nodos().Cantidad() != n + 1) st.SkipWithError("nodos de menos");
-        st.PauseTiming();
-        f.hide();
-        st.ResumeTiming();
-    }
+    for (auto _ : st) DialogoBase(n, st);
     st.SetComplexityN(n);
 }
 BENCHMARK(BM_DialogoArbolBase)->Arg(2000)->Arg(20000)->Complexity(benchmark::oNLogN)->Unit(benchmark::kMillisecond);
+
+// The bare work of that dialog: the same rows by plain QSqlQuery, the same nodes built.
+QSqlDatabase& directa() {
+    static QSqlDatabase d = [] {
+        QSqlDatabase r = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("directa"));
+        r.setDatabaseName(base().ruta);
+        r.open();
+        db::RegistrarFuncionesSQLite(*static_cast<sqlite3* const*>(r.driver()->handle().data()));
+        return r;
+    }();
+    return d;
+}
+void ArbolDirecto(int n, benchmark::State& st) {
+    QSqlQuery q(directa());
+    q.setForwardOnly(true);
+    q.exec(QStringLiteral("SELECT CODIGO, DESCRIPCION FROM MA_CUENTAS WHERE NRO < %1 ORDER BY NRO").arg(n));
+    lookup::NodosArbol nodos;
+    nodos.Reserva(n);
+    while (q.next()) {
+        const QString codigo = q.value(0).toString();
+        nodos.AgregaPorPrefijo(QLatin1Char('A') + codigo, codigo + QStringLiteral(" - ") + q.value(1).toString());
+    }
+    if (nodos.Cantidad() != n + 1) st.SkipWithError("nodos de menos");
+}
+
+bench::Rondas gArbol;
+void BM_ArbolContraDirecto(benchmark::State& st) {
+    base();
+    gArbol = bench::Alterna(st, [&] { DialogoBase(kCuentas, st); }, [&] { ArbolDirecto(kCuentas, st); });
+}
+BENCHMARK(BM_ArbolContraDirecto)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(9);
 
 // Checking the first root account: the mark spreads over its whole subtree (4,000 nodes at 20,000).
 void BM_MarcaSubarbol(benchmark::State& st) {
@@ -223,5 +258,9 @@ int main(int argc, char** argv) {
     base();  // the accounts are written before any timing
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!gArbol.programa.empty()) {
+        std::printf("\n");
+        bench::ImprimeRazon("lookup_tree: árbol de 20000 cuentas listo / consulta y nodos directos", gArbol, 1.5);
+    }
     return 0;
 }

@@ -21,6 +21,7 @@
 #include "platform/database_backend.h"
 #include "platform/dialogs.h"
 #include "voucher_lines/lineas_comprobante.h"
+#include "bench/tiempos.h"
 
 #ifndef REPARTOS_SOURCE_DIR
 #define REPARTOS_SOURCE_DIR "."
@@ -97,6 +98,7 @@ public:
                                    "COLUMNA9", "COLUMNA10", "COLUMNA11", "COLUMNA12", "COLUMNA13", "COLUMNA14", "COLUMNA15",
                                    "COLUMNA16", "COLUMNA17", "CANTIDAD_ORIGEN", "IMPORTEENLETRAS"};
         Genera();
+        clave_ = lineas::ClaveImpresion().toUtf8();
         auto rs = gBaseDatos().Cnn().Execute(QStringLiteral("SELECT %1 FROM AUX_MV_CPTE ORDER BY ID").arg(columnas.join(',')));
         while (!rs->Eof()) {
             QVector<QVariant> f;
@@ -114,7 +116,15 @@ public:
     qsizetype Filas() const { return filas_.size(); }
     void Escribe() {
         sqlite3_exec(h_, "BEGIN", nullptr, nullptr, nullptr);
-        sqlite3_exec(h_, "DELETE FROM AUX_MV_CPTE", nullptr, nullptr, nullptr);
+        // The workstation's rows by its key, as the program deletes them (an
+        // unkeyed DELETE would let SQLite truncate the table at no cost).
+        for (const char* borra : {"DELETE FROM AUX_MV_CPTE WHERE USUARIO = ?", "DELETE FROM AUX_MV_CPTEQR WHERE USUARIO = ?"}) {
+            sqlite3_stmt* d = nullptr;
+            sqlite3_prepare_v2(h_, borra, -1, &d, nullptr);
+            sqlite3_bind_text(d, 1, clave_.constData(), int(clave_.size()), SQLITE_STATIC);
+            sqlite3_step(d);
+            sqlite3_finalize(d);
+        }
         sqlite3_stmt* s = nullptr;
         sqlite3_prepare_v2(h_, sql_.constData(), int(sql_.size()), &s, nullptr);
         for (const auto& f : filas_) {
@@ -138,37 +148,18 @@ public:
 private:
     QVector<QVector<QVariant>> filas_;
     sqlite3* h_ = nullptr;
-    QByteArray sql_;
+    QByteArray sql_, clave_;
 };
 
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double gRazon = 0;
+bench::Rondas gRondas;
 
 // The generator and the bare inserts in alternating rounds, so that both meet
 // the same load on the machine; the time reported is the generator's.
 void BM_LineasContraInserciones(benchmark::State& st) {
     Conecta();
     Inserciones bare;
-    std::vector<double> lineas, inserciones;
-    for (auto _ : st) {
-        const auto t0 = std::chrono::steady_clock::now();
-        Genera();
-        const auto t1 = std::chrono::steady_clock::now();
-        bare.Escribe();
-        const auto t2 = std::chrono::steady_clock::now();
-        lineas.push_back(std::chrono::duration<double>(t1 - t0).count());
-        inserciones.push_back(std::chrono::duration<double>(t2 - t1).count());
-        st.SetIterationTime(lineas.back());
-    }
+    gRondas = bench::Alterna(st, [] { Genera(); }, [&] { bare.Escribe(); });
     st.counters["filas"] = double(bare.Filas());
-    st.counters["lineas_ms"] = Mediana(lineas) * 1000;
-    st.counters["inserciones_ms"] = Mediana(inserciones) * 1000;
-    gRazon = Mediana(lineas) / Mediana(inserciones);
-    st.counters["razon"] = gRazon;
 }
 BENCHMARK(BM_LineasContraInserciones)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(11);
 
@@ -183,8 +174,10 @@ int main(int argc, char** argv) {
     ::benchmark::RunSpecifiedBenchmarks();
     for (const dlg::Caja& c : cajas.Cajas()) fprintf(stderr, "%s: %s\n", qPrintable(c.titulo), qPrintable(c.texto));
     ::benchmark::Shutdown();
-    if (gRazon > 0) std::printf("\nlíneas / inserciones preparadas (medianas de rondas alternadas)   %.2f   meta <= 2.0 %s\n", gRazon,
-                                gRazon <= 2.0 ? "ok" : "NO");
+    if (!gRondas.programa.empty()) {
+        std::printf("\n");
+        bench::ImprimeRazon("voucher_lines: líneas de 1000 comprobantes x 20 ítems / inserciones preparadas", gRondas, 1.5);
+    }
     gBaseDatos().gCnn = std::make_shared<db::Connection>();
     return 0;
 }

@@ -3,6 +3,9 @@
 #include "platform/database_backend.h"
 #include "platform/servicios.h"
 
+#include <array>
+#include <cstring>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -678,8 +681,12 @@ struct EstadoRecordset {
     std::shared_ptr<EstadoConexion> conexion;
     std::unique_ptr<Connection> propia;   // opened from a connection string
     QVector<Columna> columnas;
-    QHash<QString, int> indice;           // case-folded name -> first index, built at the first look-up
+    // Names by the hash of their folded form -> first index (-1: two names share
+    // the hash), built at the first look-up. Callers look up by name for every
+    // value they read, so the look-up neither allocates nor folds a copy.
+    QHash<size_t, int> indice;
     bool indexado = false;
+    bool fueraDelIndice = false;          // a name the hash could not take: misses are checked one by one
     QVector<QVariant> valores;            // row after row
     std::shared_ptr<const FilasDiferidas> diferidas;   // read-only results kept compact
     QVector<bool> borrada;
@@ -711,17 +718,84 @@ struct EstadoRecordset {
     void Reindexar() {
         indice.clear();
         indexado = false;
+        fueraDelIndice = false;
+        if (vistos)
+            for (size_t i = 0; i < kVistos; ++i) vistos[i].indice = -1;
     }
-    const QHash<QString, int>& Indice() {
+    // Names looked up lately, by where the caller's text lies: a literal is
+    // always at one address, so a name read on every row is found by one
+    // comparison with its own copy, its text never folded nor hashed again.
+    // Two places per address hash; the table is made once look-ups repeat.
+    struct Visto {
+        QString texto;
+        int indice = -1;
+    };
+    static constexpr size_t kVistos = 128;
+    std::unique_ptr<Visto[]> vistos;
+    static bool Coincide(const Visto& v, const QString& nombre) {
+        return v.indice >= 0 && v.texto.size() == nombre.size() &&
+               std::memcmp(v.texto.constData(), nombre.constData(), size_t(nombre.size()) * sizeof(QChar)) == 0;
+    }
+    int busquedas = 0;
+    int BuscarVisto(const QString& nombre) {
+        if (!vistos) {
+            // A recordset read by name a few times only never pays for the table.
+            if (++busquedas <= 64) return Buscar(nombre);
+            vistos.reset(new Visto[kVistos]);
+        }
+        const size_t k = size_t((quint64(quintptr(nombre.constData())) * 0x9E3779B97F4A7C15ULL) >> 57);   // 0..127
+        Visto& a = vistos[k];
+        if (Coincide(a, nombre)) return a.indice;
+        Visto& b = vistos[(k + 1) % kVistos];
+        if (Coincide(b, nombre)) return b.indice;
+        const int i = Buscar(nombre);
+        if (i >= 0) {
+            Visto& v = a.indice < 0 || b.indice >= 0 ? a : b;
+            v.texto = QString(nombre.constData(), nombre.size());   // its own copy: the caller's text may change
+            v.indice = i;
+        }
+        return i;
+    }
+    // Hash of a name trimmed and case-folded, as the names compare; false for
+    // a name outside the basic plane (looked up the slow way).
+    static bool HashNombre(QStringView n, size_t& h) {
+        h = 1469598103934665603ULL;
+        for (const QChar c : n.trimmed()) {
+            if (c.isSurrogate()) return false;
+            const char16_t u = c.unicode() < 0x80 ? char16_t(c.unicode() | ((c.unicode() - 'A' < 26u) ? 0x20 : 0))
+                                                   : c.toCaseFolded().unicode();
+            h = (h ^ u) * 1099511628211ULL;
+        }
+        return true;
+    }
+    // Index of a column by name (case-insensitive, blanks around ignored); -1 when absent.
+    int Buscar(QStringView nombre) {
         if (!indexado) {
             for (int i = 0; i < columnas.size(); ++i) {
-                const QString k = columnas[i].Nombre.toCaseFolded();
-                if (!indice.contains(k)) indice.insert(k, i);
+                size_t h = 0;
+                if (!HashNombre(columnas[i].Nombre, h)) {
+                    fueraDelIndice = true;
+                    continue;
+                }
+                auto it = indice.find(h);
+                if (it == indice.end()) indice.insert(h, i);
+                else if (*it >= 0 && !Igual(columnas[*it].Nombre, columnas[i].Nombre)) *it = -1;
             }
             indexado = true;
         }
-        return indice;
+        size_t h = 0;
+        if (!HashNombre(nombre, h)) return Lineal(nombre);
+        const auto it = indice.constFind(h);
+        if (it == indice.constEnd()) return fueraDelIndice ? Lineal(nombre) : -1;
+        if (*it >= 0 && Igual(columnas[*it].Nombre, nombre)) return *it;
+        return Lineal(nombre);   // two names of one hash, or another name of its hash
     }
+    int Lineal(QStringView nombre) const {
+        for (int i = 0; i < columnas.size(); ++i)
+            if (Igual(columnas[i].Nombre, nombre)) return i;
+        return -1;
+    }
+    static bool Igual(QStringView a, QStringView b) { return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0; }
 };
 
 namespace {
@@ -967,11 +1041,10 @@ Field Fields::Item(int i) const {
 Field Fields::Item(const QString& nombre) const {
     auto& d = *rs_->d_;
     d.Abierto();
-    const QHash<QString, int>& indice = d.Indice();
-    auto it = indice.constFind(nombre.trimmed().toCaseFolded());
-    if (it == indice.constEnd())
+    const int i = d.BuscarVisto(nombre);
+    if (i < 0)
         Lanza(err::ItemNoEncontrado, QStringLiteral("No se encontró el elemento en la colección que corresponde al nombre o número de referencia solicitado. (%1)").arg(nombre));
-    return Field(rs_, it.value());
+    return Field(rs_, i);
 }
 
 QString Field::Name() const { return rs_->d_->columnas[i_].Nombre; }

@@ -861,8 +861,15 @@ private:
     // statement only, and is kept prepared: the same text runs again without
     // being parsed (rows written or read one by one in a loop).
     Resultado Correr(const QString& sql, const QVector<QVariant>* params, const QString& original, bool diferir = false) {
-        const QByteArray texto = sql.toUtf8();
         const bool conParametros = params && !params->isEmpty();
+        // Rows written in a loop repeat one text: its UTF-8 is kept, not made again.
+        const bool repetido = conParametros && sql.size() == ultimoTexto_.size() &&
+                              std::memcmp(sql.constData(), ultimoTexto_.constData(), size_t(sql.size()) * sizeof(QChar)) == 0;
+        if (conParametros && !repetido) {
+            ultimoTexto_ = QString(sql.constData(), sql.size());   // its own copy: the caller's text may change
+            ultimoUtf8_ = sql.toUtf8();
+        }
+        const QByteArray texto = conParametros ? ultimoUtf8_ : sql.toUtf8();
         if (conParametros) {
             auto it = preparadas_.find(texto);
             if (it != preparadas_.end()) return Paso(it->st, params, original, diferir, &it.value());
@@ -1026,6 +1033,8 @@ private:
     long nivel_ = 0;
     QHash<QString, QSet<QString>> fechas_;
     QHash<QByteArray, Preparada> preparadas_;   // parameterised statements kept prepared
+    QString ultimoTexto_;                       // the last parameterised text, and its UTF-8
+    QByteArray ultimoUtf8_;
     std::vector<std::weak_ptr<SentenciaAbierta>> abiertas_;   // cursors' statements
     std::shared_ptr<SentenciasLibres> libres_;                 // cursors' statements at rest
     bool todasLasFechas_ = false;

@@ -315,6 +315,8 @@ QString CStr(const QVariant& v) {
             return Format(v);
         case QMetaType::QDateTime:
             return Format(v);
+        case QMetaType::QString:
+            return *static_cast<const QString*>(v.constData());
         default:
             return v.toString();
     }
@@ -406,7 +408,36 @@ static QString formatoFecha(const QDateTime& dt, const QString& f) {
     const Regional& r = ConfiguracionRegional();
     QString fmt = f;
     if (fmt.isEmpty()) {
-        // General Date: the date, and the time when there is one.
+        // General Date: the date, and the time when there is one. Written digit by
+        // digit for four-digit years: every date of a result set read as text comes here.
+        const QDate d = dt.date();
+        const QTime t = dt.time();
+        if (d.isValid() && t.isValid() && d.year() >= 1000 && d.year() <= 9999) {
+            int y = 0, m = 0, dia = 0;
+            d.getDate(&y, &m, &dia);
+            const bool conHora = t != QTime(0, 0);
+            QString s(conHora ? 19 : 10, Qt::Uninitialized);
+            QChar* p = s.data();
+            auto dos = [&p](int v) {
+                *p++ = QLatin1Char(char('0' + v / 10));
+                *p++ = QLatin1Char(char('0' + v % 10));
+            };
+            dos(dia);
+            *p++ = r.separadorFecha;
+            dos(m);
+            *p++ = r.separadorFecha;
+            dos(y / 100);
+            dos(y % 100);
+            if (conHora) {
+                *p++ = QLatin1Char(' ');
+                dos(t.hour());
+                *p++ = QLatin1Char(':');
+                dos(t.minute());
+                *p++ = QLatin1Char(':');
+                dos(t.second());
+            }
+            return s;
+        }
         QString s = formatoFecha(dt, QStringLiteral("dd/mm/yyyy"));
         if (dt.time() != QTime(0, 0)) s += QLatin1Char(' ') + formatoFecha(dt, QStringLiteral("hh:nn:ss"));
         return s;
@@ -551,7 +582,7 @@ QString Format(const QVariant& v, const QString& formato) {
 QVariant Empty() { return QVariant(); }
 QVariant Null() { return QVariant::fromValue(nullptr); }
 bool IsEmpty(const QVariant& v) { return !v.isValid(); }
-bool IsNull(const QVariant& v) { return v.isValid() && v.isNull(); }
+bool IsNull(const QVariant& v) { return v.typeId() != QMetaType::UnknownType && v.isNull(); }
 
 QString Environ(const QString& nombre) { return qEnvironmentVariable(nombre.toLocal8Bit().constData()); }
 

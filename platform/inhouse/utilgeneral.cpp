@@ -14,6 +14,8 @@ QVariant UtilGeneral::NoNulo(const QVariant& valor) const {
 }
 
 QString UtilGeneral::NoNuloTexto(const QVariant& valor) const {
+    // Text, the usual case, by one look at the type (a Null text is empty either way).
+    if (valor.typeId() == QMetaType::QString) return *static_cast<const QString*>(valor.constData());
     if (!valor.isValid() || rt::IsNull(valor)) return QString();
     return rt::CStr(valor);
 }

@@ -127,6 +127,33 @@ TEST_F(BaseSQLite, ErroresConNumerosDelProveedor) {
     EXPECT_EQ(cn_.errors().Count(), 0);
 }
 
+// Fields by name: case and blanks around ignored (accented letters folded too),
+// the first of two equal names, and an absent name an error whatever its spelling.
+TEST_F(BaseSQLite, CamposPorNombre) {
+    Recordset rs;
+    rs.Open("SELECT nombre, Administrador AS \"Año\", CuentaMail AS \"𝐌ail\", nombre AS NOMBRE, 7 AS \"a b\" FROM ta_usuarios "
+            "WHERE nombre = 'oper1'", cn_);
+    const struct {
+        const char* nombre;
+        int indice;   // -1: error 3265
+    } casos[] = {{"nombre", 0}, {"NOMBRE", 0}, {"  Nombre ", 0}, {"año", 1}, {"AÑO", 1}, {"𝐌ail", 2}, {"𝐌AIL", 2},
+                 {"A B", 4},    {"a  b", -1},  {"ano", -1},       {"", -1},   {"nombres", -1}, {"𝐌ai", -1}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        if (c.indice < 0) {
+            EXPECT_EQ(Falla([&] { rs(QString::fromUtf8(c.nombre)); }).Number, 3265);
+        } else {
+            EXPECT_EQ(rs(QString::fromUtf8(c.nombre)).Index(), c.indice);
+        }
+    }
+    EXPECT_EQ(rs("nombre").Value().toString(), "oper1");
+    // the look-ups survive reopening on other columns
+    rs.Close();
+    rs.Open("SELECT Codigo AS nombre FROM MA_CHOFERES", cn_);
+    EXPECT_EQ(rs("NOMBRE").Value().toString(), "CH1 ");   // CHAR(4)
+    EXPECT_EQ(Falla([&] { rs("Año"); }).Number, 3265);
+}
+
 TEST_F(BaseSQLite, LoteConTransaccionYDeshacerAparte) {
     const QString lote = "BEGIN TRANSACTION \r\r\rINSERT INTO MA_CHOFERES VALUES ('CH3', 'Uno')\rINSERT INTO MA_CHOFERES VALUES ('CH4', 'Dos')\r";
     cn_.Execute(lote);

@@ -53,6 +53,30 @@ TEST(Formato, DatesAndNumbersUseRegionalSettings) {
     RestablecerRegional();
 }
 
+// The general date (no format): the date, with the time only when there is one,
+// in the regional separator; years outside four digits as the format writes them.
+TEST(Formato, GeneralDate) {
+    const struct {
+        QDateTime fecha;
+        const char* texto;
+    } casos[] = {
+        {QDateTime(QDate(2024, 5, 1), QTime(18, 7, 9)), "01/05/2024 18:07:09"},
+        {QDateTime(QDate(2024, 12, 31), QTime(0, 0)), "31/12/2024"},
+        {QDateTime(QDate(1899, 12, 30), QTime(0, 0, 1)), "30/12/1899 00:00:01"},
+        {QDateTime(QDate(999, 1, 2), QTime(0, 0)), "02/01/999"},
+        {QDateTime(QDate(10000, 1, 2), QTime(3, 4, 5)), "02/01/10000 03:04:05"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(Format(c.fecha), QString::fromUtf8(c.texto));
+        EXPECT_EQ(CStr(QVariant(c.fecha)), QString::fromUtf8(c.texto));
+    }
+    EXPECT_EQ(Format(QDate(2024, 5, 1)), QStringLiteral("01/05/2024"));
+    ConfiguracionRegional().separadorFecha = QLatin1Char('-');
+    EXPECT_EQ(Format(QDateTime(QDate(2024, 5, 1), QTime(8, 0))), QStringLiteral("01-05-2024 08:00:00"));
+    RestablecerRegional();
+}
+
 TEST(Numeros, ValAndConversions) {
     EXPECT_DOUBLE_EQ(Val(QStringLiteral(" 12.5abc")), 12.5);
     EXPECT_DOUBLE_EQ(Val(QStringLiteral("12,5")), 12.0);
