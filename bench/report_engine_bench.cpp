@@ -13,6 +13,13 @@
 // The databases are built once by demo/generate_demo.py (every voucher pending)
 // into ~/.cache/repartos/bench (XDG_CACHE_HOME is honoured).
 #include "app/cableado.h"
+#include "core/inicio.h"
+#include "messaging/emailaux.h"
+#include "messaging/frmenviar.h"
+#include "platform/dialogs.h"
+#include "platform/inhouse/controles.h"
+#include "platform/report_engine/datos_reporte.h"
+#include "report/rp_tolvanes.h"
 #include "platform/runtime.h"
 #include "bench/base_demo.h"
 #include "platform/database.h"
@@ -31,6 +38,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRadioButton>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -76,6 +85,44 @@ int Programa(const QString& listado, const QString& base, const QString& carpeta
     rpt::ExportarReporte(guardado, pdf, 31);
     std::printf("%d 0 %lld\n", m.PaginasUltimoReporte(), static_cast<long long>(QFileInfo(pdf).size()));
     return 0;
+}
+
+// The whole F4 path as the operator runs it: the report form on the
+// program's wiring and command line, the listing with no range (every pending
+// voucher), F4, and the sending form shown with the PDF (answered at once).
+int ProgramaF4(const QString& listado, const QString& base, const QString& carpeta) {
+    const QString programa = QDir(carpeta).filePath(QStringLiteral("programa"));
+    QDir().mkpath(programa + QStringLiteral("/reports"));
+    QDir().mkpath(QDir(carpeta).filePath(QStringLiteral("tmp")));
+    const QDir plantillas(QStringLiteral(REPARTOS_SOURCE_DIR "/demo/reports"));
+    for (const QString& f : plantillas.entryList({QStringLiteral("*.rpt")}, QDir::Files))
+        QFile::copy(plantillas.filePath(f), programa + QStringLiteral("/reports/") + f);
+    qputenv("REPARTOS_CARPETA_PROGRAMA", QFile::encodeName(programa));
+    qputenv("TEMP", "1");
+    qputenv("TMP", QFile::encodeName(QDir(carpeta).filePath(QStringLiteral("tmp"))));
+    FijarLineaComandoProceso(QStringLiteral("@server=sqlite;@dbname=") + base + QStringLiteral(";@usuario=oper1;@Caja=1"));
+    RP_Tolvanes forma;
+    forma.show();
+    for (const char* campo : {"fecha_desde", "fecha_hasta"}) Controles::FijaTexto(forma.CampoPorNombre(QString::fromLatin1(campo)), QString());
+    forma.OptTipo[listado.contains(QLatin1String("DETALLADO")) ? 1 : listado.contains(QLatin1String("CONSOLIDADO")) ? 2 : 0]->setChecked(true);
+    dlg::Respondedor r;
+    QString adjunto;
+    r.AtiendeModal([&](QDialog& d) {
+        adjunto = FrmEnviar::Instancia().txtAttach()->text();
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    QString tecla = QStringLiteral("MENSAJE");
+    forma.TBarRep1_ButtonClick(tecla);
+    if (adjunto.isEmpty() || !r.CajasDe(QStringLiteral("MsgBox")).empty()) {
+        for (const auto& c : r.Cajas()) std::fprintf(stderr, "%s\n", qPrintable(c.texto));
+        return 1;
+    }
+    std::printf("%d 0 %lld\n", rpt::DatosGuardados::PaginasGuardadas(gArchivoReporteTemporal), static_cast<long long>(QFileInfo(adjunto).size()));
+    std::fflush(stdout);
+    // The program's connections are closed by its end of program, which this
+    // run does not reach: nothing is left to measure, so no exit handlers.
+    std::_Exit(0);
 }
 
 // ---- the bare program -------------------------------------------------------------------------
@@ -763,32 +810,32 @@ double Carga() {
 
 // The program and its two baselines, their medians.
 struct Resultado {
-    double segundos[3] = {0, 0, 0}, pico[3] = {0, 0, 0}, mb[3] = {0, 0, 0};
-    int paginas[3] = {0, 0, 0};
+    double segundos[4] = {}, pico[4] = {}, mb[4] = {};
+    int paginas[4] = {};
     double cuentaDirecto = 0;  // seconds of the bare's page count, part of its time
     double carga = 0;          // the highest load average seen during the rounds
 };
-enum { kPrograma, kDirecto, kCairo };
-const char* kModos[] = {"programa", "directo", "cairo"};
+enum { kPrograma, kDirecto, kCairo, kF4 };
+const char* kModos[] = {"programa", "directo", "cairo", "f4"};
 std::map<std::pair<int, int>, Resultado> gResultados;  // (listing, vouchers)
 
 void BM_Listado(benchmark::State& state) {
     const int listado = int(state.range(0));
     const int n = int(state.range(1));
     const QString base = bench::BaseDemo(n);
-    std::vector<double> t[3], m[3], mb[3], cd;
-    Corrida c[3];
+    std::vector<double> t[4], m[4], mb[4], cd;
+    Corrida c[4];
     double carga = Carga();
     int ronda = 0;
     for (auto _ : state) {
         // The three in alternating order, round after round, under the same load.
-        static const int orden[2][3] = {{kDirecto, kPrograma, kCairo}, {kCairo, kPrograma, kDirecto}};
+        static const int orden[2][4] = {{kDirecto, kPrograma, kCairo, kF4}, {kF4, kCairo, kPrograma, kDirecto}};
         for (int k : orden[ronda++ % 2]) c[k] = Correr(QString::fromLatin1(kModos[k]), QString::fromLatin1(kListados[listado]), base);
-        if (c[0].paginas < 0 || c[1].paginas < 0 || c[2].paginas < 0) {
+        if (c[0].paginas < 0 || c[1].paginas < 0 || c[2].paginas < 0 || c[3].paginas < 0) {
             state.SkipWithError("a run failed");
             break;
         }
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < 4; ++k) {
             t[k].push_back(c[k].segundos);
             m[k].push_back(c[k].picoMiB);
             mb[k].push_back(c[k].mb);
@@ -799,7 +846,7 @@ void BM_Listado(benchmark::State& state) {
     }
     if (t[0].empty()) return;
     Resultado& r = gResultados[{listado, n}];
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 4; ++k) {
         r.segundos[k] = Mediana(t[k]);
         r.pico[k] = *std::max_element(m[k].begin(), m[k].end());
         r.mb[k] = Mediana(mb[k]);
@@ -812,6 +859,7 @@ void BM_Listado(benchmark::State& state) {
     state.counters["razon"] = r.segundos[kDirecto] > 0 ? r.segundos[kPrograma] / r.segundos[kDirecto] : 0;
     state.counters["pico_MiB"] = r.pico[kPrograma];
     state.counters["pico_directo_MiB"] = r.pico[kDirecto];
+    state.counters["pico_F4_MiB"] = r.pico[kF4];
     state.counters["paginas"] = r.paginas[kPrograma];
     state.counters["carga"] = carga;
 }
@@ -836,6 +884,7 @@ int main(int argc, char** argv) {
         const QString listado = Argumento(argc, argv, "listado"), base = Argumento(argc, argv, "base"),
                       carpeta = Argumento(argc, argv, "carpeta");
         if (solo == QLatin1String("programa")) return Programa(listado, base, carpeta);
+        if (solo == QLatin1String("f4")) return ProgramaF4(listado, base, carpeta);
         return Directo(listado, base, carpeta, solo == QLatin1String("cairo"));
     }
     QApplication app(argc, argv);
@@ -859,19 +908,23 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // Goals from 100,000 vouchers on: time <= 0.6x the bare QPdfWriter program,
-    // peak memory <= 1.5x its, the same pages, a file no larger. The bare's own
-    // page count (for "Página N de M") is part of its time, shown apart.
-    std::printf("\n%-22s %9s %9s %9s %9s %7s %-4s %9s %9s %-4s %7s %7s %7s %-4s %11s %5s\n", "listado", "compr.", "programa", "directo",
-                "cairo", "razon", "<=.6", "pico MiB", "directo", "<=1.5", "PDF MB", "directo", "cairo", "<=", "páginas", "carga");
+    // Goals from 100,000 vouchers on: the engine's PDF (saved report, then
+    // PDF) in <= 0.6x the bare QPdfWriter program's time, the same pages, a
+    // file no larger; the whole F4 path (form, report, sending form) at <= 1.5x
+    // the bare program's peak memory. The bare's own page count (for "Página N
+    // de M") is part of its time, shown apart; "carga" is the highest load
+    // average seen during the rounds.
+    std::printf("\n%-22s %8s %8s %8s %8s %6s %-3s %8s %-3s %5s %5s %5s %-3s %7s %7s %7s %-3s %11s %5s\n", "listado", "compr.", "programa",
+                "directo", "cairo", "razon", "<.6", "F4 s", "", "pico", "F4", "dir.", "<1.5", "PDF MB", "directo", "cairo", "<=", "páginas", "carga");
     for (const auto& [k, v] : gResultados) {
         const double razon = v.segundos[kDirecto] > 0 ? v.segundos[kPrograma] / v.segundos[kDirecto] : 0;
         const bool meta = k.second >= 100000;
         auto ok = [&](bool b) { return meta ? (b ? "ok" : "NO") : ""; };
-        std::printf("%-22s %9d %8.2fs %8.2fs %8.2fs %7.2f %-4s %9.0f %9.0f %-4s %7.1f %7.1f %7.1f %-4s %5d/%-5d %5.1f  (cuenta del directo %.2f s)\n",
+        std::printf("%-22s %8d %7.2fs %7.2fs %7.2fs %6.2f %-3s %7.2fs %-3s %5.0f %5.0f %5.0f %-4s %6.1f %7.1f %7.1f %-3s %5d/%-5d %5.1f  (cuenta del directo %.2f s)\n",
                     kListados[k.first], k.second, v.segundos[kPrograma], v.segundos[kDirecto], v.segundos[kCairo], razon, ok(razon <= 0.6),
-                    v.pico[kPrograma], v.pico[kDirecto], ok(v.pico[kPrograma] <= 1.5 * v.pico[kDirecto]), v.mb[kPrograma], v.mb[kDirecto],
-                    v.mb[kCairo], ok(v.mb[kPrograma] <= v.mb[kDirecto]), v.paginas[kPrograma], v.paginas[kDirecto], v.carga, v.cuentaDirecto);
+                    v.segundos[kF4], "", v.pico[kPrograma], v.pico[kF4], v.pico[kDirecto], ok(v.pico[kF4] <= 1.5 * v.pico[kDirecto]),
+                    v.mb[kPrograma], v.mb[kDirecto], v.mb[kCairo], ok(v.mb[kPrograma] <= v.mb[kDirecto] && v.paginas[kPrograma] == v.paginas[kDirecto]),
+                    v.paginas[kPrograma], v.paginas[kDirecto], v.carga, v.cuentaDirecto);
     }
     return 0;
 }
