@@ -325,30 +325,36 @@ void EscritorPdf::escribirFuente(FuentePdf& fp) {
     const QByteArray d = h.result();
     std::string etiqueta;
     for (int i = 0; i < 6; ++i) etiqueta += char('A' + quint8(d[i]) % 26);
-    const std::string base = etiqueta + "+" + nombrePdf(f.NombrePostScript());
 
     const int idArchivo = nuevoObjeto(), idDescriptor = nuevoObjeto(), idCid = nuevoObjeto(), idUnicode = nuevoObjeto();
-    QByteArray sub = SubconjuntoTrueType(f.Datos(), f.IndiceCara(), fp.usados);
-    if (sub.isEmpty()) sub = f.Datos();
-    flujo(idArchivo, sub, " /Length1 " + str(sub.size()));
+    // TrueType outlines as a subset; any other font (CFF outlines) whole, as OpenType.
+    const QByteArray sub = SubconjuntoTrueType(f.Datos(), f.IndiceCara(), fp.usados);
+    const bool trueType = !sub.isEmpty();
+    if (trueType) flujo(idArchivo, sub, " /Length1 " + str(sub.size()));
+    else flujo(idArchivo, f.Datos(), " /Subtype /OpenType");
+    const std::string base = (trueType ? etiqueta + "+" : std::string()) + nombrePdf(f.NombrePostScript());
 
     const double k = 1000.0 / f.UnidadesEm();
     std::string o;
     comenzarObjeto(idDescriptor);
-    o = "<< /Type /FontDescriptor /FontName /" + base + " /Flags " + (f.Cursiva() ? "68" : "4") + " /FontBBox [-1000 -500 2000 1200]";
+    o = "<< /Type /FontDescriptor /FontName /" + base + " /Flags " + (f.Cursiva() ? "68" : "4") + " /FontBBox [";
+    for (int i = 0; i < 4; ++i) {
+        num(o, f.Caja()[i] * k);
+        o += i < 3 ? " " : "]";
+    }
     o += " /ItalicAngle " + std::string(f.Cursiva() ? "-11" : "0") + " /Ascent ";
     num(o, f.Ascenso(1000));
     o += " /Descent ";
     num(o, -f.Descenso(1000));
     o += " /CapHeight ";
     num(o, f.Ascenso(1000));
-    o += " /StemV 80 /FontFile2 " + str(idArchivo) + " 0 R >>\nendobj\n";
+    o += " /StemV 80 " + std::string(trueType ? "/FontFile2 " : "/FontFile3 ") + str(idArchivo) + " 0 R >>\nendobj\n";
     escribir(o);
 
     comenzarObjeto(idCid);
-    o = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + base +
+    o = "<< /Type /Font /Subtype " + std::string(trueType ? "/CIDFontType2" : "/CIDFontType0") + " /BaseFont /" + base +
         " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor " + str(idDescriptor) +
-        " 0 R /CIDToGIDMap /Identity /DW 0 /W [";
+        (trueType ? " 0 R /CIDToGIDMap /Identity /DW 0 /W [" : " 0 R /DW 0 /W [");
     for (size_t g = 0; g < fp.usados.size();) {
         if (!fp.usados[g]) { ++g; continue; }
         o += ' ' + str(long(g)) + " [";

@@ -89,6 +89,10 @@ FuenteReporte::FuenteReporte(const QString& familia, bool negrita, bool cursiva)
     ascenso_ = cara->ascender;
     descenso_ = -cara->descender;
     maximo_ = cara->max_advance_width;
+    caja_[0] = int(cara->bbox.xMin);
+    caja_[1] = int(cara->bbox.yMin);
+    caja_[2] = int(cara->bbox.xMax);
+    caja_[3] = int(cara->bbox.yMax);
     if (const char* ps = FT_Get_Postscript_Name(cara)) postscript_ = QString::fromLatin1(ps);
     const FT_Long n = cara->num_glyphs;
     std::vector<FT_Fixed> av(size_t(std::max<FT_Long>(n, 0)));

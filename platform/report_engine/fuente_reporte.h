@@ -47,6 +47,8 @@ public:
     bool NegritaSintetica() const { return negrita_; }
     bool Cursiva() const { return cursiva_; }
     int NumeroGlifos() const { return int(avances_.size()); }
+    // The box of all glyphs in font units: left, bottom, right, top.
+    const int* Caja() const { return caja_; }
 
 private:
     FuenteReporte(const QString& familia, bool negrita, bool cursiva);
@@ -56,6 +58,7 @@ private:
     std::vector<quint16> avances_;
     double asciiAncho_[128] = {};
     int em_ = 1000, maximo_ = 0, ascenso_ = 800, descenso_ = 200;
+    int caja_[4] = {0, -200, 1000, 800};
     QByteArray datos_;
     int indice_ = 0;
     QString postscript_;
