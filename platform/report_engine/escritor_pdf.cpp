@@ -239,26 +239,27 @@ void EscritorPdf::Texto(const FuenteReporte& f, double tamano, double x, double 
     o += ")Tj\n";
 }
 
-void EscritorPdf::Linea(double x1, double y1, double x2, double y2, double grosor) {
+// Leaves the text at hand and sets the width of the lines to come (0, as a
+// cosmetic pen on the other outputs: the thinnest the device draws).
+std::string& EscritorPdf::trazo(double grosor) {
     salirDeTexto();
     std::string& o = contenido_;
     if (grosor != grosorActual_) {
-        num(o, grosor > 0 ? grosor : 0.5);
+        num(o, std::max(grosor, 0.0));
         o += " w\n";
         grosorActual_ = grosor;
     }
+    return o;
+}
+
+void EscritorPdf::Linea(double x1, double y1, double x2, double y2, double grosor) {
+    std::string& o = trazo(grosor);
     num(o, x1); o += ' '; num(o, alto_ - y1); o += " m ";
     num(o, x2); o += ' '; num(o, alto_ - y2); o += " l S\n";
 }
 
 void EscritorPdf::Rectangulo(const QRectF& r, double grosor) {
-    salirDeTexto();
-    std::string& o = contenido_;
-    if (grosor != grosorActual_) {
-        num(o, grosor > 0 ? grosor : 0.5);
-        o += " w\n";
-        grosorActual_ = grosor;
-    }
+    std::string& o = trazo(grosor);
     num(o, r.left()); o += ' '; num(o, alto_ - r.bottom()); o += ' ';
     num(o, r.width()); o += ' '; num(o, r.height()); o += " re S\n";
 }

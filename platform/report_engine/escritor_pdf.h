@@ -54,6 +54,7 @@ private:
     void flujo(int id, const QByteArray& datos, const std::string& extra = std::string());
     void vaciar();
     void salirDeTexto();
+    std::string& trazo(double grosor);
     void escribirFuente(FuentePdf& f);
 
     QIODevice& dev_;
