@@ -76,13 +76,18 @@ int Programa(const QString& listado, const QString& base, const QString& carpeta
     const QString guardado = QDir(carpeta).filePath(QStringLiteral("programa.rpt"));
     m.AsignaPropiedad(QStringLiteral("PrintFileName"), guardado);
     m.AsignaPropiedad(QStringLiteral("PrintFileType"), 7);
+    const auto t0 = std::chrono::steady_clock::now();
     if (!m.Imprimir(listado, {QString()}, QString(), QStringLiteral("DSN=Bench; UID=sa; PWD=x"),
                     QStringLiteral("NombreEmpresa = 'Distribuidora S.A.'"))) {
         std::fprintf(stderr, "%s\n", qPrintable(m.UltimoError().Description));
         return 1;
     }
     const QString pdf = QDir(carpeta).filePath(QStringLiteral("programa.pdf"));
+    const auto t1 = std::chrono::steady_clock::now();
     rpt::ExportarReporte(guardado, pdf, 31);
+    // Where the time went: the saved report (query, layout that counts pages) and its PDF.
+    std::fprintf(stderr, "guardado %.2f s, PDF %.2f s\n", std::chrono::duration<double>(t1 - t0).count(),
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count());
     std::printf("%d 0 %lld\n", m.PaginasUltimoReporte(), static_cast<long long>(QFileInfo(pdf).size()));
     return 0;
 }
