@@ -13,6 +13,13 @@
 // The databases are built once by demo/generate_demo.py (every voucher pending)
 // into ~/.cache/repartos/bench (XDG_CACHE_HOME is honoured).
 #include "app/cableado.h"
+#include "core/inicio.h"
+#include "messaging/emailaux.h"
+#include "messaging/frmenviar.h"
+#include "platform/dialogs.h"
+#include "platform/inhouse/controles.h"
+#include "platform/report_engine/datos_reporte.h"
+#include "report/rp_tolvanes.h"
 #include "platform/runtime.h"
 #include "bench/base_demo.h"
 #include "platform/database.h"
@@ -31,6 +38,8 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QProcess>
+#include <QRadioButton>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -43,6 +52,8 @@
 #include <optional>
 #include <string>
 #include <sqlite3.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -52,7 +63,7 @@ namespace {
 
 const char* kListados[] = {"Rp_VIAJE_RESUMIDOP", "Rp_VIAJE_CONSOLIDADOP", "Rp_VIAJE_DETALLADOP"};
 
-// ---- the two programs (run as child processes) -----------------------------------------------
+// ---- the programs (run as child processes) -----------------------------------------------
 
 int Programa(const QString& listado, const QString& base, const QString& carpeta) {
     db::Connection cnn;
@@ -65,14 +76,58 @@ int Programa(const QString& listado, const QString& base, const QString& carpeta
     const QString guardado = QDir(carpeta).filePath(QStringLiteral("programa.rpt"));
     m.AsignaPropiedad(QStringLiteral("PrintFileName"), guardado);
     m.AsignaPropiedad(QStringLiteral("PrintFileType"), 7);
+    const auto t0 = std::chrono::steady_clock::now();
     if (!m.Imprimir(listado, {QString()}, QString(), QStringLiteral("DSN=Bench; UID=sa; PWD=x"),
                     QStringLiteral("NombreEmpresa = 'Distribuidora S.A.'"))) {
         std::fprintf(stderr, "%s\n", qPrintable(m.UltimoError().Description));
         return 1;
     }
-    rpt::ExportarReporte(guardado, QDir(carpeta).filePath(QStringLiteral("programa.pdf")), 31);
-    std::printf("%d\n", m.PaginasUltimoReporte());
+    const QString pdf = QDir(carpeta).filePath(QStringLiteral("programa.pdf"));
+    const auto t1 = std::chrono::steady_clock::now();
+    rpt::ExportarReporte(guardado, pdf, 31);
+    // Where the time went: the saved report (query, layout that counts pages) and its PDF.
+    std::fprintf(stderr, "guardado %.2f s, PDF %.2f s\n", std::chrono::duration<double>(t1 - t0).count(),
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - t1).count());
+    std::printf("%d 0 %lld\n", m.PaginasUltimoReporte(), static_cast<long long>(QFileInfo(pdf).size()));
     return 0;
+}
+
+// The whole F4 path as the operator runs it: the report form on the
+// program's wiring and command line, the listing with no range (every pending
+// voucher), F4, and the sending form shown with the PDF (answered at once).
+int ProgramaF4(const QString& listado, const QString& base, const QString& carpeta) {
+    const QString programa = QDir(carpeta).filePath(QStringLiteral("programa"));
+    QDir().mkpath(programa + QStringLiteral("/reports"));
+    QDir().mkpath(QDir(carpeta).filePath(QStringLiteral("tmp")));
+    const QDir plantillas(QStringLiteral(REPARTOS_SOURCE_DIR "/demo/reports"));
+    for (const QString& f : plantillas.entryList({QStringLiteral("*.rpt")}, QDir::Files))
+        QFile::copy(plantillas.filePath(f), programa + QStringLiteral("/reports/") + f);
+    qputenv("REPARTOS_CARPETA_PROGRAMA", QFile::encodeName(programa));
+    qputenv("TEMP", "1");
+    qputenv("TMP", QFile::encodeName(QDir(carpeta).filePath(QStringLiteral("tmp"))));
+    FijarLineaComandoProceso(QStringLiteral("@server=sqlite;@dbname=") + base + QStringLiteral(";@usuario=oper1;@Caja=1"));
+    RP_Tolvanes forma;
+    forma.show();
+    for (const char* campo : {"fecha_desde", "fecha_hasta"}) Controles::FijaTexto(forma.CampoPorNombre(QString::fromLatin1(campo)), QString());
+    forma.OptTipo[listado.contains(QLatin1String("DETALLADO")) ? 1 : listado.contains(QLatin1String("CONSOLIDADO")) ? 2 : 0]->setChecked(true);
+    dlg::Respondedor r;
+    QString adjunto;
+    r.AtiendeModal([&](QDialog& d) {
+        adjunto = FrmEnviar::Instancia().txtAttach()->text();
+        d.reject();
+        return int(QDialog::Rejected);
+    });
+    QString tecla = QStringLiteral("MENSAJE");
+    forma.TBarRep1_ButtonClick(tecla);
+    if (adjunto.isEmpty() || !r.CajasDe(QStringLiteral("MsgBox")).empty()) {
+        for (const auto& c : r.Cajas()) std::fprintf(stderr, "%s\n", qPrintable(c.texto));
+        return 1;
+    }
+    std::printf("%d 0 %lld\n", rpt::DatosGuardados::PaginasGuardadas(gArchivoReporteTemporal), static_cast<long long>(QFileInfo(adjunto).size()));
+    std::fflush(stdout);
+    // The program's connections are closed by its end of program, which this
+    // run does not reach: nothing is left to measure, so no exit handlers.
+    std::_Exit(0);
 }
 
 // ---- the bare program -------------------------------------------------------------------------
@@ -103,24 +158,39 @@ struct Columna {
 
 class Hoja {
 public:
-    // `ruta` empty: the pass that only counts pages.
-    Hoja(const QString& ruta, int total, QString titulo, std::vector<Columna> columnas)
+    // `ruta` empty: the pass that only counts pages. `cairo`: the pages drawn
+    // with cairo's PDF surface (its own fonts and widths) instead of QPdfWriter.
+    Hoja(const QString& ruta, int total, QString titulo, std::vector<Columna> columnas, bool cairo = false)
         : total_(total), titulo_(std::move(titulo)), columnas_(std::move(columnas)) {
         medida_ = QImage(1, 1, QImage::Format_RGB32);
         medida_.setDotsPerMeterX(qRound(72 / 0.0254));
         medida_.setDotsPerMeterY(qRound(72 / 0.0254));
         if (ruta.isEmpty()) return;
-        w_.emplace(ruta);
-        w_->setPageSize(QPageSize(QPageSize::A4));
-        w_->setPageMargins(QMarginsF(0, 0, 0, 0));
+        if (cairo) {
+            superficie_ = cairo_pdf_surface_create(QFile::encodeName(ruta).constData(), 595, 842);
+            cr_ = cairo_create(superficie_);
+            cairo_set_line_cap(cr_, CAIRO_LINE_CAP_SQUARE);
+            opciones_ = cairo_font_options_create();
+            cairo_font_options_set_hint_metrics(opciones_, CAIRO_HINT_METRICS_OFF);
+            cairo_font_options_set_hint_style(opciones_, CAIRO_HINT_STYLE_NONE);
+        } else {
+            w_.emplace(ruta);
+            w_->setPageSize(QPageSize(QPageSize::A4));
+            w_->setPageMargins(QMarginsF(0, 0, 0, 0));
+        }
         const QDateTime ahora = QDateTime::currentDateTime();
         fecha_ = QStringLiteral("Fecha: ") + ahora.toString(QStringLiteral("dd/MM/yyyy"));
         hora_ = QStringLiteral("Hora: ") + ahora.toString(QStringLiteral("HH:mm:ss"));
     }
     ~Hoja() {
         if (p_.isActive()) p_.end();
+        for (auto& [k, f] : fuentes_)
+            if (f.cairo) cairo_scaled_font_destroy(f.cairo);
+        if (cr_) cairo_destroy(cr_);
+        if (superficie_) cairo_surface_destroy(superficie_);
+        if (opciones_) cairo_font_options_destroy(opciones_);
     }
-    bool Pinta() const { return w_.has_value(); }
+    bool Pinta() const { return w_.has_value() || cr_; }
     int Paginas() const { return paginas_; }
     double Y() const { return y_; }
     double Base() const { return base_; }
@@ -155,6 +225,10 @@ public:
         if (!abierta_ && paginas_ == 0) abrir();
         cerrar();
         if (p_.isActive()) p_.end();
+        if (cr_) {
+            cairo_show_page(cr_);
+            cairo_surface_finish(superficie_);
+        }
     }
 
     // A text of the band at hand, in the template's millimetres. A figure is
@@ -164,7 +238,8 @@ public:
         if (s.isEmpty()) return;
         Fuente& f = fuente(e);
         if (&f != actual_) {
-            p_.setFont(f.font);
+            if (cr_) cairo_set_scaled_font(cr_, f.cairo);
+            else p_.setFont(f.font);
             actual_ = &f;
         }
         const double izq = (10 + x) * kPt, anchoPt = ancho * kPt, alto = e.tamano * 1.35;
@@ -174,7 +249,7 @@ public:
         if (!cifra && f.maximo * s.size() > anchoPt) {
             w = f.Ancho(s);
             if (w > anchoPt) {
-                cortado = f.m.elidedText(s, Qt::ElideRight, anchoPt);
+                cortado = f.Recortar(s, anchoPt);
                 t = &cortado;
                 w = -1;
             }
@@ -185,34 +260,68 @@ public:
             px = a == Derecha ? izq + anchoPt - w : izq + anchoPt / 2 - w / 2;
         }
         const double top = base_ + y * kPt;
+        const double linea = top + (alto - f.ascent - f.descent) / 2 + f.ascent;
+        if (cr_) {
+            cairo_move_to(cr_, px, linea);
+            cairo_show_text(cr_, t->toUtf8().constData());
+            return;
+        }
         if (!lapizTexto_) {
             p_.setPen(Qt::black);
             lapizTexto_ = true;
         }
-        p_.drawText(QPointF(px, top + (alto - f.ascent - f.descent) / 2 + f.ascent), *t);
+        p_.drawText(QPointF(px, linea), *t);
     }
     void Linea(double x, double y, double ancho, double grosor = 0.5) {
+        const double izq = (10 + x) * kPt, top = base_ + y * kPt;
+        if (cr_) {
+            cairo_set_line_width(cr_, grosor);
+            cairo_move_to(cr_, izq, top);
+            cairo_line_to(cr_, izq + ancho * kPt, top);
+            cairo_stroke(cr_);
+            return;
+        }
         p_.setPen(QPen(Qt::black, grosor));
         lapizTexto_ = false;
-        const double izq = (10 + x) * kPt, top = base_ + y * kPt;
         p_.drawLine(QPointF(izq, top), QPointF(izq + ancho * kPt, top));
     }
 
 private:
     struct Fuente {
-        Fuente(const QFont& f, const QFont& medida, QPaintDevice* d)
-            : font(f), m(medida, d), maximo(m.maxWidth()), ascent(m.ascent()), descent(m.descent()) {}
+        Fuente(const QFont& f, const QFont& medida, QPaintDevice* d, cairo_scaled_font_t* c)
+            : font(f), m(medida, d), cairo(c), maximo(m.maxWidth()), ascent(m.ascent()), descent(m.descent()) {
+            if (c) {
+                cairo_font_extents_t e;
+                cairo_scaled_font_extents(c, &e);
+                maximo = e.max_x_advance;
+                ascent = e.ascent;
+                descent = e.descent;
+            }
+        }
         QFont font;
         QFontMetricsF m;
+        cairo_scaled_font_t* cairo;
         double maximo, ascent, descent;
         QHash<QString, double> anchos;  // most texts repeat: names, codes
+        double Medir(const QString& s) const {
+            if (!cairo) return m.horizontalAdvance(s);
+            cairo_text_extents_t e;
+            cairo_scaled_font_text_extents(cairo, s.toUtf8().constData(), &e);
+            return e.x_advance;
+        }
         double Ancho(const QString& s) {
             auto it = anchos.constFind(s);
             if (it != anchos.constEnd()) return *it;
             if (anchos.size() >= 8192) anchos.clear();
-            const double a = m.horizontalAdvance(s);
+            const double a = Medir(s);
             anchos.insert(s, a);
             return a;
+        }
+        QString Recortar(const QString& s, double ancho) const {
+            if (!cairo) return m.elidedText(s, Qt::ElideRight, ancho);
+            QString r = s;
+            while (!r.isEmpty() && Medir(r + QChar(0x2026)) > ancho) r.chop(1);
+            return r + QChar(0x2026);
         }
     };
     struct Repetido {
@@ -231,8 +340,19 @@ private:
         f.setItalic(e.cursiva);
         QFont medida = f;
         medida.setPointSizeF(e.tamano);
-        f.setPointSizeF(e.tamano * 72.0 / w_->logicalDpiY());  // points under the painter's scale
-        return fuentes_.try_emplace(k, f, medida, &medida_).first->second;
+        cairo_scaled_font_t* c = nullptr;
+        if (cr_) {
+            cairo_font_face_t* cara = cairo_toy_font_face_create("DejaVu Sans", e.cursiva ? CAIRO_FONT_SLANT_OBLIQUE : CAIRO_FONT_SLANT_NORMAL,
+                                                                e.negrita ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+            cairo_matrix_t tam, id;
+            cairo_matrix_init_scale(&tam, e.tamano, e.tamano);
+            cairo_matrix_init_identity(&id);
+            c = cairo_scaled_font_create(cara, &tam, &id, opciones_);
+            cairo_font_face_destroy(cara);
+        } else {
+            f.setPointSizeF(e.tamano * 72.0 / w_->logicalDpiY());  // points under the painter's scale
+        }
+        return fuentes_.try_emplace(k, f, medida, &medida_, c).first->second;
     }
     double limite() const { return 842 - 10 * kPt - 6 * kPt; }
     bool cabe(double alto) const { return y_ + alto * kPt <= limite() + 0.01; }
@@ -243,7 +363,10 @@ private:
         conContenido_ = false;
         y_ = 10 * kPt;
         if (Pinta()) {
-            if (paginas_ == 1) {
+            if (cr_) {
+                if (paginas_ > 1) cairo_show_page(cr_);
+                actual_ = nullptr;
+            } else if (paginas_ == 1) {
                 p_.begin(&*w_);
                 p_.scale(w_->logicalDpiX() / 72.0, w_->logicalDpiY() / 72.0);
             } else {
@@ -285,6 +408,9 @@ private:
 
     std::optional<QPdfWriter> w_;
     QPainter p_;
+    cairo_surface_t* superficie_ = nullptr;
+    cairo_t* cr_ = nullptr;
+    cairo_font_options_t* opciones_ = nullptr;
     QImage medida_;  // 72 dpi: widths in points
     std::map<int, Fuente> fuentes_;
     Fuente* actual_ = nullptr;
@@ -338,7 +464,7 @@ struct Claves {
     int items = 0;
 };
 
-int Listar(sqlite3* h, const QString& listado, const QString& ruta, int total) {
+int Listar(sqlite3* h, const QString& listado, const QString& ruta, int total, bool cairo = false) {
     const bool consolidado = listado.contains(QLatin1String("CONSOLIDADO"));
     const bool detallado = listado.contains(QLatin1String("DETALLADO"));
     const bool resumido = !consolidado && !detallado;
@@ -355,7 +481,7 @@ int Listar(sqlite3* h, const QString& listado, const QString& ruta, int total) {
         columnas = {{0, 33, QStringLiteral("Comprobante")}, {34, 17, QStringLiteral("Fecha")}, {52, 14, QStringLiteral("Cliente")},
                     {67, 42, QStringLiteral("Razón social")}, {110, 22, QStringLiteral("Localidad")}, {133, 18, QStringLiteral("Bultos"), Derecha},
                     {152, 38, QStringLiteral("Importe"), Derecha}};
-    Hoja hoja(ruta, total, titulo, columnas);
+    Hoja hoja(ruta, total, titulo, columnas, cairo);
     const bool pinta = hoja.Pinta();
 
     // The statements: the rows to paint, or, to count pages, only what moves
@@ -368,8 +494,13 @@ int Listar(sqlite3* h, const QString& listado, const QString& ruta, int total) {
               "ON v_mv_cpte.TC = v_mv_cpteitems.TC AND v_mv_cpte.IDCOMPROBANTE = v_mv_cpteitems.IDCOMPROBANTE "
               "AND v_mv_cpte.IDCOMPLEMENTO = v_mv_cpteitems.IDCOMPLEMENTO WHERE v_mv_cpte.EstadoReparto = 'PENDIENTE' "
               "ORDER BY v_mv_cpte.chofer, substr(v_mv_cpte.FechaEstInicio,1,10), v_mv_cpteitems.Articulo"
-            : "SELECT chofer, NombreChofer, FechaEstInicio, TC, IDCOMPROBANTE, IDCOMPLEMENTO, Fecha, Cuenta, RazonSocial, Localidad, "
+            : detallado
+            ? "SELECT chofer, NombreChofer, FechaEstInicio, TC, IDCOMPROBANTE, IDCOMPLEMENTO, Fecha, Cuenta, RazonSocial, Localidad, "
               "Bultos, Importe, Domicilio, Telefono FROM v_mv_cpte WHERE EstadoReparto = 'PENDIENTE' "
+              "ORDER BY chofer, substr(FechaEstInicio,1,10), FechaEstInicio, TC, IDCOMPROBANTE"
+              // Only what the summary prints (its bundles), nothing the detail alone shows.
+            : "SELECT chofer, NombreChofer, FechaEstInicio, TC, IDCOMPROBANTE, 0, Fecha, Cuenta, RazonSocial, Localidad, "
+              "Bultos, Importe FROM v_mv_cpte WHERE EstadoReparto = 'PENDIENTE' "
               "ORDER BY chofer, substr(FechaEstInicio,1,10), FechaEstInicio, TC, IDCOMPROBANTE";
     else if (consolidado)
         sql = "SELECT c.chofer, substr(c.FechaEstInicio,1,10), count(DISTINCT i.Articulo) FROM MV_CPTEITEMS i INNER JOIN MV_CPTE c "
@@ -609,17 +740,20 @@ int Listar(sqlite3* h, const QString& listado, const QString& ruta, int total) {
     return hoja.Paginas();
 }
 
-int Directo(const QString& listado, const QString& base, const QString& carpeta) {
+// The bare programs: `cairo` false paints with QPdfWriter, true with cairo's PDF surface.
+int Directo(const QString& listado, const QString& base, const QString& carpeta, bool cairo) {
     sqlite3* h = nullptr;
     if (sqlite3_open_v2(base.toUtf8().constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) return 1;
     db::RegistrarFuncionesSQLite(h);  // the schema's collation
     const auto t0 = std::chrono::steady_clock::now();
     const int total = Listar(h, listado, QString(), 0);
     const double cuenta = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    const int paginas = total > 0 ? Listar(h, listado, QDir(carpeta).filePath(QStringLiteral("directo.pdf")), total) : -1;
+    const QString pdf = QDir(carpeta).filePath(QStringLiteral("directo.pdf"));
+    const int paginas = total > 0 ? Listar(h, listado, pdf, total, cairo) : -1;
     sqlite3_close(h);
     if (paginas < 0) return 2;
-    std::printf("%d %.3f\n", paginas, cuenta);  // and the seconds its page count took
+    // Pages, the seconds the page count took, the file's bytes.
+    std::printf("%d %.3f %lld\n", paginas, cuenta, static_cast<long long>(QFileInfo(pdf).size()));
     return 0;
 }
 
@@ -629,7 +763,8 @@ struct Corrida {
     double segundos = 0;
     double picoMiB = 0;
     int paginas = 0;
-    double cuenta = 0;  // the bare program's pass that counts pages
+    double cuenta = 0;  // a bare program's pass that counts pages
+    double mb = 0;      // the PDF's size
 };
 
 // One whole process: wall time, peak resident memory, pages it printed.
@@ -663,6 +798,7 @@ Corrida Correr(const QString& modo, const QString& listado, const QString& base)
     const QList<QByteArray> campos = salida.trimmed().split(' ');
     c.paginas = campos.value(0).toInt();
     c.cuenta = campos.value(1).toDouble();
+    c.mb = campos.value(2).toDouble() / 1e6;
     if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0) c.paginas = -1;
     return c;
 }
@@ -672,43 +808,65 @@ double Mediana(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+double Carga() {
+    double l[1] = {0};
+    return getloadavg(l, 1) == 1 ? l[0] : 0;
+}
+
+// The program and its two baselines, their medians.
 struct Resultado {
-    double programa = 0, directo = 0, picoPrograma = 0, picoDirecto = 0;
-    int paginasPrograma = 0, paginasDirecto = 0;
-    double cuentaDirecto = 0;  // seconds of the bare's page count, part of `directo`
+    double segundos[4] = {}, pico[4] = {}, mb[4] = {};
+    int paginas[4] = {};
+    double cuentaDirecto = 0;  // seconds of the bare's page count, part of its time
+    double carga = 0;          // the highest load average seen during the rounds
 };
+enum { kPrograma, kDirecto, kCairo, kF4 };
+const char* kModos[] = {"programa", "directo", "cairo", "f4"};
 std::map<std::pair<int, int>, Resultado> gResultados;  // (listing, vouchers)
 
 void BM_Listado(benchmark::State& state) {
     const int listado = int(state.range(0));
     const int n = int(state.range(1));
     const QString base = bench::BaseDemo(n);
-    std::vector<double> tp, td, mp, md, cd;
-    Corrida p, d;
+    std::vector<double> t[4], m[4], mb[4], cd;
+    Corrida c[4];
+    double carga = Carga();
+    int ronda = 0;
     for (auto _ : state) {
-        // Paired: the bare program and ours one after the other, under the same load.
-        d = Correr(QStringLiteral("directo"), QString::fromLatin1(kListados[listado]), base);
-        p = Correr(QStringLiteral("programa"), QString::fromLatin1(kListados[listado]), base);
-        if (p.paginas < 0 || d.paginas < 0) {
+        // The three in alternating order, round after round, under the same load.
+        static const int orden[2][4] = {{kDirecto, kPrograma, kCairo, kF4}, {kF4, kCairo, kPrograma, kDirecto}};
+        for (int k : orden[ronda++ % 2]) c[k] = Correr(QString::fromLatin1(kModos[k]), QString::fromLatin1(kListados[listado]), base);
+        if (c[0].paginas < 0 || c[1].paginas < 0 || c[2].paginas < 0 || c[3].paginas < 0) {
             state.SkipWithError("a run failed");
             break;
         }
-        tp.push_back(p.segundos);
-        td.push_back(d.segundos);
-        cd.push_back(d.cuenta);
-        mp.push_back(p.picoMiB);
-        md.push_back(d.picoMiB);
-        state.SetIterationTime(p.segundos);
+        for (int k = 0; k < 4; ++k) {
+            t[k].push_back(c[k].segundos);
+            m[k].push_back(c[k].picoMiB);
+            mb[k].push_back(c[k].mb);
+        }
+        cd.push_back(c[kDirecto].cuenta);
+        carga = std::max(carga, Carga());
+        state.SetIterationTime(c[kPrograma].segundos);
     }
+    if (t[0].empty()) return;
     Resultado& r = gResultados[{listado, n}];
-    r = {Mediana(tp), Mediana(td), *std::max_element(mp.begin(), mp.end()), *std::max_element(md.begin(), md.end()), p.paginas, d.paginas, Mediana(cd)};
-    state.counters["directo_s"] = r.directo;
-    state.counters["razon"] = r.directo > 0 ? r.programa / r.directo : 0;
-    state.counters["pico_MiB"] = r.picoPrograma;
-    state.counters["pico_directo_MiB"] = r.picoDirecto;
-    state.counters["paginas"] = r.paginasPrograma;
-    state.counters["paginas_directo"] = r.paginasDirecto;
-    state.counters["cuenta_directo_s"] = r.cuentaDirecto;
+    for (int k = 0; k < 4; ++k) {
+        r.segundos[k] = Mediana(t[k]);
+        r.pico[k] = *std::max_element(m[k].begin(), m[k].end());
+        r.mb[k] = Mediana(mb[k]);
+        r.paginas[k] = c[k].paginas;
+    }
+    r.cuentaDirecto = Mediana(cd);
+    r.carga = carga;
+    state.counters["directo_s"] = r.segundos[kDirecto];
+    state.counters["cairo_s"] = r.segundos[kCairo];
+    state.counters["razon"] = r.segundos[kDirecto] > 0 ? r.segundos[kPrograma] / r.segundos[kDirecto] : 0;
+    state.counters["pico_MiB"] = r.pico[kPrograma];
+    state.counters["pico_directo_MiB"] = r.pico[kDirecto];
+    state.counters["pico_F4_MiB"] = r.pico[kF4];
+    state.counters["paginas"] = r.paginas[kPrograma];
+    state.counters["carga"] = carga;
 }
 
 QString Argumento(int argc, char** argv, const char* nombre) {
@@ -730,7 +888,9 @@ int main(int argc, char** argv) {
         cableado::CableaPrograma();
         const QString listado = Argumento(argc, argv, "listado"), base = Argumento(argc, argv, "base"),
                       carpeta = Argumento(argc, argv, "carpeta");
-        return solo == QLatin1String("programa") ? Programa(listado, base, carpeta) : Directo(listado, base, carpeta);
+        if (solo == QLatin1String("programa")) return Programa(listado, base, carpeta);
+        if (solo == QLatin1String("f4")) return ProgramaF4(listado, base, carpeta);
+        return Directo(listado, base, carpeta, solo == QLatin1String("cairo"));
     }
     QApplication app(argc, argv);
     cableado::CableaPrograma();
@@ -753,17 +913,23 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    // The bare's own page count (for "Página N de M") is part of its time; the
-    // ratio without it shows what is left when that count came free.
-    std::printf("\nlistado                  comprobantes  programa/directo  meta        sin la cuenta del directo  pico programa/directo (MiB)  páginas programa/directo\n");
+    // Goals from 100,000 vouchers on: the engine's PDF (saved report, then
+    // PDF) in <= 0.6x the bare QPdfWriter program's time, the same pages, a
+    // file no larger; the whole F4 path (form, report, sending form) at <= 1.5x
+    // the bare program's peak memory. The bare's own page count (for "Página N
+    // de M") is part of its time, shown apart; "carga" is the highest load
+    // average seen during the rounds.
+    std::printf("\n%-22s %8s %8s %8s %8s %6s %-3s %8s %-3s %5s %5s %5s %-3s %7s %7s %7s %-3s %11s %5s\n", "listado", "compr.", "programa",
+                "directo", "cairo", "razon", "<.6", "F4 s", "", "pico", "F4", "dir.", "<1.5", "PDF MB", "directo", "cairo", "<=", "páginas", "carga");
     for (const auto& [k, v] : gResultados) {
-        const double razon = v.directo > 0 ? v.programa / v.directo : 0;
-        const double meta = k.second >= 1000000 ? 1.3 : 1.2;
-        const double sinCuenta = v.directo > v.cuentaDirecto ? v.programa / (v.directo - v.cuentaDirecto) : 0;
-        std::printf("%-24s %12d  %16.2f  <= %.1f %-4s %10.2f (%.2f s)  %8.0f / %-8.0f (meta <= 2x: %s)  %d / %d%s\n", kListados[k.first], k.second, razon,
-                    meta, k.second >= 100000 ? (razon <= meta ? "ok" : "NO") : "", sinCuenta, v.cuentaDirecto, v.picoPrograma, v.picoDirecto,
-                    v.picoPrograma <= 2 * v.picoDirecto ? "ok" : "NO", v.paginasPrograma, v.paginasDirecto,
-                    k.first == 2 ? (std::abs(v.paginasPrograma - v.paginasDirecto) <= 0.05 * v.paginasDirecto ? "  (meta 5%: ok)" : "  (meta 5%: NO)") : "");
+        const double razon = v.segundos[kDirecto] > 0 ? v.segundos[kPrograma] / v.segundos[kDirecto] : 0;
+        const bool meta = k.second >= 100000;
+        auto ok = [&](bool b) { return meta ? (b ? "ok" : "NO") : ""; };
+        std::printf("%-22s %8d %7.2fs %7.2fs %7.2fs %6.2f %-3s %7.2fs %-3s %5.0f %5.0f %5.0f %-4s %6.1f %7.1f %7.1f %-3s %5d/%-5d %5.1f  (cuenta del directo %.2f s)\n",
+                    kListados[k.first], k.second, v.segundos[kPrograma], v.segundos[kDirecto], v.segundos[kCairo], razon, ok(razon <= 0.6),
+                    v.segundos[kF4], "", v.pico[kPrograma], v.pico[kF4], v.pico[kDirecto], ok(v.pico[kF4] <= 1.5 * v.pico[kDirecto]),
+                    v.mb[kPrograma], v.mb[kDirecto], v.mb[kCairo], ok(v.mb[kPrograma] <= v.mb[kDirecto] && v.paginas[kPrograma] == v.paginas[kDirecto]),
+                    v.paginas[kPrograma], v.paginas[kDirecto], v.carga, v.cuentaDirecto);
     }
     return 0;
 }

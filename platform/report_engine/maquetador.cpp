@@ -1,10 +1,9 @@
 #include "platform/report_engine/maquetador.h"
 
+#include "platform/report_engine/fuente_reporte.h"
 #include "platform/runtime.h"
 
 #include <QDir>
-#include <QFont>
-#include <QFontMetricsF>
 #include <QHash>
 #include <bit>
 #include <cmath>
@@ -156,15 +155,6 @@ QString FormatearValor(const QVariant& v, const QString& formato) {
     return rt::Format(v, f);
 }
 
-double AnchoRecordado(QHash<QString, double>& anchos, const QFontMetricsF& m, const QString& texto) {
-    auto it = anchos.constFind(texto);
-    if (it != anchos.constEnd()) return *it;
-    if (anchos.size() >= 8192) anchos.clear();
-    const double a = m.horizontalAdvance(texto);
-    anchos.insert(texto, a);
-    return a;
-}
-
 namespace {
 
 struct Acum {
@@ -313,17 +303,16 @@ struct Nivel {
 
 struct CancelarMaquetado {};
 
-// Metrics of one font with the widths already measured.
+// Widths of one font at one size, as every output draws them.
 class Medidas {
 public:
-    explicit Medidas(const QFont& f, QPaintDevice* dispositivo) : m_(f, dispositivo), maximo_(m_.maxWidth()) {}
-    const QFontMetricsF& Metrica() const { return m_; }
+    Medidas(const FuenteReporte& f, double tamano) : f_(f), tamano_(tamano), maximo_(f.AnchoMaximo(tamano)) {}
     double AnchoMaximo() const { return maximo_; }
-    double Ancho(const QString& texto) { return AnchoRecordado(anchos_, m_, texto); }
+    double Ancho(const QString& texto) const { return f_.Ancho(texto, tamano_); }
+    QString Recortar(const QString& texto, double ancho) const { return f_.Recortar(texto, ancho, tamano_); }
 private:
-    QFontMetricsF m_;
-    double maximo_;
-    QHash<QString, double> anchos_;
+    const FuenteReporte& f_;
+    double tamano_, maximo_;
 };
 
 }  // namespace
@@ -342,15 +331,11 @@ struct Maquetador::Impl {
     Nivel* principal = nullptr;
     std::vector<double> gridX;
     QHash<QString, QImage> imagenes;
-    QImage dispositivo;
     QHash<quint64, Medidas*> metricas;
     qint64 leidas = 0;
     std::set<const Elemento*> avisados;
 
     Impl(const Trabajo& tr, DatosReporte& d, SalidaPaginas* s, int tot) : t(tr), datos(d), salida(s), total(tot) {
-        dispositivo = QImage(1, 1, QImage::Format_RGB32);
-        dispositivo.setDotsPerMeterX(qRound(72 / 0.0254));
-        dispositivo.setDotsPerMeterY(qRound(72 / 0.0254));
         std::set<int> xs;
         recolectarX(t.plantilla, 0, xs, 0);
         for (int x : xs) gridX.push_back(x / 2.0);
@@ -527,12 +512,7 @@ struct Maquetador::Impl {
         const quint64 k = (quint64(qRound(tamano * 100)) << 2) | (negrita ? 1 : 0) | (cursiva ? 2 : 0);
         auto it = metricas.find(k);
         if (it != metricas.end()) return **it;
-        QFont f(t.plantilla.familia);
-        f.setPointSizeF(tamano);
-        f.setBold(negrita);
-        f.setItalic(cursiva);
-        f.setHintingPreference(QFont::PreferNoHinting);
-        auto* m = new Medidas(f, &dispositivo);
+        auto* m = new Medidas(FuenteReporte::De(t.plantilla.familia, negrita, cursiva), tamano);
         metricas.insert(k, m);
         return *m;
     }
@@ -709,7 +689,7 @@ struct Maquetador::Impl {
                             ensanchar(it.r, ancho, it.alineacion);
                             avisarDesborde(nv, b, e, it, ancho);
                         } else {
-                            it.texto = m.Metrica().elidedText(it.texto, Qt::ElideRight, e.ancho);
+                            it.texto = m.Recortar(it.texto, e.ancho);
                             it.anchoTexto = -1;
                         }
                     }

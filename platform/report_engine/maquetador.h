@@ -17,8 +17,6 @@
 #include <map>
 #include <vector>
 
-class QFontMetricsF;
-
 namespace rpt {
 
 struct ItemPagina {
@@ -83,10 +81,6 @@ struct Trabajo {
 QString FormatearValor(const QVariant& v, const QString& formato);
 // The plain text of a rich-text value ("rtf" format).
 QString TextoDeRtf(const QString& s);
-// A text's width in `m`, kept in `anchos`: most texts of a report repeat
-// (codes, names, amounts) and shaping one is the costliest step of drawing it.
-// Bounded, so that a long report does not grow it.
-double AnchoRecordado(QHash<QString, double>& anchos, const QFontMetricsF& m, const QString& texto);
 
 class Maquetador {
 public:

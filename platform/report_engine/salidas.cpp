@@ -1,15 +1,14 @@
 #include "platform/report_engine/salidas.h"
 
+#include "platform/report_engine/escritor_pdf.h"
+#include "platform/report_engine/fuente_reporte.h"
 #include "platform/runtime.h"
 
-#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPagedPaintDevice>
-#include <QPdfWriter>
 #include <QSaveFile>
 #include <map>
-#include <optional>
 
 namespace rpt {
 
@@ -23,16 +22,50 @@ void PrepararDispositivo(QPagedPaintDevice& dev, const InfoDocumento& info) {
     dev.setPageLayout(layout);
 }
 
-void PintarPagina(QPainter& p, const Pagina& pagina, int numero, int total, const InfoDocumento& info, AnchosPintados* anchos) {
+namespace {
+
+// The template's family in its four styles, looked up once per page.
+class FuentesDe {
+public:
+    explicit FuentesDe(const QString& familia) : familia_(familia) {}
+    const FuenteReporte& De(bool negrita, bool cursiva) {
+        const FuenteReporte*& f = f_[(negrita ? 1 : 0) | (cursiva ? 2 : 0)];
+        if (!f) f = &FuenteReporte::De(familia_, negrita, cursiva);
+        return *f;
+    }
+private:
+    const QString& familia_;
+    const FuenteReporte* f_[4] = {};
+};
+
+}  // namespace
+
+bool ColocarTexto(const ItemPagina& it, int numero, int total, const InfoDocumento& info, TextoColocado& out) {
+    out.texto = it.TextoFinal(numero, total);
+    if (out.texto.isEmpty()) return false;
+    if (!out.fuente) out.fuente = &FuenteReporte::De(info.familia, it.negrita, it.cursiva);
+    const FuenteReporte& f = *out.fuente;
+    const double ascenso = f.Ascenso(it.tamano), descenso = f.Descenso(it.tamano);
+    out.base = it.r.top() + (it.r.height() - ascenso - descenso) / 2 + ascenso;
+    out.x = it.r.left();
+    if (it.alineacion & (Qt::AlignRight | Qt::AlignHCenter)) {
+        // The layout measured most texts already, with the same font.
+        const double ancho = it.anchoTexto >= 0 && it.variable == ItemPagina::Ninguna ? it.anchoTexto : f.Ancho(out.texto, it.tamano);
+        out.x = (it.alineacion & Qt::AlignRight) ? it.r.right() - ancho : it.r.center().x() - ancho / 2;
+    }
+    return true;
+}
+
+void PintarPagina(QPainter& p, const Pagina& pagina, int numero, int total, const InfoDocumento& info) {
     const double dpi = p.device()->logicalDpiY();
+    FuentesDe fuentes(info.familia);
+    TextoColocado t;
+    // Without kerning and hinting Qt advances each glyph as the layout does.
     QFont f(info.familia);
     f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
     double tamanoActual = -1;
     bool negActual = false, curActual = false;
-    // Metrics of the painter's current font, taken when the font changes.
-    std::optional<QFontMetricsF> m;
-    double ascent = 0, descent = 0;
-    AnchosPintados::Tabla* tabla = nullptr;
     for (const ItemPagina& it : pagina.items) {
         switch (it.tipo) {
         case ItemPagina::Linea: {
@@ -51,8 +84,8 @@ void PintarPagina(QPainter& p, const Pagina& pagina, int numero, int total, cons
             break;
         }
         case ItemPagina::Texto: {
-            const QString texto = it.TextoFinal(numero, total);
-            if (texto.isEmpty()) break;
+            t.fuente = &fuentes.De(it.negrita, it.cursiva);
+            if (!ColocarTexto(it, numero, total, info, t)) break;
             if (it.tamano != tamanoActual || it.negrita != negActual || it.cursiva != curActual) {
                 // Points of the report become device pixels under the painter's scale.
                 f.setPointSizeF(it.tamano * 72.0 / dpi);
@@ -62,22 +95,9 @@ void PintarPagina(QPainter& p, const Pagina& pagina, int numero, int total, cons
                 tamanoActual = it.tamano;
                 negActual = it.negrita;
                 curActual = it.cursiva;
-                m.emplace(p.font());
-                ascent = m->ascent();
-                descent = m->descent();
-                tabla = anchos ? &anchos->De(it.tamano, it.negrita, it.cursiva) : nullptr;
-            }
-            // Baseline and start by hand: much cheaper than the rectangle form.
-            const double base = it.r.top() + (it.r.height() - ascent - descent) / 2 + ascent;
-            double x = it.r.left();
-            if (it.alineacion & (Qt::AlignRight | Qt::AlignHCenter)) {
-                // The layout measured most texts already, in the same font at the same size.
-                const double ancho = it.anchoTexto >= 0 && it.variable == ItemPagina::Ninguna ? it.anchoTexto
-                                     : tabla ? AnchoRecordado(*tabla, *m, texto) : m->horizontalAdvance(texto);
-                x = (it.alineacion & Qt::AlignRight) ? it.r.right() - ancho : it.r.center().x() - ancho / 2;
             }
             p.setPen(Qt::black);
-            p.drawText(QPointF(x, base), texto);
+            p.drawText(QPointF(t.x, t.base), t.texto);
             break;
         }
         }
@@ -101,7 +121,7 @@ void SalidaDispositivo::AgregarPagina(const Pagina& pagina, int numero, int tota
     painter_.save();
     const double escala = painter_.device()->logicalDpiX() / 72.0;
     painter_.scale(escala, painter_.device()->logicalDpiY() / 72.0);
-    PintarPagina(painter_, pagina, numero, total, info_, &anchos_);
+    PintarPagina(painter_, pagina, numero, total, info_);
     painter_.restore();
 }
 
@@ -219,17 +239,40 @@ void SalidaTexto::Terminar() {
     out_.flush();
 }
 
-SalidaPdf::SalidaPdf(QIODevice& destino)
-    : escritor_(std::make_unique<QPdfWriter>(&destino)), pintor_(std::make_unique<SalidaDispositivo>(*escritor_)) {
-    escritor_->setCreator(QStringLiteral("Repartos Pendientes"));
-}
+SalidaPdf::SalidaPdf(QIODevice& destino) : escritor_(std::make_unique<EscritorPdf>(destino)) {}
 
 SalidaPdf::~SalidaPdf() = default;
 
-void SalidaPdf::Comenzar(const InfoDocumento& info, int total) {
-    escritor_->setTitle(info.titulo);
-    pintor_->Comenzar(info, total);
+void SalidaPdf::Comenzar(const InfoDocumento& info, int) {
+    info_ = info;
+    escritor_->Comenzar(info.titulo, QStringLiteral("Repartos Pendientes"));
 }
+
+void SalidaPdf::AgregarPagina(const Pagina& pagina, int numero, int total) {
+    EscritorPdf& w = *escritor_;
+    // Whole points, as Qt sizes the printer's and the preview's pages.
+    w.NuevaPagina(qRound(info_.pagina.width()), qRound(info_.pagina.height()));
+    FuentesDe fuentes(info_.familia);
+    TextoColocado t;
+    for (const ItemPagina& it : pagina.items) {
+        switch (it.tipo) {
+        case ItemPagina::Linea:
+            w.Linea(it.r.left(), it.r.top(), it.r.left() + it.r.width(), it.r.top() + it.r.height(), it.grosor);
+            break;
+        case ItemPagina::Caja: w.Rectangulo(it.r, it.grosor); break;
+        case ItemPagina::Imagen:
+            w.Imagen(it.imagen, QRectF(it.r.topLeft(), QSizeF(it.imagen.size()).scaled(it.r.size(), Qt::KeepAspectRatio)));
+            break;
+        case ItemPagina::Texto:
+            t.fuente = &fuentes.De(it.negrita, it.cursiva);
+            if (ColocarTexto(it, numero, total, info_, t)) w.Texto(*t.fuente, it.tamano, t.x, t.base, t.texto);
+            break;
+        }
+    }
+    w.TerminarPagina();
+}
+
+void SalidaPdf::Terminar() { escritor_->Terminar(); }
 
 bool FormatoDePaginas(int fmt) { return fmt == formato::Pdf || fmt == formato::Html || fmt == formato::Xls || fmt == formato::Rtf; }
 

@@ -7,15 +7,11 @@
 #include "platform/report_engine/maquetador.h"
 
 #include <QFile>
-#include <QFontMetricsF>
-#include <QHash>
 #include <QPainter>
 #include <QTextStream>
-#include <map>
 #include <memory>
 
 class QPagedPaintDevice;
-class QPdfWriter;
 class QPrinter;
 
 namespace rpt {
@@ -29,20 +25,22 @@ constexpr int Xls = Numero(Formato::Xls);
 constexpr int Pdf = Numero(Formato::Pdf);
 }
 
-// Widths of aligned texts measured on one device, by font, kept from page to
-// page (`AnchoRecordado`): most of them repeat (amounts, quantities).
-class AnchosPintados {
-public:
-    using Tabla = QHash<QString, double>;
-    Tabla& De(double tamano, bool negrita, bool cursiva) { return anchos_[{tamano, (negrita ? 1 : 0) | (cursiva ? 2 : 0)}]; }
-private:
-    std::map<std::pair<double, int>, Tabla> anchos_;
-};
+class FuenteReporte;
+class EscritorPdf;
 
-// Paints one page on a painter whose unit is the point. `anchos`, when given,
-// keeps the measured widths for the next pages on the same device.
-void PintarPagina(QPainter& p, const Pagina& pagina, int numero, int total, const InfoDocumento& info,
-                  AnchosPintados* anchos = nullptr);
+// Where a text item of a page is drawn: its font, its text with the page
+// numbers in, the start of its baseline. Every output places texts by it.
+struct TextoColocado {
+    const FuenteReporte* fuente = nullptr;
+    QString texto;
+    double x = 0, base = 0;
+};
+// False for an empty text.
+bool ColocarTexto(const ItemPagina& it, int numero, int total, const InfoDocumento& info, TextoColocado& out);
+
+// Paints one page on a painter whose unit is the point, each text from where
+// the layout placed it.
+void PintarPagina(QPainter& p, const Pagina& pagina, int numero, int total, const InfoDocumento& info);
 
 // Pages onto a paged device (QPdfWriter, QPrinter): a page per page.
 class SalidaDispositivo : public SalidaPaginas {
@@ -55,22 +53,21 @@ private:
     QPagedPaintDevice& dev_;
     QPainter painter_;
     InfoDocumento info_;
-    AnchosPintados anchos_;
     bool primera_ = true;
 };
 
 // A PDF file: the one PDF writer of the engine (titled after the report),
-// shared by the file destination and the exports.
+// shared by the file destination and the exports. Written page by page.
 class SalidaPdf : public SalidaPaginas {
 public:
     explicit SalidaPdf(QIODevice& destino);
     ~SalidaPdf() override;
     void Comenzar(const InfoDocumento& info, int total) override;
-    void AgregarPagina(const Pagina& pagina, int numero, int total) override { pintor_->AgregarPagina(pagina, numero, total); }
-    void Terminar() override { pintor_->Terminar(); }
+    void AgregarPagina(const Pagina& pagina, int numero, int total) override;
+    void Terminar() override;
 private:
-    std::unique_ptr<QPdfWriter> escritor_;
-    std::unique_ptr<SalidaDispositivo> pintor_;
+    std::unique_ptr<EscritorPdf> escritor_;
+    InfoDocumento info_;
 };
 
 // The output of a file format (31 PDF, 22 HTML, 15 RTF, 25 spreadsheet) on an

@@ -261,7 +261,7 @@ TEST_F(Motor, PrinterDestinationPrintsThroughQPrinter) {
     motor.ArchivoSalidaImpresora = Ruta("impresora.pdf");
     ASSERT_TRUE(Resumido(QStringLiteral(" {v_mv_cpte.chofer} >= '5   '")));
     const QString t = Simple(PaginasPdf(Ruta("impresora.pdf")).join(QString()));
-    EXPECT_TRUE(t.contains(QStringLiteral("Total general Comprobantes: 2 5 3.500,50")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Total general Comprobantes: 2 5 3.500,50"))) << t.toStdString();
 
     motor.ArchivoSalidaImpresora.clear();
     motor.ImpresoraNombre = QStringLiteral("Impresora_que_no_existe");
