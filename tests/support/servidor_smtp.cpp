@@ -26,6 +26,7 @@ bool ServidorSmtp::Iniciar(const Opciones& o) {
                      QStringLiteral("--tls"), o.tls};
     if (!o.usuario.isEmpty()) args << QStringLiteral("--usuario") << o.usuario << QStringLiteral("--clave") << o.clave;
     if (!o.rechazar.isEmpty()) args << QStringLiteral("--rechazar") << o.rechazar;
+    if (o.mudo) args << QStringLiteral("--mudo");
     if (o.tls != QStringLiteral("ninguno")) {
         cert_ = dir_.filePath(QStringLiteral("cert.pem"));
         const QString llave = dir_.filePath(QStringLiteral("llave.pem"));
