@@ -301,7 +301,7 @@ VentanaEnviar::VentanaEnviar(FrmEnviar& f) : duenio(f) {
 }
 
 void VentanaEnviar::closeEvent(QCloseEvent* e) {
-    // Closing during a send cancels the send; the form stays.
+    // Closing during a send cancels the send first.
     if (EnvioEnCurso* envio = EnvioEnCurso::Actual()) {
         envio->Cancelar();
         e->ignore();

@@ -480,6 +480,9 @@ struct Movimiento {
     // Downloads: the most bytes accepted (-1: any) and the free space to keep.
     qint64 maximo = -1;
     qint64 reserva = 0;
+    // The free space when last looked at, and the bytes written since.
+    qint64 libre = -1;
+    qint64 escritosDesdeControl = 0;
     qint64 proximoControl = 0;
     bool excedido = false;
     bool sinEspacio = false;
@@ -490,11 +493,25 @@ struct Movimiento {
 // The free space of the destination's disk is looked at every few megabytes.
 constexpr qint64 kControlDisco = qint64(4) << 20;
 
-bool QuedaEspacio(const Movimiento& m, qint64 mas) {
-    const auto* archivo = qobject_cast<const QFileDevice*>(m.dispositivo);
-    if (!archivo || archivo->fileName().isEmpty()) return true;
-    const QStorageInfo disco(QFileInfo(archivo->fileName()).absolutePath());
-    return !disco.isValid() || disco.bytesAvailable() - mas >= m.reserva;
+// The disk's own count is read every few megabytes; in between (and when the
+// disk reports more than that, its writes not yet counted or another program
+// freeing space) what this download wrote is taken off the last count.
+bool QuedaEspacio(Movimiento& m, qint64 mas) {
+    if (m.movidos + mas > m.proximoControl) {
+        m.proximoControl = m.movidos + mas + kControlDisco;
+        const auto* archivo = qobject_cast<const QFileDevice*>(m.dispositivo);
+        if (archivo && !archivo->fileName().isEmpty()) {
+            const QStorageInfo disco(QFileInfo(archivo->fileName()).absolutePath());
+            if (disco.isValid()) {
+                const qint64 ahora = disco.bytesAvailable();
+                m.libre = m.libre < 0 ? ahora : qMin(ahora, m.libre - m.escritosDesdeControl);
+                m.escritosDesdeControl = 0;
+            }
+        }
+    }
+    if (m.libre < 0) return true;
+    m.escritosDesdeControl += mas;
+    return m.libre - m.escritosDesdeControl >= m.reserva;
 }
 
 size_t Lee(char* b, size_t tam, size_t n, void* ud) noexcept {
@@ -527,12 +544,9 @@ size_t Escribe(char* b, size_t tam, size_t n, void* ud) noexcept {
             m->excedido = true;
             return 0;
         }
-        if (m->movidos + cuantos > m->proximoControl) {
-            if (!QuedaEspacio(*m, cuantos)) {
-                m->sinEspacio = true;
-                return 0;
-            }
-            m->proximoControl = m->movidos + cuantos + kControlDisco;
+        if (!QuedaEspacio(*m, cuantos)) {
+            m->sinEspacio = true;
+            return 0;
         }
         if (m->dispositivo->write(b, cuantos) != cuantos) {
             m->falloLocal = true;

@@ -1,4 +1,5 @@
 #include "servidor_vsftpd.h"
+#include "certificado.h"
 #include "puertos.h"
 
 #include <QDeadlineTimer>
@@ -61,16 +62,7 @@ bool ServidorVsftpd::Iniciar() {
         motivo_ = QStringLiteral("no se pudo dar la carpeta de subida al usuario ftp");
         return false;
     }
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                   QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                   QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
-                   QStringLiteral("-keyout"), dir_.filePath(QStringLiteral("clave.pem")), QStringLiteral("-out"), Certificado()});
-    if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit || openssl.exitCode() != 0) {
-        motivo_ = QStringLiteral("openssl no generó el certificado");
-        return false;
-    }
+    if (!prueba::CertificadoLocal(Certificado(), dir_.filePath(QStringLiteral("clave.pem")), &motivo_)) return false;
     for (int intento = 0; intento < 5; ++intento) {
         puerto_ = quint16(prueba::PuertoLibre());
         const QString conf = dir_.filePath(QStringLiteral("vsftpd.conf"));
@@ -86,13 +78,26 @@ bool ServidorVsftpd::Iniciar() {
             QStringLiteral("anon_umask=022"), QStringLiteral("ftp_username=ftp"), QStringLiteral("secure_chroot_dir=") + vacia,
             QStringLiteral("seccomp_sandbox=NO"), QStringLiteral("isolate_network=NO"),
             QStringLiteral("ssl_enable=YES"), QStringLiteral("allow_anon_ssl=YES"), QStringLiteral("force_anon_logins_ssl=YES"),
-            QStringLiteral("force_anon_data_ssl=YES"), QStringLiteral("require_ssl_reuse=NO"), QStringLiteral("ssl_ciphers=HIGH"),
+            QStringLiteral("force_anon_data_ssl=YES"), QStringLiteral("require_ssl_reuse=NO"),
+            // curl ends a TLS data connection without a TLS close: that is no error here.
+            QStringLiteral("strict_ssl_read_eof=NO"), QStringLiteral("strict_ssl_write_shutdown=NO"), QStringLiteral("ssl_ciphers=HIGH"),
             QStringLiteral("rsa_cert_file=") + Certificado(),
             QStringLiteral("rsa_private_key_file=") + dir_.filePath(QStringLiteral("clave.pem")),
             QStringLiteral("pasv_enable=YES"), QStringLiteral("connect_from_port_20=NO"), QStringLiteral("xferlog_enable=NO"),
             QStringLiteral("vsftpd_log_file=") + dir_.filePath(QStringLiteral("vsftpd.log"))};
         f.write(lineas.join(QLatin1Char('\n')).toUtf8() + '\n');
         f.close();
+        // vsftpd 3.0.3 ends TLS 1.3 data connections badly (an upload now and
+        // then answered 426, with curl's own client too): its OpenSSL is held
+        // to TLS 1.2 by a configuration of its own.
+        const QString ossl = dir_.filePath(QStringLiteral("openssl.cnf"));
+        QFile o(ossl);
+        if (!o.open(QIODevice::WriteOnly | QIODevice::Truncate)) break;
+        o.write("openssl_conf = inicio\n[inicio]\nssl_conf = ssl\n[ssl]\nsystem_default = tls\n[tls]\nMaxProtocol = TLSv1.2\n");
+        o.close();
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("OPENSSL_CONF"), ossl);
+        proceso_.setProcessEnvironment(entorno);
         // A time limit of its own: no test can hang on this server.
         proceso_.setProcessChannelMode(QProcess::MergedChannels);
         proceso_.start(QStringLiteral("timeout"), {QStringLiteral("120"), QString::fromLatin1(kVsftpd), conf});

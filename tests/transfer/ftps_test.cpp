@@ -16,7 +16,8 @@ class FTPS : public ::testing::Test {
 protected:
     void SetUp() override {
         antes_ = AjustesTransferencia();
-        local_ = CarpetaPrueba(QStringLiteral("ftps"));
+        local_ = CarpetaPrueba(QStringLiteral("ftps_") +
+                               QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         if (!servidor_.Iniciar()) GTEST_SKIP() << servidor_.Motivo().toStdString();
         AjustesTransferencia().ftps = true;
         AjustesTransferencia().verificarCertificado = true;
