@@ -11,7 +11,7 @@ Prints "PORT <n>" once it listens, then serves until it is killed.
 --slow-list: every listing sends one line every 0.2 s and never ends.
 --endless-retr: a download of a name starting with "sin_fin" never ends, and
   SIZE is not offered (sizes come from listings).
---limit S: the server ends itself after S seconds (120 by default).
+--limit S: the server ends itself after S seconds (600 by default).
 """
 import argparse
 import itertools
@@ -92,7 +92,7 @@ def main():
     p.add_argument("--endless-list", action="store_true")
     p.add_argument("--slow-list", action="store_true")
     p.add_argument("--endless-retr", action="store_true")
-    p.add_argument("--limit", type=float, default=120)
+    p.add_argument("--limit", type=float, default=600)
     p.add_argument("--tls", nargs=2, metavar=("CERT", "KEY"))
     a = p.parse_args()
     logging.basicConfig(level=logging.ERROR)

@@ -10,7 +10,7 @@ accepts connections and stops when its standard input closes.
                  [--tls ninguno|starttls|implicito --cert F --llave F] [--rechazar TEXTO]
                  [--mudo] [--limite S]
 --mudo: after the message data the server never answers again (a hung server).
---limite: the server ends itself after S seconds (120 by default).
+--limite: the server ends itself after S seconds (600 by default).
 """
 import argparse
 import asyncio
@@ -101,7 +101,7 @@ def main():
     a.add_argument("--llave")
     a.add_argument("--rechazar")
     a.add_argument("--mudo", action="store_true")
-    a.add_argument("--limite", type=float, default=120)
+    a.add_argument("--limite", type=float, default=600)
     o = a.parse_args()
     # No test may hang on this server: it ends itself.
     reloj = threading.Timer(o.limite, lambda: os._exit(3))
