@@ -43,6 +43,14 @@ correo::Mensaje Simple() {
     return m;
 }
 
+// The test server's address as the account gives it.
+correo::Configuracion Local(const prueba::ServidorSmtp& s) {
+    correo::Configuracion c;
+    c.servidor = S("127.0.0.1");
+    c.puerto = QString::number(s.Puerto());
+    return c;
+}
+
 #define INICIA(servidor, opciones)                                                            \
     do {                                                                                      \
         if (!(servidor).Iniciar(opciones)) {                                                  \
@@ -310,9 +318,7 @@ TEST(CorreoSmtp, NonAsciiFileNamesTravelInSevenBitHeaders) {
     Escribe(pdf, "%PDF-1.4\n");
     const QString largo = dir.filePath(S("Año ") + QString(60, QChar(0x00E9)) + S(" €.txt"));
     Escribe(largo, "x");
-    correo::Configuracion c;
-    c.servidor = S("127.0.0.1");
-    c.puerto = QString::number(s.Puerto());
+    const correo::Configuracion c = Local(s);
     correo::Mensaje m = Simple();
     m.CuerpoHtml = S("<img src=\"cid:f0\">");
     m.relacionadas = {{foto, S("f0")}};
@@ -342,9 +348,7 @@ TEST(CorreoSmtp, ASilentServerFailsWithinTheBoundAndASendCanBeCancelled) {
     prueba::ServidorSmtp::Opciones o;
     o.mudo = true;
     INICIA(s, o);
-    correo::Configuracion c;
-    c.servidor = S("127.0.0.1");
-    c.puerto = QString::number(s.Puerto());
+    correo::Configuracion c = Local(s);
     c.segundosSinRespuesta = 2;
     QStringList pasos;
     c.avance = [&](const QString& espera) {
