@@ -15,6 +15,8 @@
 
 QString ComandoSuite(const DatosConexion& c, const QString& parametroAdicional, const QString& usuarioLogeado,
                      const QString& caja) {
+    // A value with ";" or "=" would end its item or write another key ("EMP@usuario=sa").
+    if (!DatoNoTransmisible(c, parametroAdicional, usuarioLogeado, caja).isEmpty()) return QString();
     return QStringLiteral(" ; @server=") + c.servidor + QStringLiteral("; @dbname=") + c.baseDatos +
            QStringLiteral("; @usuario=") + c.usuario + QStringLiteral("; @ParametroAdicional=") + parametroAdicional +
            QStringLiteral("; vexa@ ; @UsuarioLogeado = ") + usuarioLogeado + QStringLiteral("; @Caja=") + caja +

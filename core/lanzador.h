@@ -15,7 +15,8 @@ struct DatosConexion {
 // The suite's command text for a sibling program, values unchanged:
 // " ; @server=S; @dbname=D; @usuario=U; @ParametroAdicional=P; vexa@ ; @UsuarioLogeado = L; @Caja=C;"
 // The password is not in it: it travels in the environment variable
-// kVariableClaveBaseDatos (core/globales.h).
+// kVariableClaveBaseDatos (core/globales.h). Empty when a value could not be
+// read back exactly by the sibling (DatoNoTransmisible): no line carries it.
 QString ComandoSuite(const DatosConexion& conexion, const QString& parametroAdicional,
                      const QString& usuarioLogeado, const QString& caja);
 

@@ -178,11 +178,19 @@ void MostrarNotificacion(QWidget* Ventana, long Ocultar, int Transparencia, int 
         return;
     }
 
-    const QPoint p = PosicionNotificacion(u, QSize(geometria.width() * kTwipsPorPixel, geometria.height() * kTwipsPorPixel),
-                                          QSize(v->width() * kTwipsPorPixel, v->height() * kTwipsPorPixel),
-                                          QPoint(v->x() - geometria.x(), v->y() - geometria.y()) * kTwipsPorPixel);
-    v->move(geometria.x() + Px(p.x()), geometria.y() + Px(p.y()));
+    // Placed by its frame: the window manager's border is part of what must fit
+    // beside the panel. The frame is known once the window is on screen, so a
+    // first show is placed again.
+    const auto coloca = [&] {
+        const QRect marco = v->frameGeometry();
+        const QPoint p = PosicionNotificacion(u, QSize(geometria.width() * kTwipsPorPixel, geometria.height() * kTwipsPorPixel),
+                                              marco.size() * kTwipsPorPixel,
+                                              QPoint(marco.x() - geometria.x(), marco.y() - geometria.y()) * kTwipsPorPixel);
+        v->move(geometria.x() + Px(p.x()), geometria.y() + Px(p.y()));
+    };
+    coloca();
     v->show();
+    coloca();
     v->raise();
     Avisa("mostrar", *v);
 }

@@ -94,6 +94,8 @@ AjustesInstalacion LeeAjustesInstalacion(const QString& ruta) {
     c.servidorHotmail = Texto(s, QStringLiteral("ServidorHotmail"), c.servidorHotmail);
     c.servidorGmail = Texto(s, QStringLiteral("ServidorGmail"), c.servidorGmail);
     c.archivoCA = Texto(s, QStringLiteral("ArchivoCA"), c.archivoCA);
+    if (const int n = Texto(s, QStringLiteral("SegundosSinRespuesta"), QString()).trimmed().toInt(); n > 0)
+        c.segundosSinRespuesta = n;
     c.programaCierreCaja = Texto(s, QStringLiteral("ProgramaCierreCaja"), c.programaCierreCaja);
     c.pieEnlace = Texto(s, QStringLiteral("PieEnlace"), c.pieEnlace);
     c.pieTexto = Texto(s, QStringLiteral("PieTexto"), c.pieTexto);

@@ -40,6 +40,7 @@
 //   ServidorHotmail      = smtp.live.com    SMTP host of the provider "Hotmail"
 //   ServidorGmail        = smtp.gmail.com   SMTP host of the provider "Gmail"
 //   ArchivoCA            = (empty)          extra trusted certificates (PEM) for sites with their own
+//   SegundosSinRespuesta = 60               longest wait of any step of a send without the server answering
 //   ProgramaCierreCaja   = CierreCaja       executable whose mails carry the page without the typed text
 //   PieEnlace            = https://example.com/  link of the mail footer
 //   PieTexto             = Enviado con Repartos Pendientes  its text
@@ -107,6 +108,7 @@ struct AjustesInstalacion {
         QString servidorHotmail = QStringLiteral("smtp.live.com");
         QString servidorGmail = QStringLiteral("smtp.gmail.com");
         QString archivoCA;
+        int segundosSinRespuesta = 60;
         QString programaCierreCaja = QStringLiteral("CierreCaja");
         QString pieEnlace = QStringLiteral("https://example.com/");
         QString pieTexto = QStringLiteral("Enviado con Repartos Pendientes");

@@ -8,6 +8,7 @@
 #include "data/instalacion.h"
 #include "data/db_dll.h"
 #include "messaging/emailaux.h"
+#include "messaging/envio_en_curso.h"
 #include "messaging/frmimgnew.h"
 #include "messaging/rt_imgthumbs.h"
 #include "platform/inhouse/dialogoerror.h"
@@ -35,6 +36,7 @@
 #include "platform/runtime.h"
 
 #include <QApplication>
+#include <optional>
 #include <QClipboard>
 #include <QPainter>
 #include <QRandomGenerator>
@@ -299,11 +301,18 @@ VentanaEnviar::VentanaEnviar(FrmEnviar& f) : duenio(f) {
 }
 
 void VentanaEnviar::closeEvent(QCloseEvent* e) {
+    // Closing during a send cancels the send first.
+    if (EnvioEnCurso* envio = EnvioEnCurso::Actual()) {
+        envio->Cancelar();
+        e->ignore();
+        return;
+    }
     e->accept();
     if (!descargando) duenio.Descargar();
 }
 
 void VentanaEnviar::reject() {
+    if (EnvioEnCurso* envio = EnvioEnCurso::Actual()) return envio->Cancelar();
     if (!descargando) duenio.Descargar();
     else QDialog::reject();
 }
@@ -494,6 +503,11 @@ void FrmEnviar::Descargar() {
 
 void FrmEnviar::Form_KeyDown(int KeyCode, int) {
     if (!forma_) return;
+    // During a send only Esc counts: it cancels the send.
+    if (EnvioEnCurso* envio = EnvioEnCurso::Actual()) {
+        if (KeyCode == teclas::vbKeyEscape) envio->Cancelar();
+        return;
+    }
     const bool email = forma_->optMetodoEnvio[0]->isChecked();
     switch (KeyCode) {
     case teclas::vbKeyF2: email ? cmdSend_Click() : cmdEnviarWhatsapp_Click(); break;
@@ -525,6 +539,7 @@ void FrmEnviar::CmdConsultar_Click() {
 }
 
 void FrmEnviar::cmdExit_Click() {
+    if (EnvioEnCurso* envio = EnvioEnCurso::Actual()) return envio->Cancelar();
     pSalir = true;
     EnvioManual = false;
     Descargar();
@@ -845,6 +860,8 @@ bool FrmEnviar::EnviarMensaje(rt::Manejador& h) {
     bool enviado = false;
     QString host, puerto;
     bool zov = false;
+    // The form answers during the send: what it waits for, Esc to cancel.
+    std::optional<EnvioEnCurso> envio;
     const bool seguir = h.Todos({
         [&] {
             f.cmdSend->setEnabled(false);
@@ -885,8 +902,10 @@ bool FrmEnviar::EnviarMensaje(rt::Manejador& h) {
             conf.clave = CuentaCorreo_.Password;
             conf.ssl = zov;
             conf.archivoCA = Instalacion().correo.archivoCA;
+            conf.segundosSinRespuesta = Instalacion().correo.segundosSinRespuesta;
             if (!qEnvironmentVariableIsEmpty("REPARTOS_TRAZA_SMTP"))
                 conf.traza = [](const QString& l) { qInfo("%s", qPrintable(l)); };
+            conf.avance = envio.emplace(f.lstStatus, f.lblProgress).Avance();
         },
         [&] { m.Para = correo::SinSaltos(Controles::Texto(para)); },
         [&] {
@@ -913,8 +932,10 @@ bool FrmEnviar::EnviarMensaje(rt::Manejador& h) {
             correo::Enviar(conf, m);
             enviado = true;
         },
+        [&] { envio.reset(); },
         [&] { reloj.Quita(); },
     });
+    envio.reset();
     if (!seguir) return false;
     if (enviado) {
         if (!h.Todos({
@@ -1046,6 +1067,15 @@ QString FrmEnviar::CarpetaRemota(const QString& codigo, const QDate& dia) {
     return QStringLiteral("DOC_ONLINE/") + codigo + QLatin1Char('/') + dia.toString(QStringLiteral("yyyyMM")) + QLatin1Char('/');
 }
 
+bool FrmEnviar::CodigoClienteValido(const QString& codigo) {
+    if (codigo.isEmpty() || codigo.contains(QLatin1String(".."))) return false;
+    for (const QChar c : codigo)
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.isSpace() || c.category() == QChar::Other_Control ||
+            c.category() == QChar::Other_Format)
+            return false;
+    return true;
+}
+
 QString FrmEnviar::EnlacePublico(const QString& host, const QString& codigo, const QDate& dia, const QString& nombre) {
     return QStringLiteral("http://") + host + QStringLiteral("/Clientes/") + codigo + QLatin1Char('/') +
            dia.toString(QStringLiteral("yyyyMM")) + QLatin1Char('/') + nombre;
@@ -1065,6 +1095,12 @@ void FrmEnviar::uploadAdjuntoWeb(QString& archivoOriginal, QString& NombreArchiv
     rt::Ignorar([&] { codigo = CfgZQ(QStringLiteral("FTP_CODIGOCTA")); });
     if (rt::Trim(codigo).isEmpty()) {
         dlg::MsgBox(QStringLiteral("Debe configurar el codigo de cliente!\r\nComuniquese con Vexa Dor Plus."), dlg::vbInformation,
+                    kAviso);
+        return;
+    }
+    // The code becomes a folder of the server and a part of the public link.
+    if (!CodigoClienteValido(codigo)) {
+        dlg::MsgBox(QStringLiteral("El codigo de cliente no es valido!\r\nComuniquese con Vexa Dor Plus."), dlg::vbInformation,
                     kAviso);
         return;
     }
@@ -1103,12 +1139,18 @@ void FrmEnviar::uploadAdjuntoWeb(QString& archivoOriginal, QString& NombreArchiv
     rt::Ignorar([&] { if (ExisteArchivo(lista)) QFile::remove(lista); });
     QCoreApplication::processEvents();
     if (!nombreCopia.isEmpty()) crearArchivo(lista, nombreCopia, false);
-    const QString comando = QStringLiteral("DOWNLOAD=NO;PUERTO=") + doc.puertoFTP + QStringLiteral(";SERVER=") + host +
-                            QStringLiteral(";USUARIO=") + doc.usuarioFTP + QStringLiteral(";PASSWORD=") + doc.claveFTP +
-                            QStringLiteral(";ARCHIVO=") + kListaSubida + QStringLiteral(";DIRWEB=") + CarpetaRemota(codigo, hoy) +
-                            QStringLiteral(";DIRDESTINO=") + carpeta + QLatin1Char(';');
+    // By its values, not the command string: a ";" of the password survives.
+    TrabajoFTP trabajo;
+    trabajo.DOWNLOAD = QStringLiteral("NO");
+    trabajo.PUERTO = doc.puertoFTP;
+    trabajo.SERVER = host;
+    trabajo.USUARIO = doc.usuarioFTP;
+    trabajo.PASSWORD = doc.claveFTP;
+    trabajo.ARCHIVO = kListaSubida;
+    trabajo.DIRWEB = CarpetaRemota(codigo, hoy);
+    trabajo.DIRDESTINO = carpeta;
     bool bError = true;
-    if (!nombreCopia.isEmpty()) rt::Ignorar([&] { EjecutaComandoFTP(comando, bError); });
+    if (!nombreCopia.isEmpty()) rt::Ignorar([&] { EjecutaComandoFTP(trabajo, bError); });
     QCoreApplication::processEvents();
     if (bError) {
         LinkDocumento_.clear();

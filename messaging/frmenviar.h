@@ -120,6 +120,8 @@ public:
     static QString SelloUnico(const QDateTime& momento);
     // "DOC_ONLINE/<code>/<yyyymm>/".
     static QString CarpetaRemota(const QString& codigo, const QDate& dia);
+    // A customer code that names one folder: no "/", "\\", "..", blanks or control characters.
+    static bool CodigoClienteValido(const QString& codigo);
     // "http://<host>/Clientes/<code>/<yyyymm>/<name>".
     static QString EnlacePublico(const QString& host, const QString& codigo, const QDate& dia, const QString& nombre);
     // Blanks, "-", "/" and "+" removed, control characters dropped, "549" put in

@@ -1,12 +1,16 @@
 #include "platform/ftp.h"
 
+#include <QFileDevice>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QStringList>
 #include <QTimeZone>
 #include <QUrl>
 
 #include <curl/curl.h>
 
+#include <exception>
 #include <mutex>
 
 namespace ftp {
@@ -16,6 +20,8 @@ QString MensajeCodigo(long codigo) {
     case 2: return QStringLiteral("El sistema no puede encontrar el archivo especificado.");
     case 5: return QStringLiteral("Acceso denegado.");
     case codigo::ManejadorInvalido: return QStringLiteral("Controlador no válido.");
+    case codigo::SinMemoria: return QStringLiteral("No hay suficiente espacio de almacenamiento para procesar este comando.");
+    case codigo::DiscoLleno: return QStringLiteral("No hay espacio suficiente en el disco.");
     case 29: return QStringLiteral("No se puede escribir en el dispositivo especificado.");
     case 30: return QStringLiteral("No se puede leer desde el dispositivo especificado.");
     case codigo::NombreInvalido:
@@ -131,7 +137,12 @@ QList<Entrada> AnalizaMLSD(const QByteArray& texto) {
             const QByteArray clave = hecho.left(igual).toLower();
             const QString valor = QString::fromUtf8(hecho.mid(igual + 1));
             if (clave == "type") tipo = valor.toLower();
-            else if (clave == "size" || clave == "sizd") e.tamano = valor.toLongLong();
+            else if (clave == "size" || clave == "sizd") {
+                // A size that is not a count is unknown (0), never a negative code.
+                bool ok = false;
+                const qint64 t = valor.toLongLong(&ok);
+                e.tamano = ok && t >= 0 ? t : 0;
+            }
             else if (clave == "modify") {
                 QDateTime t = QDateTime::fromString(valor.left(14), QStringLiteral("yyyyMMddHHmmss"));
                 t.setTimeSpec(Qt::UTC);
@@ -176,9 +187,17 @@ struct Conexion::Impl {
     int ultimoCodigo = 0;
     bool vioAuthTLS = false;
 
-    static size_t Cabecera(char* b, size_t tam, size_t n, void* ud) {
-        auto* d = static_cast<Impl*>(ud);
-        QString linea = QString::fromUtf8(b, qsizetype(tam * n));
+    static size_t Cabecera(char* b, size_t tam, size_t n, void* ud) noexcept {
+        try {
+            static_cast<Impl*>(ud)->Linea(b, tam * n);
+        } catch (...) {
+            return 0;  // nothing may be thrown through curl: the transfer fails instead
+        }
+        return tam * n;
+    }
+    void Linea(const char* b, size_t largo) {
+        Impl* d = this;
+        QString linea = QString::fromUtf8(b, qsizetype(qMin<size_t>(largo, 4096)));
         while (linea.endsWith(QLatin1Char('\n')) || linea.endsWith(QLatin1Char('\r'))) linea.chop(1);
         const bool conCodigo = linea.size() >= 4 && linea.at(0).isDigit() && linea.at(1).isDigit() &&
                                linea.at(2).isDigit() && (linea.at(3) == QLatin1Char(' ') || linea.at(3) == QLatin1Char('-'));
@@ -197,7 +216,8 @@ struct Conexion::Impl {
                 d->Termina(linea);
             }
         }
-        return tam * n;
+        // A reply of endless lines is kept to its last ones.
+        if (d->enCurso.size() > 64) d->enCurso.remove(1, d->enCurso.size() - 64);
     }
     void Termina(const QString& respuesta) {
         ultima = respuesta.left(2048);
@@ -354,10 +374,28 @@ bool Conexion::Renombrar(const QString& de, const QString& a) {
 }
 
 namespace {
-size_t AgregaTexto(char* b, size_t tam, size_t n, void* ud) {
-    static_cast<QByteArray*>(ud)->append(b, qsizetype(tam * n));
+
+struct Listado {
+    QByteArray texto;
+    qint64 maximo = 0;
+    bool excedido = false;
+};
+
+size_t AgregaTexto(char* b, size_t tam, size_t n, void* ud) noexcept {
+    auto* l = static_cast<Listado*>(ud);
+    if (l->texto.size() + qint64(tam * n) > l->maximo) {
+        l->excedido = true;
+        return 0;
+    }
+    try {
+        l->texto.append(b, qsizetype(tam * n));
+    } catch (...) {
+        l->excedido = true;
+        return 0;
+    }
     return tam * n;
 }
+
 }  // namespace
 
 std::optional<QList<Entrada>> Conexion::Listar(const QString& directorio) {
@@ -369,22 +407,29 @@ std::optional<QList<Entrada>> Conexion::Listar(const QString& directorio) {
         Falla(codigo::NombreInvalido);
         return std::nullopt;
     }
-    const auto lista = [&](const char* comando, QByteArray& texto) {
+    const auto lista = [&](const char* comando, Listado& l) {
         Preparar(d_->curl);
         const QByteArray url = Url(directorio, true).toUtf8();
         curl_easy_setopt(d_->curl, CURLOPT_URL, url.constData());
         curl_easy_setopt(d_->curl, CURLOPT_CUSTOMREQUEST, comando);
         curl_easy_setopt(d_->curl, CURLOPT_WRITEFUNCTION, &AgregaTexto);
-        curl_easy_setopt(d_->curl, CURLOPT_WRITEDATA, &texto);
+        curl_easy_setopt(d_->curl, CURLOPT_WRITEDATA, &l);
+        // A listing that keeps coming never trips the low-speed check.
+        curl_easy_setopt(d_->curl, CURLOPT_TIMEOUT, long(qMax(1, op_.segundosListado)));
+        l.maximo = op_.maximoListado;
         d_->ultimoCodigo = 0;
         return curl_easy_perform(d_->curl);
     };
-    QByteArray texto;
+    Listado texto;
     if (!soloLIST_ && mlsd_ != 0) {
         const int rc = lista("MLSD", texto);
         if (rc == CURLE_OK) {
             mlsd_ = 1;
-            return AnalizaMLSD(texto);
+            return AnalizaMLSD(texto.texto);
+        }
+        if (texto.excedido) {
+            Falla(codigo::SinMemoria);
+            return std::nullopt;
         }
         // 500/502: the server does not know MLSD; anything else is a real failure.
         const bool desconocido = d_->ultimoCodigo == 500 || d_->ultimoCodigo == 502 || d_->ultimoCodigo == 504;
@@ -393,11 +438,15 @@ std::optional<QList<Entrada>> Conexion::Listar(const QString& directorio) {
             return std::nullopt;
         }
         mlsd_ = 0;
-        texto.clear();
+        texto = Listado{};
     }
     const int rc = lista("LIST", texto);
+    if (texto.excedido) {
+        Falla(codigo::SinMemoria);
+        return std::nullopt;
+    }
     if (!Resultado(rc, codigo::ErrorInterno)) return std::nullopt;
-    return AnalizaLIST(texto, QDateTime::currentDateTimeUtc());
+    return AnalizaLIST(texto.texto, QDateTime::currentDateTimeUtc());
 }
 
 qint64 Conexion::Tamano(const QString& ruta) {
@@ -428,38 +477,91 @@ struct Movimiento {
     const Conexion::Avance* avance = nullptr;
     bool cancelado = false;
     bool falloLocal = false;
+    // Downloads: the most bytes accepted (-1: any) and the free space to keep.
+    qint64 maximo = -1;
+    qint64 reserva = 0;
+    // The free space when last looked at, and the bytes written since.
+    qint64 libre = -1;
+    qint64 escritosDesdeControl = 0;
+    qint64 proximoControl = 0;
+    bool excedido = false;
+    bool sinEspacio = false;
+    // What the caller's progress function threw, thrown again once curl is out of the way.
+    std::exception_ptr excepcion;
 };
 
-size_t Lee(char* b, size_t tam, size_t n, void* ud) {
-    auto* m = static_cast<Movimiento*>(ud);
-    const qint64 quiere = qMin<qint64>(qint64(tam * n), m->total - m->movidos);
-    if (quiere <= 0) return 0;
-    const qint64 leidos = m->dispositivo->read(b, quiere);
-    if (leidos <= 0) {
-        m->falloLocal = true;
-        return CURL_READFUNC_ABORT;
+// The free space of the destination's disk is looked at every few megabytes.
+constexpr qint64 kControlDisco = qint64(4) << 20;
+
+// The disk's own count is read every few megabytes; in between (and when the
+// disk reports more than that, its writes not yet counted or another program
+// freeing space) what this download wrote is taken off the last count.
+bool QuedaEspacio(Movimiento& m, qint64 mas) {
+    if (m.movidos + mas > m.proximoControl) {
+        m.proximoControl = m.movidos + mas + kControlDisco;
+        const auto* archivo = qobject_cast<const QFileDevice*>(m.dispositivo);
+        if (archivo && !archivo->fileName().isEmpty()) {
+            const QStorageInfo disco(QFileInfo(archivo->fileName()).absolutePath());
+            if (disco.isValid()) {
+                const qint64 ahora = disco.bytesAvailable();
+                m.libre = m.libre < 0 ? ahora : qMin(ahora, m.libre - m.escritosDesdeControl);
+                m.escritosDesdeControl = 0;
+            }
+        }
     }
-    m->movidos += leidos;
-    if (m->avance && *m->avance && !(*m->avance)(m->movidos)) {
-        m->cancelado = true;
-        return CURL_READFUNC_ABORT;
-    }
-    return size_t(leidos);
+    if (m.libre < 0) return true;
+    m.escritosDesdeControl += mas;
+    return m.libre - m.escritosDesdeControl >= m.reserva;
 }
 
-size_t Escribe(char* b, size_t tam, size_t n, void* ud) {
+size_t Lee(char* b, size_t tam, size_t n, void* ud) noexcept {
     auto* m = static_cast<Movimiento*>(ud);
-    const qint64 cuantos = qint64(tam * n);
-    if (m->dispositivo->write(b, cuantos) != cuantos) {
-        m->falloLocal = true;
+    try {
+        const qint64 quiere = qMin<qint64>(qint64(tam * n), m->total - m->movidos);
+        if (quiere <= 0) return 0;
+        const qint64 leidos = m->dispositivo->read(b, quiere);
+        if (leidos <= 0) {
+            m->falloLocal = true;
+            return CURL_READFUNC_ABORT;
+        }
+        m->movidos += leidos;
+        if (m->avance && *m->avance && !(*m->avance)(m->movidos)) {
+            m->cancelado = true;
+            return CURL_READFUNC_ABORT;
+        }
+        return size_t(leidos);
+    } catch (...) {
+        m->excepcion = std::current_exception();
+        return CURL_READFUNC_ABORT;
+    }
+}
+
+size_t Escribe(char* b, size_t tam, size_t n, void* ud) noexcept {
+    auto* m = static_cast<Movimiento*>(ud);
+    try {
+        const qint64 cuantos = qint64(tam * n);
+        if (m->maximo >= 0 && m->movidos + cuantos > m->maximo) {
+            m->excedido = true;
+            return 0;
+        }
+        if (!QuedaEspacio(*m, cuantos)) {
+            m->sinEspacio = true;
+            return 0;
+        }
+        if (m->dispositivo->write(b, cuantos) != cuantos) {
+            m->falloLocal = true;
+            return 0;
+        }
+        m->movidos += cuantos;
+        if (m->avance && *m->avance && !(*m->avance)(m->movidos)) {
+            m->cancelado = true;
+            return 0;
+        }
+        return tam * n;
+    } catch (...) {
+        m->excepcion = std::current_exception();
         return 0;
     }
-    m->movidos += cuantos;
-    if (m->avance && *m->avance && !(*m->avance)(m->movidos)) {
-        m->cancelado = true;
-        return 0;
-    }
-    return tam * n;
 }
 
 }  // namespace
@@ -478,15 +580,19 @@ bool Conexion::Subir(QIODevice& origen, qint64 total, const QString& ruta, bool 
     curl_easy_setopt(d_->curl, CURLOPT_READDATA, &m);
     d_->ultimoCodigo = 0;
     const int rc = curl_easy_perform(d_->curl);
+    if (m.excepcion) std::rethrow_exception(m.excepcion);
     if (rc != CURLE_OK && m.falloLocal) return Falla(30);
     if (rc != CURLE_OK && m.cancelado) return Falla(codigo::OperacionCancelada);
     return Resultado(rc, codigo::ConexionAbortada);
 }
 
-bool Conexion::Bajar(QIODevice& destino, const QString& ruta, bool binario, const Avance& avance, qint64* movidos) {
+bool Conexion::Bajar(QIODevice& destino, const QString& ruta, bool binario, const Avance& avance, qint64* movidos,
+                     qint64 maximo) {
     if (!conectada_) return Falla(codigo::ManejadorInvalido);
     if (!NombreRemotoValido(ruta)) return Falla(codigo::NombreInvalido);
     Movimiento m{&destino, 0, 0, &avance};
+    m.maximo = maximo;
+    m.reserva = op_.reservaDisco;
     Preparar(d_->curl);
     const QByteArray url = Url(ruta, false).toUtf8();
     curl_easy_setopt(d_->curl, CURLOPT_URL, url.constData());
@@ -496,6 +602,9 @@ bool Conexion::Bajar(QIODevice& destino, const QString& ruta, bool binario, cons
     d_->ultimoCodigo = 0;
     const int rc = curl_easy_perform(d_->curl);
     if (movidos) *movidos = m.movidos;
+    if (m.excepcion) std::rethrow_exception(m.excepcion);
+    if (m.sinEspacio) return Falla(codigo::DiscoLleno);
+    if (m.excedido) return Falla(codigo::ConexionAbortada);
     if (rc != CURLE_OK && m.falloLocal) return Falla(29);
     if (rc != CURLE_OK && m.cancelado) return Falla(codigo::OperacionCancelada);
     return Resultado(rc, codigo::ConexionAbortada);

@@ -25,6 +25,8 @@ namespace ftp {
 // Error codes, numbered as the internet API numbers them.
 namespace codigo {
 constexpr long ManejadorInvalido = 6;        // no connection
+constexpr long SinMemoria = 8;               // a listing larger than the limit
+constexpr long DiscoLleno = 112;             // a download would leave the disk without its reserve
 constexpr long NoHayMasArchivos = 18;        // a search that found nothing (more)
 constexpr long NombreInvalido = 123;         // a name with a line break or NUL
 constexpr long TiempoAgotado = 12002;
@@ -71,6 +73,12 @@ struct Opciones {
     bool verificarCertificado = true;
     QString archivoCA;
     int segundosConexion = 30;
+    // Bounds against a server that never stops sending: a listing stops at
+    // this size or after this time, a download when the destination's disk
+    // would keep less than the reserve free.
+    qint64 maximoListado = qint64(64) << 20;
+    int segundosListado = 300;
+    qint64 reservaDisco = qint64(64) << 20;
 };
 
 class Conexion {
@@ -108,7 +116,9 @@ public:
     // Sends `total` bytes of `origen` to the remote file.
     bool Subir(QIODevice& origen, qint64 total, const QString& ruta, bool binario, const Avance& avance);
     // Writes the remote file into `destino`; `movidos` receives the byte count.
-    bool Bajar(QIODevice& destino, const QString& ruta, bool binario, const Avance& avance, qint64* movidos = nullptr);
+    // More than `maximo` bytes (when not negative) stop it as a broken transfer.
+    bool Bajar(QIODevice& destino, const QString& ruta, bool binario, const Avance& avance, qint64* movidos = nullptr,
+               qint64 maximo = -1);
 
     // Test hook: force the LIST listing even where the server offers MLSD.
     void SoloLIST(bool si) { soloLIST_ = si; }

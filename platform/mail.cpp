@@ -3,11 +3,20 @@
 #include "platform/runtime.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
 #include <curl/curl.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <exception>
 #include <memory>
+#include <thread>
+
+#include <sys/socket.h>
+#include <unistd.h>
 #include <mutex>
 
 namespace correo {
@@ -48,6 +57,18 @@ QByteArray Entrecomillado(const QString& s) {
     return '"' + b + '"';
 }
 
+}  // namespace
+
+QByteArray ParametroArchivo(const QString& nombre) {
+    const QString n = SinSaltos(nombre);
+    if (EsAscii(n)) return "filename=" + Entrecomillado(n);
+    // RFC 2231: charset, empty language, then the UTF-8 bytes, those outside
+    // the token characters percent-encoded.
+    return "filename*=UTF-8''" + n.toUtf8().toPercentEncoding("!#$&+.^_`|~-");
+}
+
+namespace {
+
 // Owners of libcurl's objects, released whatever happens.
 struct Curl {
     CURL* h = curl_easy_init();
@@ -63,29 +84,116 @@ struct Mime {
     ~Mime() { if (m) curl_mime_free(m); }
 };
 
-// libcurl's trace with the AUTH exchange hidden.
+// The state of a send, followed through libcurl's trace on the thread that
+// runs it: the AUTH exchange hidden in the trace given to the caller, what the
+// send waits for, and when the server last answered or took data. The
+// caller's thread reads it to show progress and to watch for a hung server.
 struct Traza {
     std::function<void(const QString&)> salida;
     bool enAuth = false;
+    QElapsedTimer reloj;
+    std::atomic<qint64> ultimoAvance{0};  // ms of `reloj`
+    std::atomic<curl_off_t> enviados{0};
+    std::atomic<bool> cancelar{false};
+    std::atomic<bool> sinRespuesta{false};
+    std::exception_ptr excepcion;  // from the trace function, thrown again on the caller's thread
+    mutable std::mutex m;
+    QString espera = QStringLiteral("Conectando con el servidor de correo");
+    curl_socket_t socket = CURL_SOCKET_BAD;
+
+    void Espera(const QString& texto) {
+        {
+            std::lock_guard<std::mutex> l(m);
+            espera = texto;
+        }
+        Avanza();
+    }
+    QString Esperando() const {
+        std::lock_guard<std::mutex> l(m);
+        // Message data that stopped moving: all of it is out, or the server
+        // takes no more; either way the send waits for the server.
+        if (espera.startsWith(QLatin1String("Enviando el mensaje")) && reloj.elapsed() - ultimoAvance > 1000)
+            return QStringLiteral("Esperando la respuesta del servidor al mensaje (%1 KB enviados)").arg((enviados + 1023) / 1024);
+        return espera;
+    }
+    void Avanza() { ultimoAvance = reloj.elapsed(); }
+    // What the send waits for once `comando` has gone to the server.
+    void Enviado(const QByteArray& comando) {
+        const QByteArray c = comando.left(10).toUpper();
+        if (c.startsWith("EHLO") || c.startsWith("HELO")) Espera(QStringLiteral("Esperando la presentación del servidor"));
+        else if (c.startsWith("STARTTLS")) Espera(QStringLiteral("Estableciendo la conexión segura"));
+        else if (c.startsWith("AUTH")) Espera(QStringLiteral("Esperando la validación del usuario"));
+        else if (c.startsWith("MAIL")) Espera(QStringLiteral("Esperando que el servidor acepte el remitente"));
+        else if (c.startsWith("RCPT")) Espera(QStringLiteral("Esperando que el servidor acepte el destinatario"));
+        else if (c.startsWith("DATA")) Espera(QStringLiteral("Esperando que el servidor reciba el mensaje"));
+        else if (c.startsWith("QUIT")) Espera(QStringLiteral("Cerrando la conexión"));
+        else Avanza();
+    }
+    // Ends the connection under the send: libcurl waits for the server's last
+    // answer without calling back, so a cancel or a hung server needs this.
+    void Corta() {
+        std::lock_guard<std::mutex> l(m);
+        if (socket != CURL_SOCKET_BAD) ::shutdown(socket, SHUT_RDWR);
+    }
 };
 
-int Depura(CURL*, curl_infotype tipo, char* datos, size_t largo, void* usuario) {
+int Depura(CURL*, curl_infotype tipo, char* datos, size_t largo, void* usuario) noexcept {
     auto* t = static_cast<Traza*>(usuario);
-    const QByteArray linea = QByteArray(datos, qsizetype(largo)).trimmed();
-    switch (tipo) {
-    case CURLINFO_TEXT: t->salida(QStringLiteral("* ") + QString::fromUtf8(linea)); break;
-    case CURLINFO_HEADER_OUT:
-        if (linea.toUpper().startsWith("AUTH")) t->enAuth = true;
-        if (t->enAuth) t->salida(QStringLiteral("> [autenticación oculta]"));
-        else t->salida(QStringLiteral("> ") + QString::fromUtf8(linea));
-        break;
-    case CURLINFO_HEADER_IN:
-        if (t->enAuth && (linea.startsWith("235") || linea.startsWith('4') || linea.startsWith('5'))) t->enAuth = false;
-        t->salida(QStringLiteral("< ") + QString::fromUtf8(linea));
-        break;
-    default: break;  // message data and TLS records are not traced
+    try {
+        const QByteArray linea = QByteArray(datos, qsizetype(qMin<size_t>(largo, 4096))).trimmed();
+        switch (tipo) {
+        case CURLINFO_TEXT:
+            if (linea.startsWith("Connected to")) t->Espera(QStringLiteral("Esperando el saludo del servidor"));
+            if (t->salida) t->salida(QStringLiteral("* ") + QString::fromUtf8(linea));
+            break;
+        case CURLINFO_HEADER_OUT:
+            t->Enviado(linea);
+            if (linea.toUpper().startsWith("AUTH")) t->enAuth = true;
+            if (!t->salida) break;
+            if (t->enAuth) t->salida(QStringLiteral("> [autenticación oculta]"));
+            else t->salida(QStringLiteral("> ") + QString::fromUtf8(linea));
+            break;
+        case CURLINFO_HEADER_IN:
+            t->Avanza();
+            if (t->enAuth && (linea.startsWith("235") || linea.startsWith('4') || linea.startsWith('5'))) t->enAuth = false;
+            if (t->salida) t->salida(QStringLiteral("< ") + QString::fromUtf8(linea));
+            break;
+        default: break;  // message data and TLS records are not traced
+        }
+    } catch (...) {
+        if (!t->excepcion) t->excepcion = std::current_exception();
     }
     return 0;
+}
+
+// Called by libcurl as data moves and about once a second otherwise.
+int Progreso(void* usuario, curl_off_t, curl_off_t, curl_off_t, curl_off_t subidos) noexcept {
+    auto* t = static_cast<Traza*>(usuario);
+    if (subidos != t->enviados) {
+        t->enviados = subidos;
+        try {
+            t->Espera(QStringLiteral("Enviando el mensaje (%1 KB)").arg((subidos + 1023) / 1024));
+        } catch (...) {
+            return 1;
+        }
+    }
+    return t->cancelar ? 1 : 0;
+}
+
+// The socket of the connection is kept so that the caller's thread can end it.
+curl_socket_t AbreSocket(void* usuario, curlsocktype, curl_sockaddr* d) noexcept {
+    auto* t = static_cast<Traza*>(usuario);
+    const curl_socket_t s = ::socket(d->family, d->socktype, d->protocol);
+    std::lock_guard<std::mutex> l(t->m);
+    t->socket = s;
+    return s;
+}
+
+int CierraSocket(void* usuario, curl_socket_t s) noexcept {
+    auto* t = static_cast<Traza*>(usuario);
+    std::lock_guard<std::mutex> l(t->m);
+    if (t->socket == s) t->socket = CURL_SOCKET_BAD;
+    return ::close(s);
 }
 
 [[noreturn]] void Falla(long numero, const QString& texto) {
@@ -126,13 +234,24 @@ int Depura(CURL*, curl_infotype tipo, char* datos, size_t largo, void* usuario) 
 }
 
 // A file part of the message: a regular file, read when the message is sent.
-void ParteArchivo(curl_mimepart* p, const QString& ruta) {
+// Its name goes in 7-bit headers (the message never asks for SMTPUTF8): the
+// disposition's filename by RFC 2231, the type's name as encoded words for the
+// clients that read only that one. `disposicion` is "attachment" or "inline";
+// `cabeceras` receives the part's own header lines.
+void ParteArchivo(curl_mimepart* p, const QString& ruta, const char* disposicion, Lista& cabeceras) {
     const QFileInfo fi(ruta);
     if (!fi.isFile() || !fi.isReadable())
         Falla(kAdjuntoInexistente, QStringLiteral("No se encontró el archivo: ") + ruta);
     curl_mime_filedata(p, QFile::encodeName(fi.absoluteFilePath()).constData());
-    curl_mime_type(p, TipoPorExtension(ruta).constData());
+    // curl would write the file's name raw; ours goes in the headers below.
+    curl_mime_filename(p, nullptr);
+    const QString nombre = SinSaltos(fi.fileName());
+    const QByteArray tipo = TipoPorExtension(ruta) + "; name=" +
+                            (EsAscii(nombre) ? Entrecomillado(nombre) : '"' + PalabrasCodificadas(nombre) + '"');
+    curl_mime_type(p, tipo.constData());
     curl_mime_encoder(p, "base64");
+    cabeceras.Agrega(QByteArray("Content-Disposition: ") + disposicion + "; " + ParametroArchivo(nombre));
+    curl_mime_headers(p, cabeceras.l, 0);
 }
 
 }  // namespace
@@ -235,7 +354,7 @@ void Enviar(const Configuracion& c, const Mensaje& m) {
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(c.segundosConexion > 0 ? c.segundosConexion : 30));
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 120L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(c.segundosSinRespuesta > 0 ? c.segundosSinRespuesta : 60));
     const QByteArray usuario = c.usuario.toUtf8();
     const QByteArray clave = c.clave.toUtf8();
     QByteArray opcionesAuth;
@@ -247,12 +366,23 @@ void Enviar(const Configuracion& c, const Mensaje& m) {
             curl_easy_setopt(h, CURLOPT_LOGIN_OPTIONS, opcionesAuth.constData());
         }
     }
-    Traza traza{c.traza};
-    if (c.traza) {
-        curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, Depura);
-        curl_easy_setopt(h, CURLOPT_DEBUGDATA, &traza);
-        curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
-    }
+    // The trace is always followed (it tells what the send waits for); it is
+    // handed on only when the caller asked for it.
+    Traza traza;
+    traza.salida = c.traza;
+    traza.reloj.start();
+    const int segundosSinRespuesta = c.segundosSinRespuesta > 0 ? c.segundosSinRespuesta : 60;
+    curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, Depura);
+    curl_easy_setopt(h, CURLOPT_DEBUGDATA, &traza);
+    curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, Progreso);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &traza);
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETFUNCTION, AbreSocket);
+    curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, &traza);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, CierraSocket);
+    curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, &traza);
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(segundosSinRespuesta));
 
     const QByteArray desde = '<' + remitente.toUtf8() + '>';
     curl_easy_setopt(h, CURLOPT_MAIL_FROM, desde.constData());
@@ -288,12 +418,9 @@ void Enviar(const Configuracion& c, const Mensaje& m) {
         curl_mime* rel = curl_mime_init(h);
         parteHtml(rel);
         for (const ParteRelacionada& r : m.relacionadas) {
-            curl_mimepart* p = curl_mime_addpart(rel);
-            ParteArchivo(p, r.ruta);
             auto l = std::make_unique<Lista>();
             l->Agrega("Content-ID: <" + SinSaltos(r.contentId).toUtf8() + '>');
-            l->Agrega("Content-Disposition: inline; filename=" + Entrecomillado(QFileInfo(r.ruta).fileName()));
-            curl_mime_headers(p, l->l, 0);
+            ParteArchivo(curl_mime_addpart(rel), r.ruta, "inline", *l);
             cabecerasPartes.push_back(std::move(l));
         }
         curl_mimepart* p = curl_mime_addpart(mime.m);
@@ -303,13 +430,71 @@ void Enviar(const Configuracion& c, const Mensaje& m) {
         }
         curl_mime_type(p, "multipart/related; type=\"text/html\"");
     }
-    for (const QString& a : m.adjuntos) ParteArchivo(curl_mime_addpart(mime.m), a);
+    for (const QString& a : m.adjuntos) {
+        cabecerasPartes.push_back(std::make_unique<Lista>());
+        ParteArchivo(curl_mime_addpart(mime.m), a, "attachment", *cabecerasPartes.back());
+    }
     curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.m);
 
     char buffer[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, buffer);
-    const CURLcode r = curl_easy_perform(h);
-    if (r != CURLE_OK) FallaCurl(r, QByteArray(buffer), servidor, QString::number(nPuerto));
+    // The send runs on a thread of its own; this one watches it: the caller's
+    // progress (and cancel) about ten times a second, and a step that waits
+    // longer than the bound without the server answering or taking data.
+    CURLcode r = CURLE_OK;
+    QString esperaAlCortar;
+    {
+        std::mutex mFin;
+        std::condition_variable fin;
+        bool terminado = false;
+        std::thread envio([&] {
+            const CURLcode resultado = curl_easy_perform(h);
+            std::lock_guard<std::mutex> l(mFin);
+            r = resultado;
+            terminado = true;
+            fin.notify_all();
+        });
+        const auto corta = [&](bool porTiempo) {
+            if (traza.cancelar) return;
+            esperaAlCortar = traza.Esperando();
+            traza.sinRespuesta = porTiempo;
+            traza.cancelar = true;
+            traza.Corta();
+        };
+        std::exception_ptr delLlamador;
+        std::unique_lock<std::mutex> l(mFin);
+        while (!fin.wait_for(l, std::chrono::milliseconds(100), [&] { return terminado; })) {
+            l.unlock();
+            if (traza.reloj.elapsed() - traza.ultimoAvance > qint64(segundosSinRespuesta) * 1000) corta(true);
+            if (c.avance && !traza.cancelar) {
+                try {
+                    if (!c.avance(traza.Esperando())) corta(false);
+                } catch (...) {
+                    delLlamador = std::current_exception();
+                    corta(false);
+                }
+            }
+            l.lock();
+        }
+        l.unlock();
+        envio.join();
+        if (delLlamador) std::rethrow_exception(delLlamador);
+    }
+    if (traza.excepcion) std::rethrow_exception(traza.excepcion);
+    if (r == CURLE_OK && !traza.cancelar) return;
+    if (traza.sinRespuesta || r == CURLE_OPERATION_TIMEDOUT) {
+        const QString espera = esperaAlCortar.isEmpty() ? traza.Esperando() : esperaAlCortar;
+        // A connection that never came up is reported as such.
+        if (!traza.sinRespuesta && espera.startsWith(QLatin1String("Conectando")))
+            FallaCurl(r, QByteArray(buffer), servidor, QString::number(nPuerto));
+        Falla(kFalloEnvio, QStringLiteral("El servidor de correo %1:%2 dejó de responder (%3, %4 segundos sin respuesta)")
+                               .arg(servidor)
+                               .arg(nPuerto)
+                               .arg(espera.left(1).toLower() + espera.mid(1))
+                               .arg(segundosSinRespuesta));
+    }
+    if (traza.cancelar) Falla(kFalloEnvio, QStringLiteral("Envío cancelado por el operador"));
+    FallaCurl(r, QByteArray(buffer), servidor, QString::number(nPuerto));
 }
 
 }  // namespace correo

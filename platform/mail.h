@@ -38,6 +38,13 @@ struct Configuracion {
     QString archivoCA;            // extra trusted certificates (PEM), besides the system store
     QString mecanismoAuth;        // "LOGIN", "PLAIN" … ; empty: the best the server offers
     int segundosConexion = 30;
+    // No step of the send (greeting, login, each command, the message data, the
+    // final answer) waits longer than this without the server answering or
+    // taking data: a hung server fails the send instead of blocking it.
+    int segundosSinRespuesta = 60;
+    // Called about once a second and whenever the send moves on, with what it
+    // waits for (a Spanish text for the operator); false cancels the send.
+    std::function<bool(const QString& espera)> avance;
     // Receives libcurl's protocol trace with the AUTH exchange masked; null: no trace.
     std::function<void(const QString&)> traza;
 };
@@ -56,7 +63,8 @@ struct Mensaje {
     QStringList adjuntos;        // paths
 };
 
-// Sends the message; throws rt::ErrorEjecucion on failure.
+// Sends the message; throws rt::ErrorEjecucion on failure (kFalloEnvio for a
+// server that stopped answering and for a send cancelled through `avance`).
 void Enviar(const Configuracion& c, const Mensaje& m);
 
 // ---- helpers (exposed for tests) --------------------------------------------------
@@ -71,5 +79,8 @@ QStringList Direcciones(const QString& lista);
 QByteArray PalabrasCodificadas(const QString& s);
 // The From header: the display name encoded or quoted, then "<addr>".
 QByteArray CabeceraDireccion(const QString& s);
+// The file name parameter of a Content-Disposition: quoted when ASCII, else
+// RFC 2231 (filename*=UTF-8''Pe%C3%B1a.PDF).
+QByteArray ParametroArchivo(const QString& nombre);
 
 }  // namespace correo

@@ -357,7 +357,8 @@ bool cFTP::FTPDownloadFile(QString& sLocal, QString& sRemote) {
         DejaPasarEventos();
         return !mCancelar;
     };
-    if (!mConexion->Bajar(local.Dispositivo(), Ruta(sRemote), binario, avance, &movidos)) {
+    // A binary copy stops as soon as more than the listed size comes.
+    if (!mConexion->Bajar(local.Dispositivo(), Ruta(sRemote), binario, avance, &movidos, binario ? tam : -1)) {
         const long c = mConexion->UltimoCodigo();
         SetLastErrorMessage(c, movidos == 0 && c == ftp::codigo::ErrorExtendido ? QStringLiteral("FtpOpenFile:GetFile")
                                                                                : QStringLiteral("InternetReadFile"));

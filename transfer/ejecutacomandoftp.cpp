@@ -38,8 +38,7 @@ void InformaNombreRechazado(const QString& nombre) {
                                      QStringLiteral("Nombre de archivo rechazado (no es un nombre simple): ") + visible, 0));
 }
 
-struct Corrida {
-    QString DOWNLOAD, SERVER, USUARIO, PASSWORD, PUERTO, ARCHIVO, DIRWEB, DIRDESTINO, PROXY, PROXYPASS;
+struct Corrida : TrabajoFTP {
     QString linea;  // the list line being handled
     cFTP ftp;
     bool conectado = false;
@@ -163,14 +162,7 @@ struct Corrida {
                 QFile f(ARCHIVO);
                 if (!f.open(QIODevice::ReadOnly))
                     throw rt::ErrorEjecucion(rt::err::ArchivoNoEncontrado, QStringLiteral("No se ha encontrado el archivo"), kRutina);
-                QByteArray texto = f.readAll();
-                lineas.clear();
-                if (texto.isEmpty()) return;
-                if (texto.endsWith('\n')) texto.chop(1);
-                for (QByteArray l : texto.split('\n')) {
-                    if (l.endsWith('\r')) l.chop(1);
-                    lineas << w1252::Decodifica(l);
-                }
+                lineas = LineasListaSubida(f.readAll());
             }))
             return false;
         const int j = int(lineas.size());
@@ -228,28 +220,36 @@ QString LeerClave(const QString& comando, const QString& clave) {
     return QString();
 }
 
-void EjecutaComandoFTP(const QString& sComando, bool& bError) {
-    bError = true;
-    // Not re-entrant: the flag and the notification window are program-wide, and
-    // a run lets the operator's events through.
-    static bool enCurso = false;
-    if (enCurso) return;
-    gFTPAutomatico = false;
-    if (rt::Trim(sComando).isEmpty()) {
-        MostrarFrmMainFTP();
-        return;
+QStringList LineasListaSubida(const QByteArray& texto) {
+    QStringList lineas;
+    if (texto.isEmpty()) return lineas;
+    const QByteArray t = texto.endsWith('\n') ? texto.chopped(1) : texto;
+    for (QByteArray l : t.split('\n')) {
+        if (l.endsWith('\r')) l.chop(1);
+        lineas << w1252::Decodifica(l);
     }
+    return lineas;
+}
+
+namespace {
+
+// Not re-entrant: the flag and the notification window are program-wide, and
+// a run lets the operator's events through.
+bool enCurso = false;
+
+// Runs one job: its values from `comando` when given, else those already in `c`.
+void Ejecuta(Corrida& c, const QString* comando, bool& bError) {
     gFTPAutomatico = true;
     enCurso = true;
     struct Fin { ~Fin() { enCurso = false; } } fin;
 
-    Corrida c;
     const std::pair<QString*, const char*> claves[] = {
         {&c.DOWNLOAD, "DOWNLOAD"}, {&c.SERVER, "SERVER"},   {&c.USUARIO, "USUARIO"}, {&c.PASSWORD, "PASSWORD"},
         {&c.PUERTO, "PUERTO"},     {&c.ARCHIVO, "ARCHIVO"}, {&c.DIRWEB, "DIRWEB"},   {&c.DIRDESTINO, "DIRDESTINO"},
         {&c.PROXY, "PROXY"},       {&c.PROXYPASS, "PROXYPASS"}};
-    for (const auto& par : claves)
-        if (!c.h([&] { *par.first = LeerClave(sComando, QString::fromLatin1(par.second)); })) return;
+    if (comando)
+        for (const auto& par : claves)
+            if (!c.h([&] { *par.first = LeerClave(*comando, QString::fromLatin1(par.second)); })) return;
 
     if (rt::Trim(c.PUERTO).isEmpty()) c.PUERTO = QStringLiteral("21");
     c.ftp.pProxyName = c.PROXY;
@@ -272,4 +272,26 @@ void EjecutaComandoFTP(const QString& sComando, bool& bError) {
     }
     Ocultar();
     CerrarFrmMainFTP();
+}
+
+}  // namespace
+
+void EjecutaComandoFTP(const QString& sComando, bool& bError) {
+    bError = true;
+    if (enCurso) return;
+    gFTPAutomatico = false;
+    if (rt::Trim(sComando).isEmpty()) {
+        MostrarFrmMainFTP();
+        return;
+    }
+    Corrida c;
+    Ejecuta(c, &sComando, bError);
+}
+
+void EjecutaComandoFTP(const TrabajoFTP& trabajo, bool& bError) {
+    bError = true;
+    if (enCurso) return;
+    Corrida c;
+    static_cast<TrabajoFTP&>(c) = trabajo;
+    Ejecuta(c, nullptr, bError);
 }

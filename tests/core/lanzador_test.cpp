@@ -141,6 +141,8 @@ TEST_F(LanzadorTest, ValuesTheSiblingCouldNotReadBackAreNotSent) {
     };
     for (const auto& c : casos) {
         EXPECT_EQ(DatoNoTransmisible(c.c, c.parametro, QStringLiteral("OPER1"), QStringLiteral("2")), QString::fromLatin1(c.dato));
+        // The line itself is never built: no caller can get one that reads back as another user.
+        EXPECT_EQ(ComandoSuite(c.c, c.parametro, QStringLiteral("OPER1"), QStringLiteral("2")), QString());
         dlg::Respondedor r;
         QString programa = QStringLiteral("SHELL:hermano.sh"), parametro = c.parametro;
         long long resultado = 0;

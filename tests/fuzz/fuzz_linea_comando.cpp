@@ -31,6 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     if (p.size() >= 6) {
         const DatosConexion c{QString::fromUtf8(p[0]), QString::fromUtf8(p[1]), QString::fromUtf8(p[2]), QString()};
         const QString parametro = QString::fromUtf8(p[3]), logeado = QString::fromUtf8(p[4]), caja = QString::fromUtf8(p[5]);
+        // A line is built only for values that can be carried.
+        fuzz::Exige(ComandoSuite(c, parametro, logeado, caja).isEmpty() == !DatoNoTransmisible(c, parametro, logeado, caja).isEmpty());
         bool recortados = true;
         for (const QString* v : {&c.servidor, &c.baseDatos, &c.usuario, &parametro, &logeado, &caja})
             recortados = recortados && *v == rt::Trim(*v) && !v->isEmpty();

@@ -14,6 +14,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/controles.h"
+#include "platform/inhouse/teclas.h"
 #include "platform/mail.h"
 #include "platform/runtime.h"
 #include "support/demo_database.h"
@@ -28,7 +29,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -571,4 +575,61 @@ TEST_F(Envio, OpenEachAttachmentAndMarkTheAnsweredMail) {
     EXPECT_EQ(log[0][S("Status")].toString(), S("HTML"));
     EXPECT_EQ(log[0][S("contestadopor")].toString(), S("O'Brien"));
     EXPECT_EQ(log[1][S("Status")].toString(), S("RECIBIDO"));
+}
+
+// A server that stops answering after the message data: the send ends within
+// the installation's bound, the progress area says what it waited for, and the
+// failure is logged; Esc during a send cancels it, and the cancelled send is a
+// failure like any other.
+TEST_F(Envio, ASilentServerEndsWithinTheBoundAndEscCancels) {
+    prueba::ServidorSmtp s;
+    prueba::ServidorSmtp::Opciones o;
+    o.mudo = true;
+    INICIA(s, o);
+    CuentaDelServidor(s.Puerto());
+    Instalacion().correo.segundosSinRespuesta = 2;
+    FrmEnviar& f = Forma(S("cliente@example.com"));
+    QListWidget* estado = f.Ventana().findChild<QListWidget*>(S("lstStatus"));
+    ASSERT_NE(estado, nullptr);
+    QStringList vistos;
+    QTimer mira;
+    QObject::connect(&mira, &QTimer::timeout, [&] {
+        for (int i = 0; i < estado->count(); ++i)
+            if (!vistos.contains(estado->item(i)->text())) vistos << estado->item(i)->text();
+    });
+    mira.start(50);
+    QElapsedTimer reloj;
+    {
+        dlg::Respondedor r;
+        r.Responde(dlg::vbOK).Responde(dlg::vbIgnore);
+        reloj.start();
+        f.cmdSend_Click();
+    }
+    EXPECT_LT(reloj.elapsed(), 20000);
+    EXPECT_FALSE(vistos.filter(QRegularExpression(S("^Esperando la respuesta del servidor al mensaje \\(\\d+ KB enviados\\)$"))).isEmpty())
+        << vistos.join(S(" | ")).toStdString();
+    auto log = Log();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_TRUE(log[0][S("Status")].toString().startsWith(S("ERROR: El servidor de correo 127.0.0.1:") + QString::number(s.Puerto()) +
+                                                         S(" dejó de responder")))
+        << log[0][S("Status")].toString().toStdString();
+    EXPECT_FALSE(f.seEnvio);
+
+    // Esc a moment into a send with the usual bound.
+    Instalacion().correo.segundosSinRespuesta = 60;
+    f.Descargar();
+    Forma(S("cliente@example.com"));
+    f.pSalir = false;
+    QTimer::singleShot(1000, [&] { f.Form_KeyDown(teclas::vbKeyEscape, 0); });
+    {
+        dlg::Respondedor r;
+        r.Responde(dlg::vbOK).Responde(dlg::vbIgnore);
+        reloj.restart();
+        f.cmdSend_Click();
+    }
+    EXPECT_LT(reloj.elapsed(), 20000);
+    EXPECT_FALSE(f.seEnvio);
+    log = Log();
+    ASSERT_EQ(log.size(), 2);
+    EXPECT_EQ(log[1][S("Status")].toString(), S("ERROR: Envío cancelado por el operador"));
 }

@@ -698,3 +698,51 @@ TEST_F(Whatsapp, AnEmptyClipboardAPickedFileAndAnEmptyViewerPath) {
     EXPECT_TRUE(r.CajasDe(S("MsgBox")).empty());
     EXPECT_EQ(Archivos(remota).size(), 1);
 }
+
+// A customer code that would name another folder of the server (or of the
+// link) is refused before anything is copied or sent.
+TEST_F(Whatsapp, ACustomerCodeThatLeavesItsFolderIsRefused) {
+    FrmEnviar& f = Forma();
+    dlg::Respondedor r;
+    f.optMetodoEnvio_Click(1);
+    const QString link = f.LinkDocumento();
+    ASSERT_FALSE(link.isEmpty());
+    const QStringList antes = Archivos(programa);
+    const QStringList subidosAntes = Archivos(raiz);
+    for (const QString& codigo : {S("../../etc"), S(".."), S("a/b"), S("/abs"), S("a\\b"), S("00 12"), S("00\t12"),
+                                  S("0417\r\n"), S("x\x01y")}) {
+        SCOPED_TRACE(codigo.toStdString());
+        EXPECT_FALSE(FrmEnviar::CodigoClienteValido(codigo));
+        CodigoCliente(codigo);
+        r.Limpiar();
+        f.optMetodoEnvio_Click(1);
+        ASSERT_EQ(r.CajasDe(S("MsgBox")).size(), 1u);
+        EXPECT_EQ(r.CajasDe(S("MsgBox"))[0].texto, S("El codigo de cliente no es valido!\r\nComuniquese con Vexa Dor Plus."));
+        EXPECT_EQ(r.CajasDe(S("MsgBox"))[0].titulo, S("Aviso"));
+        EXPECT_EQ(f.LinkDocumento(), link);
+        EXPECT_EQ(Archivos(programa), antes);
+        EXPECT_EQ(Archivos(raiz), subidosAntes);
+    }
+    for (const QString& codigo : {S("000123"), S("0417"), S("ACME_1-b.c")}) EXPECT_TRUE(FrmEnviar::CodigoClienteValido(codigo));
+}
+
+// The upload hands the runner its values: a login with ";", "=" and a key name
+// of the command string reaches the server whole.
+TEST_F(Whatsapp, CredentialsWithSeparatorsReachTheServerWhole) {
+    ServidorFTP::Opciones o;
+    o.usuario = S("docs;PUERTO=1");
+    o.clave = S("cl;a,ve=x;PASSWORD=y;SERVER=z");
+    ASSERT_TRUE(servidor.Iniciar(raiz, o)) << servidor.Motivo().toStdString();
+    AjustesInstalacion::Documentos& d = Instalacion().documentos;
+    d.puertoFTP = QString::number(servidor.Puerto());
+    d.usuarioFTP = servidor.Usuario();
+    d.claveFTP = servidor.Clave();
+    FrmEnviar& f = Forma();
+    dlg::Respondedor r;
+    f.optMetodoEnvio_Click(1);
+    EXPECT_TRUE(r.CajasDe(S("MsgBox")).empty()) << r.Cajas()[0].texto.toStdString();
+    const QStringList subidos = Archivos(remota);
+    ASSERT_EQ(subidos.size(), 1);
+    EXPECT_EQ(Lee(remota + S("/") + subidos[0]), contenidoPdf);
+    EXPECT_TRUE(f.LinkDocumento().endsWith(subidos[0]));
+}

@@ -7,8 +7,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -39,6 +41,14 @@ correo::Mensaje Simple() {
     m.Asunto = S("Prueba");
     m.CuerpoHtml = S("<p>Hola</p>");
     return m;
+}
+
+// The test server's address as the account gives it.
+correo::Configuracion Local(const prueba::ServidorSmtp& s) {
+    correo::Configuracion c;
+    c.servidor = S("127.0.0.1");
+    c.puerto = QString::number(s.Puerto());
+    return c;
 }
 
 #define INICIA(servidor, opciones)                                                            \
@@ -287,4 +297,79 @@ TEST(CorreoSmtp, FailuresMapToTheComponentsNumbers) {
     e = Envia(c, Simple());
     EXPECT_EQ(e.Number, correo::kSinConexion) << e.Description.toStdString();
     EXPECT_TRUE(s.Mensajes(0, 200).isEmpty());
+}
+
+// File names outside ASCII go in 7-bit headers that decode back to the name:
+// RFC 2231 in the disposition, encoded words in the type's name.
+TEST(CorreoSmtp, NonAsciiFileNamesTravelInSevenBitHeaders) {
+    EXPECT_EQ(correo::ParametroArchivo(S("Repartos.PDF")), QByteArray("filename=\"Repartos.PDF\""));
+    EXPECT_EQ(correo::ParametroArchivo(S("Peña1.PDF")), QByteArray("filename*=UTF-8''Pe%C3%B1a1.PDF"));
+    EXPECT_EQ(correo::ParametroArchivo(S("a b;\"c\".pdf")), QByteArray("filename=\"a b;\\\"c\\\".pdf\""));
+    EXPECT_EQ(correo::ParametroArchivo(S("ñ b;=.pdf")), QByteArray("filename*=UTF-8''%C3%B1%20b%3B%3D.pdf"));
+
+    prueba::ServidorSmtp s;
+    INICIA(s, prueba::ServidorSmtp::Opciones{});
+    QTemporaryDir dir;
+    const QString foto = dir.filePath(S("logoñ.png"));
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(Qt::blue);
+    ASSERT_TRUE(img.save(foto, "PNG"));
+    const QString pdf = dir.filePath(S("Peña1.PDF"));
+    Escribe(pdf, "%PDF-1.4\n");
+    const QString largo = dir.filePath(S("Año ") + QString(60, QChar(0x00E9)) + S(" €.txt"));
+    Escribe(largo, "x");
+    const correo::Configuracion c = Local(s);
+    correo::Mensaje m = Simple();
+    m.CuerpoHtml = S("<img src=\"cid:f0\">");
+    m.relacionadas = {{foto, S("f0")}};
+    m.adjuntos = {pdf, largo};
+    const rt::ErrorEjecucion e = Envia(c, m);
+    ASSERT_EQ(e.Number, 0) << e.Description.toStdString();
+    const QList<QJsonObject> r = s.Mensajes(1);
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_TRUE(r[0].value(S("siete_bits")).toBool());
+    const QList<QJsonObject> p = prueba::ServidorSmtp::Partes(r[0]);
+    ASSERT_EQ(p.size(), 4);
+    const QStringList nombres{S("logoñ.png"), S("Peña1.PDF"), QFileInfo(largo).fileName()};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(p[i + 1].value(S("archivo")).toString(), nombres[i]);
+        EXPECT_EQ(p[i + 1].value(S("nombre")).toString(), nombres[i]);
+    }
+    EXPECT_EQ(p[1].value(S("disposicion")).toString(), S("inline"));
+    EXPECT_EQ(p[1].value(S("content_id")).toString(), S("<f0>"));
+    EXPECT_EQ(p[2].value(S("disposicion")).toString(), S("attachment"));
+}
+
+// A server that stops answering after the message data: the send fails within
+// the bound, saying what it waited for; the progress function saw each step
+// and can cancel.
+TEST(CorreoSmtp, ASilentServerFailsWithinTheBoundAndASendCanBeCancelled) {
+    prueba::ServidorSmtp s;
+    prueba::ServidorSmtp::Opciones o;
+    o.mudo = true;
+    INICIA(s, o);
+    correo::Configuracion c = Local(s);
+    c.segundosSinRespuesta = 2;
+    QStringList pasos;
+    c.avance = [&](const QString& espera) {
+        if (pasos.isEmpty() || pasos.last() != espera) pasos << espera;
+        return true;
+    };
+    QElapsedTimer t;
+    t.start();
+    rt::ErrorEjecucion e = Envia(c, Simple());
+    EXPECT_LT(t.elapsed(), 15000);
+    EXPECT_EQ(e.Number, correo::kFalloEnvio);
+    EXPECT_TRUE(e.Description.contains(S("dejó de responder (esperando la respuesta del servidor al mensaje (1 KB enviados), 2 segundos")))
+        << e.Description.toStdString();
+    ASSERT_FALSE(pasos.isEmpty());
+    EXPECT_EQ(pasos.last(), S("Esperando la respuesta del servidor al mensaje (1 KB enviados)"));
+
+    c.segundosSinRespuesta = 60;
+    c.avance = [&](const QString& espera) { return !espera.startsWith(S("Esperando la respuesta del servidor al mensaje")); };
+    t.restart();
+    e = Envia(c, Simple());
+    EXPECT_LT(t.elapsed(), 15000);
+    EXPECT_EQ(e.Number, correo::kFalloEnvio);
+    EXPECT_EQ(e.Description, S("Envío cancelado por el operador"));
 }

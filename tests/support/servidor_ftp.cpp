@@ -19,11 +19,16 @@ bool ServidorFTP::Iniciar(const QString& raiz, const Opciones& o) {
         motivo_ = QStringLiteral("python3-pyftpdlib no está instalado");
         return false;
     }
+    usuario_ = o.usuario.isEmpty() ? QStringLiteral("operador") : o.usuario;
+    clave_ = o.clave.isEmpty() ? QStringLiteral("cl@ve PROXY=x=1") : o.clave;
     QStringList args{Script(), QStringLiteral("--root"), raiz, QStringLiteral("--user"), Usuario(),
                      QStringLiteral("--password"), Clave()};
     if (o.sinMLSD) args << QStringLiteral("--no-mlsd");
     if (o.hostil) args << QStringLiteral("--hostile");
     if (o.fallaPrimeraSubida) args << QStringLiteral("--fail-first-stor");
+    if (o.listadoSinFin) args << QStringLiteral("--endless-list");
+    if (o.listadoLento) args << QStringLiteral("--slow-list");
+    if (o.bajadaSinFin) args << QStringLiteral("--endless-retr");
     if (!o.certificado.isEmpty()) args << QStringLiteral("--tls") << o.certificado << o.clavePrivada;
     proceso_.setProcessChannelMode(QProcess::SeparateChannels);
     proceso_.start(QString::fromLatin1(kPython), args);

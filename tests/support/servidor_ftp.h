@@ -18,6 +18,11 @@ public:
         bool sinMLSD = false;     // listings only through LIST
         bool hostil = false;      // listings also name "../x", "..\y" and "a/b"
         bool fallaPrimeraSubida = false;  // the first upload of each name is refused
+        bool listadoSinFin = false;  // listings never end
+        bool listadoLento = false;   // listings never end, one line every 0.2 s
+        bool bajadaSinFin = false;   // downloads of names starting "sin_fin" never end
+        QString usuario;          // other login than the default one
+        QString clave;
         QString certificado;      // with the key below: the server offers TLS
         QString clavePrivada;
     };
@@ -37,13 +42,15 @@ public:
     static bool Disponible();
 
     quint16 Puerto() const { return puerto_; }
-    QString Usuario() const { return QStringLiteral("operador"); }
-    QString Clave() const { return QStringLiteral("cl@ve PROXY=x=1"); }
+    QString Usuario() const { return usuario_; }
+    QString Clave() const { return clave_; }
     QString Motivo() const { return motivo_; }
 
 private:
     QProcess proceso_;
     quint16 puerto_ = 0;
+    QString usuario_ = QStringLiteral("operador");
+    QString clave_ = QStringLiteral("cl@ve PROXY=x=1");
     QString motivo_;
 };
 

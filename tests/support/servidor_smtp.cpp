@@ -1,4 +1,5 @@
 #include "support/servidor_smtp.h"
+#include "certificado.h"
 #include "puertos.h"
 
 #include <QCoreApplication>
@@ -26,19 +27,11 @@ bool ServidorSmtp::Iniciar(const Opciones& o) {
                      QStringLiteral("--tls"), o.tls};
     if (!o.usuario.isEmpty()) args << QStringLiteral("--usuario") << o.usuario << QStringLiteral("--clave") << o.clave;
     if (!o.rechazar.isEmpty()) args << QStringLiteral("--rechazar") << o.rechazar;
+    if (o.mudo) args << QStringLiteral("--mudo");
     if (o.tls != QStringLiteral("ninguno")) {
         cert_ = dir_.filePath(QStringLiteral("cert.pem"));
         const QString llave = dir_.filePath(QStringLiteral("llave.pem"));
-        QProcess openssl;
-        openssl.start(QStringLiteral("openssl"),
-                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                       QStringLiteral("-nodes"), QStringLiteral("-keyout"), llave, QStringLiteral("-out"), cert_,
-                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
-                       QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
-        if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
-            error_ = QStringLiteral("openssl no generó el certificado: ") + QString::fromLocal8Bit(openssl.readAllStandardError());
-            return false;
-        }
+        if (!CertificadoLocal(cert_, llave, &error_)) return false;
         args << QStringLiteral("--cert") << cert_ << QStringLiteral("--llave") << llave;
     }
     for (int intento = 0; intento < 5; ++intento) {

@@ -20,6 +20,7 @@ public:
         QString clave;
         QString tls = QStringLiteral("ninguno");  // "starttls", "implicito"
         QString rechazar;  // recipients containing it are refused
+        bool mudo = false; // never answers after the message data
     };
     ServidorSmtp() = default;
     ~ServidorSmtp();

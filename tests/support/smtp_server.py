@@ -8,22 +8,30 @@ accepts connections and stops when its standard input closes.
 
   smtp_server.py --puerto N --carpeta DIR [--usuario U --clave C]
                  [--tls ninguno|starttls|implicito --cert F --llave F] [--rechazar TEXTO]
+                 [--mudo] [--limite S]
+--mudo: after the message data the server never answers again (a hung server).
+--limite: the server ends itself after S seconds (600 by default).
 """
 import argparse
+import asyncio
 import base64
 import email
+import email.header
 import email.policy
+import email.utils
 import json
 import os
 import ssl
 import sys
+import threading
 
 from aiosmtpd.controller import Controller
 from aiosmtpd.smtp import AuthResult, LoginPassword
 
 
 class Manejador:
-    def __init__(self, carpeta, rechazar, implicito):
+    def __init__(self, carpeta, rechazar, implicito, mudo=False):
+        self.mudo = mudo
         self.implicito = implicito  # the listener only takes TLS connections
         self.carpeta = carpeta
         self.rechazar = rechazar
@@ -36,6 +44,8 @@ class Manejador:
         return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
+        if self.mudo:
+            await asyncio.sleep(3600)
         self.n += 1
         base = os.path.join(self.carpeta, "%03d" % self.n)
         crudo = envelope.original_content or envelope.content
@@ -48,7 +58,11 @@ class Manejador:
                 partes.append({"tipo": p.get_content_type(), "multiparte": True})
                 continue
             datos = p.get_payload(decode=True) or b""
+            nombre = p.get_param("name") or ""
+            if nombre:
+                nombre = str(email.header.make_header(email.header.decode_header(email.utils.collapse_rfc2231_value(nombre))))
             partes.append({
+                "nombre": nombre,
                 "tipo": p.get_content_type(),
                 "charset": p.get_content_charset() or "",
                 "content_id": p.get("Content-ID", ""),
@@ -66,6 +80,8 @@ class Manejador:
             "tipo": msg.get_content_type(),
             "tls": bool(session.ssl) or self.implicito,
             "autenticado": session.authenticated,
+            # Every byte of the message as sent is 7-bit (no SMTPUTF8 is asked for).
+            "siete_bits": all(b < 128 for b in crudo),
             "partes": partes,
         }
         with open(base + ".tmp", "w", encoding="utf-8") as f:
@@ -84,7 +100,13 @@ def main():
     a.add_argument("--cert")
     a.add_argument("--llave")
     a.add_argument("--rechazar")
+    a.add_argument("--mudo", action="store_true")
+    a.add_argument("--limite", type=float, default=600)
     o = a.parse_args()
+    # No test may hang on this server: it ends itself.
+    reloj = threading.Timer(o.limite, lambda: os._exit(3))
+    reloj.daemon = True
+    reloj.start()
 
     opciones = {}
     if o.usuario:
@@ -101,7 +123,7 @@ def main():
         contexto.load_cert_chain(o.cert, o.llave)
     if o.tls == "starttls":
         opciones.update(tls_context=contexto, require_starttls=True)
-    controlador = Controller(Manejador(o.carpeta, o.rechazar, o.tls == "implicito"), hostname="127.0.0.1", port=o.puerto,
+    controlador = Controller(Manejador(o.carpeta, o.rechazar, o.tls == "implicito", o.mudo), hostname="127.0.0.1", port=o.puerto,
                              ssl_context=contexto if o.tls == "implicito" else None,
                              server_hostname="127.0.0.1", **opciones)
     controlador.start()

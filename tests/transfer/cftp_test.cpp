@@ -3,6 +3,8 @@
 // and the failure texts.
 #include "fixture_ftp.h"
 
+#include "support/certificado.h"
+
 #include "platform/runtime.h"
 #include "data/instalacion.h"
 #include "transfer/cftp.h"
@@ -299,17 +301,11 @@ TEST(RutaRemota, ResuelvePuntosYRaiz) {
 
 namespace {
 
-// A self-signed certificate for 127.0.0.1, made with openssl.
+// A self-signed certificate for 127.0.0.1.
 bool Certificado(const QString& carpeta, QString& cert, QString& clave) {
     cert = carpeta + QStringLiteral("/cert.pem");
     clave = carpeta + QStringLiteral("/clave.pem");
-    QProcess p;
-    p.start(QStringLiteral("openssl"),
-                             {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                              QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                              QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1"),
-                              QStringLiteral("-keyout"), clave, QStringLiteral("-out"), cert});
-    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    return prueba::CertificadoLocal(cert, clave);
 }
 
 bool HayTLSEnPython() {

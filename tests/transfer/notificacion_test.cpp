@@ -61,20 +61,27 @@ protected:
         FijarPantallaNotificacion(std::nullopt, std::nullopt);
         if (NotificacionCargada()) delete &frmNotificacionRecepcioon();
     }
-    // The window's rectangle in twips after a show on a 1024 x 768 screen.
+    // The window's outer rectangle (with its frame) in twips after a show on a
+    // 1024 x 768 screen.
     QRect MuestraCon(const QRect& disponible) {
         FijarPantallaNotificacion(QRect(0, 0, 1024, 768), disponible);
         FrmNotificacionRecepcioon& f = frmNotificacionRecepcioon();
         MostrarNotificacion(&f, 0, 220, 5, 6375, 2190);
-        return QRect(f.x() * 15, f.y() * 15, f.width() * 15, f.height() * 15);
+        const QRect m = f.frameGeometry();
+        return QRect(m.x() * 15, m.y() * 15, m.width() * 15, m.height() * 15);
     }
+    static QSize Interior() { return frmNotificacionRecepcioon().size() * 15; }
 };
 
 TEST_F(Notificacion, EsquinaSegunLaBarra) {
     const int w = 1024 * 15, h = 768 * 15;
-    // Bottom, 40 pixels: bottom-right corner, its bottom edge 600 twips above the screen's.
+    // Bottom, 40 pixels: bottom-right corner, its bottom edge 600 twips above the
+    // screen's, frame included (the offscreen platform draws one).
     QRect r = MuestraCon(QRect(0, 0, 1024, 728));
-    EXPECT_EQ(r, QRect(w - 6375, h - 2190 - 600, 6375, 2190));
+    EXPECT_EQ(Interior(), QSize(6375, 2190));
+    EXPECT_GT(r.height(), 2190);
+    EXPECT_EQ(r.left() + r.width(), w);
+    EXPECT_EQ(r.top() + r.height(), h - 600);
     // Left, 62 pixels: its left edge at 930 twips, its bottom on the screen's.
     r = MuestraCon(QRect(62, 0, 962, 768));
     EXPECT_EQ(r.left(), 930);
@@ -85,13 +92,13 @@ TEST_F(Notificacion, EsquinaSegunLaBarra) {
     EXPECT_EQ(r.top() + r.height(), h);
     // Top: top-right corner just below the panel.
     r = MuestraCon(QRect(0, 30, 1024, 738));
-    EXPECT_EQ(r.topLeft(), QPoint(w - 6375, 450));
+    EXPECT_EQ(r.topLeft(), QPoint(w - r.width(), 450));
 }
 
 TEST_F(Notificacion, SinBarraQuedaEnSuTamanoAbajoALaDerecha) {
     const QRect r = MuestraCon(QRect(0, 0, 1024, 768));
-    EXPECT_EQ(r.size(), QSize(6285, 1830));
-    EXPECT_EQ(r.topLeft(), QPoint(1024 * 15 - 6285, 768 * 15 - 1830));
+    EXPECT_EQ(Interior(), QSize(6285, 1830));
+    EXPECT_EQ(r.topLeft(), QPoint(1024 * 15 - r.width(), 768 * 15 - r.height()));
 }
 
 TEST_F(Notificacion, SeMuestraArribaSinTomarElFocoYSemitransparente) {
