@@ -1,7 +1,7 @@
 #include "voucher_print/imprimir_comprobante.h"
 
 #include "core/archivos.h"
-#include "core/comandera.h"
+#include "voucher_print/unidad_negocio.h"
 #include "core/errores.h"
 #include "core/inicio.h"
 #include "data/db_dll.h"
