@@ -369,7 +369,7 @@ void frmAcceso::CmdRegistrar_Click() {
         };
         bool existe = false;
         if (!paso([&] {
-                const LoginRegistro login = LeeLoginRegistro();
+                const LoginRegistro login = servicios::De<EntornoRegistro>().Login();
                 if (!login.Configurado()) {
                     qCInfo(logAcceso, "Sin UsuarioRegistro en la instalacion: la conexion se prueba con el usuario ingresado.");
                     return;

@@ -10,6 +10,7 @@
 
 #include "core/notificacion.h"
 #include "core/servicios.h"
+#include "data/bases.h"
 #include "data/servicios.h"
 #include "messaging/servicios.h"
 #include "platform/servicios.h"
@@ -67,6 +68,15 @@ class ArranqueDe final : public Arranque {
 public:
     void Inicia(bool u, const QString& l, const QString& c, long cursor) override { if (inicia) inicia(u, l, c, cursor); }
     std::function<void(bool, const QString&, const QString&, long)> inicia;
+};
+
+// The registration's login and desktop folder, as the test sets them.
+class EntornoRegistroDe final : public EntornoRegistro {
+public:
+    LoginRegistro Login() override { return login; }
+    QString CarpetaEscritorio() override { return escritorio; }
+    LoginRegistro login;
+    QString escritorio;
 };
 
 // Records what would be opened on the desktop; opens nothing.
