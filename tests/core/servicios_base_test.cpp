@@ -29,11 +29,7 @@ protected:
         entorno_.Fija("REPARTOS_CARPETA_PROGRAMA", carpeta_);
         ruta_ = carpeta_ + S("/empresa.db");
         db::CrearBaseSQLite(ruta_, S(
-            "CREATE TABLE v_ta_unidadNegocio (codigo varchar(4) COLLATE CI, razon_social varchar(60), cuit varchar(13));"
-            "INSERT INTO v_ta_unidadNegocio VALUES ('1   ', 'Sucursal Norte SA', '30-11111111-1');"
-            "INSERT INTO v_ta_unidadNegocio VALUES ('2   ', 'Sin CUIT SRL', NULL);"
-            "INSERT INTO v_ta_unidadNegocio VALUES ('3   ', '', '30-33333333-3');"
-            "INSERT INTO v_ta_unidadNegocio VALUES ('O''B ', 'Apostrofe SA', '30-44444444-4');"));
+            "CREATE TABLE v_ta_unidadNegocio (codigo varchar(4) COLLATE CI, razon_social varchar(60), cuit varchar(13));"));
         servicios::Registra<Ajustes>(std::make_shared<prueba::AjustesDe>([this](const QString& clave) {
             const auto i = ajustes_.find(clave.toUpper());
             return i == ajustes_.end() ? S(" ") : i->second;

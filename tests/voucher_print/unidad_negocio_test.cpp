@@ -5,10 +5,11 @@
 #include "platform/database.h"
 #include "platform/database_backend.h"
 #include "platform/dialogs.h"
-#include "support/entorno_temporal.h"
+#include "support/base_global.h"
 #include "support/servicios_prueba.h"
 #include "voucher_print/unidad_negocio.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -19,10 +20,9 @@ QString S(const char* s) { return QString::fromUtf8(s); }
 class UnidadNegocio : public ::testing::Test {
 protected:
     void SetUp() override {
-        carpeta_ = CarpetaUnica(S("unidad_negocio"));
-        entorno_.Fija("REPARTOS_CARPETA_PROGRAMA", carpeta_);
-        ruta_ = carpeta_ + S("/empresa.db");
-        db::CrearBaseSQLite(ruta_, S(
+        ASSERT_TRUE(dir_.isValid());
+        const QString ruta = dir_.filePath(S("empresa.db"));
+        db::CrearBaseSQLite(ruta, S(
             "CREATE TABLE v_ta_unidadNegocio (codigo varchar(4) COLLATE CI, razon_social varchar(60), cuit varchar(13));"
             "INSERT INTO v_ta_unidadNegocio VALUES ('1   ', 'Sucursal Norte SA', '30-11111111-1');"
             "INSERT INTO v_ta_unidadNegocio VALUES ('2   ', 'Sin CUIT SRL', NULL);"
@@ -32,29 +32,14 @@ protected:
             const auto i = ajustes_.find(clave.toUpper());
             return i == ajustes_.end() ? S(" ") : i->second;
         }));
-        DB_Dll& g = gBaseDatos();
-        g.gCnn = std::make_shared<db::Connection>();
-        g.gProveedor.clear();
-        g.gServidor = S("sqlite");
-        g.gDBName = ruta_;
-        g.gUsuario = S("oper");
-        g.gUserPassWord = S("clave");
-        g.OpenServerADODB(false, 3, QString(), false, false);
-        ASSERT_TRUE(g.gOpenFlag);
+        ASSERT_TRUE(prueba::ConectaBaseGlobal(ruta));
     }
     void TearDown() override {
+        prueba::DesconectaBaseGlobal();
         cableado::CableaPrograma();
-        DB_Dll& g = gBaseDatos();
-        g.gCnn = std::make_shared<db::Connection>();
-        g.gOpenFlag = false;
-        g.gServidor.clear();
-        g.gDBName.clear();
-        g.gUsuario.clear();
-        g.gUserPassWord.clear();
     }
 
-    QString carpeta_, ruta_;
-    EntornoTemporal entorno_;
+    QTemporaryDir dir_;
     std::map<QString, QString> ajustes_;
     dlg::Respondedor resp_;
 };
