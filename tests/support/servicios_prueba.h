@@ -104,6 +104,17 @@ private:
     std::function<void(const QString&, QWidget&)> f_;
 };
 
+// A screen of the test's own for the notification window.
+class PantallaNotificacionDe final : public PantallaNotificacion {
+public:
+    bool Rectangulos(QRect& g, QRect& d) override {
+        g = geometria;
+        d = disponible;
+        return true;
+    }
+    QRect geometria, disponible;
+};
+
 class ExportacionDe final : public mensajeria::ExportacionReportes {
 public:
     void Exporta(const QString& r, const QString& d, long f) override { if (exporta) exporta(r, d, f); }
