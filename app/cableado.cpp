@@ -4,6 +4,7 @@
 #include "core/inicio.h"
 #include "core/notificacion.h"
 #include "core/servicios.h"
+#include "data/bases.h"
 #include "data/db_dll.h"
 #include "data/frmacceso.h"
 #include "data/servicios.h"
@@ -48,6 +49,8 @@ void CableaPrograma() {
     Registra<impresion::Comandera>(impresion::CreaComanderaDelPrograma());
     Registra<db::FabricaBackends>(std::make_shared<db::FabricaBackendsEstandar>());
     Registra<ObservadorNotificacion>(std::make_shared<ObservadorNotificacionPrograma>());
+    Registra<PantallaNotificacion>(std::make_shared<PantallaNotificacionPrograma>());
+    Registra<EntornoRegistro>(std::make_shared<EntornoRegistroPrograma>());
     // The report engine reads every print's data through the program's connection
     // (asked for on each use, so a connection re-created after a lost link is read).
     auto fuentes = std::make_shared<rpt::RegistroFuentes>();
@@ -57,7 +60,7 @@ void CableaPrograma() {
 
     servicios::Exige<Ajustes, FormularioAcceso, FinPrograma, Arranque, Consultas, lookup::AccesoConsultas, lookup::DialogoArbol,
                      mensajeria::ExportacionReportes, rpt::ServicioReportes, Escritorio, impresion::Comandera, db::FabricaBackends,
-                     ObservadorNotificacion, rpt::RegistroFuentes>();
+                     ObservadorNotificacion, PantallaNotificacion, rpt::RegistroFuentes, EntornoRegistro>();
 }
 
 }  // namespace cableado

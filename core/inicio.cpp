@@ -121,11 +121,13 @@ void ConectaEstadisticas() {
     if (gTimeOut == 0) gTimeOut = 360;
 }
 
-void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& ConnString, long lCursor) {
-    DB_Dll& base = gBaseDatos();
-    bool terminado = false;
-    // Error 5 is passed over; any other failure is told to the operator and ends the program.
-    const auto paso = [&](const rt::Paso& p) {
+namespace {
+
+// The steps of start-up: error 5 is passed over; any other failure is told to the
+// operator and ends the program, and no later step runs.
+class PasosInicio {
+public:
+    void operator()(const rt::Paso& p) {
         if (terminado) return;
         try {
             p();
@@ -140,11 +142,88 @@ void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& Con
             });
             TerminaPrograma(1);
         }
-    };
+    }
+    bool terminado = false;
+};
 
+// The INI fallback: the command text made of the workstation's connection section.
+QString LineaComandoDelIni() {
+    const QString seccion = ClaveEstacion() + QStringLiteral("BaseDeDatos");
+    const AjustesInstalacion& inst = Instalacion();
+    QString servidor = gLectorIni().LeeIni(kArchivoIni, seccion, QStringLiteral("Servidor"), QString());
+    QString dbName = gLectorIni().LeeIni(kArchivoIni, seccion, QStringLiteral("DbName"), QString());
+    QString usuario = gUtilGeneral().Desencripta(
+        gLectorIni().LeeIni(kArchivoIni, seccion, QStringLiteral("Usuario"), gUtilGeneral().Encripta(inst.baseDatos.usuarioPorDefecto)));
+    QString clave = gUtilGeneral().Desencripta(
+        gLectorIni().LeeIni(kArchivoIni, seccion, QStringLiteral("UserPassWord"), gUtilGeneral().Encripta(inst.baseDatos.clavePorDefecto)));
+    for (QString* v : {&servidor, &dbName, &usuario, &clave}) v->remove(QLatin1Char('|'));
+    return QStringLiteral("@server=") + servidor + QStringLiteral("; @dbname= ") + dbName + QStringLiteral("; @usuario= ") +
+           usuario + QStringLiteral("; @Password= ") + clave + QStringLiteral("; @ParametroAdicional=; @Caja=1;vexa@");
+}
+
+// The command text parsed and the program-wide connection opened with it, then
+// the statistics database and the connection's settings. Ends the program when
+// it cannot connect.
+void ConectaBaseDatos(PasosInicio& paso, const QString& texto, const QString& ConnString, long lCursor) {
+    DB_Dll& base = gBaseDatos();
+    LineaComandoSuite linea;
+    paso([&] {
+        linea = ParseaLineaComando(texto);
+        gParametroAdicional = linea.parametroAdicional;
+        gMenu = linea.menu;
+        gUsuarioLogeado = linea.usuarioLogeado;
+        gCaja = linea.caja;
+        // A sibling program gets the password through its environment, not its command line.
+        // It leaves the environment once read, so that programs started later do not inherit it.
+        const QByteArray variable = QString::fromLatin1(kVariableClaveBaseDatos).toLocal8Bit();
+        if (!linea.hayPassword) linea.password = qEnvironmentVariable(variable.constData());
+        qunsetenv(variable.constData());
+    });
+    paso([&] {
+        if (linea.hayPassword) BorraClaveEnArgumentos(argumentosProceso().argc, argumentosProceso().argv);
+    });
+    paso([&] {
+        base.gUsuario = linea.usuario;
+        base.gDBName = linea.dbName;
+        base.gUserPassWord = linea.password;
+        base.gServidor = ExtraeServidor(linea.servidor);
+    });
+    paso([&] {
+        const bool pide = rt::Trim(base.gServidor).isEmpty() || rt::Trim(base.gUsuario).isEmpty();
+        base.OpenServerADODB(pide, lCursor, ConnString, true, true);
+    });
+    if (paso.terminado) return;
+    if (!base.gOpenFlag) {
+        TerminaPrograma(1);
+        return;
+    }
+    paso([&] { ConectaEstadisticas(); });
+    paso([&] { gUsuarioLogeado = base.gUsuario; });
+    paso([&] { base.Cnn().setCommandTimeout(gTimeOut); });
+    paso([&] { base.Cnn().setIsolationLevel(db::adXactReadUncommitted); });
+}
+
+// With a database: the report data source, the report folder, the default
+// database, the lookup definitions and the settings.
+void PreparaSesion(PasosInicio& paso, const QString& carpeta) {
+    DB_Dll& base = gBaseDatos();
+    paso([&] {
+        gCadenaDSN = QStringLiteral("DSN=") + base.gDBName + QStringLiteral("; UID=") + base.gUsuario +
+                     QStringLiteral("; PWD=") + base.gUserPassWord;
+    });
+    paso([&] { rpt::Reportes().FijaCarpetaPrograma(carpeta); });
+    paso([&] { base.Cnn().setDefaultDatabase(base.gDBName); });
+    paso([&] { servicios::De<Consultas>().Prepara(base.gConnString, carpeta + QStringLiteral("consultas.qrk")); });
+    paso([&] { CargaConfiguracion(carpeta); });
+}
+
+}  // namespace
+
+void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& ConnString, long lCursor) {
+    DB_Dll& base = gBaseDatos();
+    PasosInicio paso;
     QString carpeta;
     QString texto;
-    LineaComandoSuite linea;
     paso([&] {
         carpeta = ::CarpetaPrograma();
         Instalacion() = LeeAjustesInstalacion(carpeta + ArchivoInstalacion());
@@ -157,72 +236,18 @@ void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& Con
     });
     paso([&] { texto = LineaComando.isEmpty() ? LineaComandoProceso() : LineaComando; });
     paso([&] {
-        if (!rt::Trim(texto).isEmpty() || !UsarIni) return;
-        const QString seccion = ClaveEstacion() + QStringLiteral("BaseDeDatos");
-        const AjustesInstalacion& inst = Instalacion();
-        QString servidor = gLectorIni().LeeIni(kArchivoIni, seccion, QStringLiteral("Servidor"), QString());
-        QString dbName = gLectorIni().LeeIni(kArchivoIni, seccion, QStringLiteral("DbName"), QString());
-        QString usuario = gUtilGeneral().Desencripta(
-            gLectorIni().LeeIni(kArchivoIni, seccion, QStringLiteral("Usuario"), gUtilGeneral().Encripta(inst.baseDatos.usuarioPorDefecto)));
-        QString clave = gUtilGeneral().Desencripta(
-            gLectorIni().LeeIni(kArchivoIni, seccion, QStringLiteral("UserPassWord"), gUtilGeneral().Encripta(inst.baseDatos.clavePorDefecto)));
-        for (QString* v : {&servidor, &dbName, &usuario, &clave}) v->remove(QLatin1Char('|'));
-        texto = QStringLiteral("@server=") + servidor + QStringLiteral("; @dbname= ") + dbName +
-                QStringLiteral("; @usuario= ") + usuario + QStringLiteral("; @Password= ") + clave +
-                QStringLiteral("; @ParametroAdicional=; @Caja=1;vexa@");
+        if (rt::Trim(texto).isEmpty() && UsarIni) texto = LineaComandoDelIni();
     });
     paso([&] { gSeccionIni = SeccionIniDe(ClaveEstacion()); });
     paso([&] {
         gFlatToolbars = rt::Val(gLectorIni().LeeIni(kArchivoIni, gSeccionIni, QStringLiteral("FlatToolbars"), QStringLiteral("1")));
     });
-    if (terminado) return;
+    if (paso.terminado) return;
 
     if (!base.gOpenFlag) {
-        paso([&] {
-            linea = ParseaLineaComando(texto);
-            gParametroAdicional = linea.parametroAdicional;
-            gMenu = linea.menu;
-            gUsuarioLogeado = linea.usuarioLogeado;
-            gCaja = linea.caja;
-            // A sibling program gets the password through its environment, not its command line.
-            // It leaves the environment once read, so that programs started later do not inherit it.
-            const QByteArray variable = QString::fromLatin1(kVariableClaveBaseDatos).toLocal8Bit();
-            if (!linea.hayPassword) linea.password = qEnvironmentVariable(variable.constData());
-            qunsetenv(variable.constData());
-        });
-        paso([&] {
-            if (linea.hayPassword) BorraClaveEnArgumentos(argumentosProceso().argc, argumentosProceso().argv);
-        });
-        paso([&] {
-            base.gUsuario = linea.usuario;
-            base.gDBName = linea.dbName;
-            base.gUserPassWord = linea.password;
-            base.gServidor = ExtraeServidor(linea.servidor);
-        });
-        paso([&] {
-            const bool pide = rt::Trim(base.gServidor).isEmpty() || rt::Trim(base.gUsuario).isEmpty();
-            base.OpenServerADODB(pide, lCursor, ConnString, true, true);
-        });
-        if (terminado) return;
-        if (!base.gOpenFlag) {
-            TerminaPrograma(1);
-            return;
-        }
-        paso([&] { ConectaEstadisticas(); });
-        paso([&] { gUsuarioLogeado = base.gUsuario; });
-        paso([&] { base.Cnn().setCommandTimeout(gTimeOut); });
-        paso([&] { base.Cnn().setIsolationLevel(db::adXactReadUncommitted); });
+        ConectaBaseDatos(paso, texto, ConnString, lCursor);
+        if (paso.terminado || !base.gOpenFlag) return;
     }
-
-    if (!base.gDBName.isEmpty()) {
-        paso([&] {
-            gCadenaDSN = QStringLiteral("DSN=") + base.gDBName + QStringLiteral("; UID=") + base.gUsuario +
-                         QStringLiteral("; PWD=") + base.gUserPassWord;
-        });
-        paso([&] { rpt::Reportes().FijaCarpetaPrograma(carpeta); });
-        paso([&] { base.Cnn().setDefaultDatabase(base.gDBName); });
-        paso([&] { servicios::De<Consultas>().Prepara(base.gConnString, carpeta + QStringLiteral("consultas.qrk")); });
-        paso([&] { CargaConfiguracion(carpeta); });
-    }
+    if (!base.gDBName.isEmpty()) PreparaSesion(paso, carpeta);
     paso([&] { RegistraAcceso(QString()); });
 }

@@ -24,15 +24,6 @@ void Avisa(const char* suceso, QWidget& v) {
     servicios::De<ObservadorNotificacion>().Suceso(QString::fromLatin1(suceso), v);
 }
 
-std::optional<QRect>& geometriaFijada() {
-    static std::optional<QRect> r;
-    return r;
-}
-std::optional<QRect>& disponibleFijada() {
-    static std::optional<QRect> r;
-    return r;
-}
-
 QPointer<FrmNotificacionRecepcioon>& unica() {
     static QPointer<FrmNotificacionRecepcioon> f;
     return f;
@@ -134,16 +125,7 @@ void MostrarNotificacion(QWidget* Ventana, long Ocultar, int Transparencia, int 
     QPointer<QWidget> v(Ventana);
     if (!v) return;
     QRect geometria, disponible;
-    bool legible = true;
-    if (geometriaFijada() && disponibleFijada()) {
-        geometria = *geometriaFijada();
-        disponible = *disponibleFijada();
-    } else if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        geometria = s->geometry();
-        disponible = s->availableGeometry();
-    } else {
-        legible = false;
-    }
+    const bool legible = servicios::De<PantallaNotificacion>().Rectangulos(geometria, disponible);
     const std::optional<RectBarra> rect = legible ? BarraDesdePantalla(geometria, disponible) : std::nullopt;
     const bool hayBarra = !legible || rect.has_value();
     if (hayBarra) v->resize(Px(Ancho), Px(Alto));
@@ -195,7 +177,10 @@ void MostrarNotificacion(QWidget* Ventana, long Ocultar, int Transparencia, int 
     Avisa("mostrar", *v);
 }
 
-void FijarPantallaNotificacion(std::optional<QRect> geometria, std::optional<QRect> disponible) {
-    geometriaFijada() = geometria;
-    disponibleFijada() = disponible;
+bool PantallaNotificacionPrograma::Rectangulos(QRect& geometria, QRect& disponible) {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return false;
+    geometria = s->geometry();
+    disponible = s->availableGeometry();
+    return true;
 }

@@ -96,5 +96,16 @@ class ObservadorNotificacionPrograma final : public ObservadorNotificacion {
 public:
     void Suceso(const QString&, QWidget&) override {}
 };
-// The screen rectangles used in place of the real screen (null: the real one).
-void FijarPantallaNotificacion(std::optional<QRect> geometria, std::optional<QRect> disponible);
+// The screen the window places itself on, a service of the pool: the program's
+// is the primary screen, tests give a screen of their own.
+class PantallaNotificacion {
+public:
+    static constexpr char kServicio[] = "pantalla de la notificación";
+    virtual ~PantallaNotificacion() = default;
+    // The screen's whole and available rectangles; false when there is no screen to read.
+    virtual bool Rectangulos(QRect& geometria, QRect& disponible) = 0;
+};
+class PantallaNotificacionPrograma final : public PantallaNotificacion {
+public:
+    bool Rectangulos(QRect& geometria, QRect& disponible) override;
+};

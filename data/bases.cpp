@@ -24,16 +24,6 @@ Q_LOGGING_CATEGORY(logBases, "repartos.bases")
 
 constexpr long kErrorAcceso = 75;   // path/file access error
 
-std::optional<LoginRegistro>& loginFijado() {
-    static std::optional<LoginRegistro> l;
-    return l;
-}
-
-QString& carpetaEscritorio() {
-    static QString c;
-    return c;
-}
-
 QString ConBarra(const QString& carpeta) { return gUtilGeneral().BarraFinal(carpeta); }
 
 bool ValorImposible(const QString& v) {
@@ -168,23 +158,17 @@ QVector<RegistroBase> LeeBases(const QString& ruta) {
 // ---- registration-test login ---------------------------------------------------
 
 LoginRegistro LeeLoginRegistro() {
-    if (loginFijado()) return *loginFijado();
     // Read at each registration: the file may have been set up since start-up.
     const AjustesInstalacion::BaseDeDatos b =
         LeeAjustesInstalacion(ConBarra(CarpetaPrograma()) + ArchivoInstalacion()).baseDatos;
     return LoginRegistro{b.usuarioRegistro, b.claveRegistro};
 }
 
-void FijarLoginRegistro(const std::optional<LoginRegistro>& login) { loginFijado() = login; }
-
-// ---- desktop shortcut -------------------------------------------------------------
-
-QString CarpetaEscritorio() {
-    if (!carpetaEscritorio().isEmpty()) return carpetaEscritorio();
+QString EntornoRegistroPrograma::CarpetaEscritorio() {
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
-void FijarCarpetaEscritorio(const QString& carpeta) { carpetaEscritorio() = carpeta; }
+// ---- desktop shortcut -------------------------------------------------------------
 
 QString NombreAccesoDirecto() { return QStringLiteral("QuenMar.desktop"); }
 
@@ -201,7 +185,7 @@ QString ContenidoAccesoDirecto(const QString& ejecutable) {
 }
 
 QString CreaAccesoDirecto() {
-    const QString carpeta = CarpetaEscritorio();
+    const QString carpeta = servicios::De<EntornoRegistro>().CarpetaEscritorio();
     if (carpeta.isEmpty() || !QDir().mkpath(carpeta))
         throw rt::ErrorEjecucion(rt::err::RutaNoEncontrada, QStringLiteral("No se encuentra la carpeta del escritorio."),
                                  QStringLiteral("CmdLineaComando"));

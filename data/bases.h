@@ -16,7 +16,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
-#include <optional>
+
+#include "platform/servicios.h"
 
 // Path of the file the writer appends to; blank means the program folder's
 // "BASES.TXT", which it then keeps.
@@ -78,14 +79,30 @@ struct LoginRegistro {
     bool Configurado() const { return !Usuario.trimmed().isEmpty(); }
 };
 LoginRegistro LeeLoginRegistro();
-// Tests put their own login in force (nullopt: read the file again).
-void FijarLoginRegistro(const std::optional<LoginRegistro>& login);
+
+// What registering a connection reads outside the program: the login a new
+// connection is tried with and the desktop that gets the shortcut. A service of
+// the object pool (platform/servicios.h): the wiring of app/ registers the
+// program's, tests put their own login and desktop in its place.
+class EntornoRegistro {
+public:
+    static constexpr char kServicio[] = "entorno del registro de conexiones";
+    virtual ~EntornoRegistro() = default;
+    virtual LoginRegistro Login() = 0;
+    // The folder the desktop shortcut is written to.
+    virtual QString CarpetaEscritorio() = 0;
+};
+
+// The program's: the installation file's login, read at each registration, and
+// the user's desktop.
+class EntornoRegistroPrograma final : public EntornoRegistro {
+public:
+    LoginRegistro Login() override { return LeeLoginRegistro(); }
+    QString CarpetaEscritorio() override;
+};
 
 // ---- desktop shortcut -------------------------------------------------------------
 
-// The user's desktop folder (tests may set another; empty: the desktop's).
-QString CarpetaEscritorio();
-void FijarCarpetaEscritorio(const QString& carpeta);
 // The shortcut's file name on the desktop.
 QString NombreAccesoDirecto();
 // The desktop entry that starts `ejecutable` with no arguments and no working folder.

@@ -296,119 +296,129 @@ bool frmAcceso::ExisteBaseDeDatos(const QString& Servidor, const QString& Dbname
     return respuesta;
 }
 
+namespace {
+
+// One step of registering a connection: errors of the registration's own list go
+// on with the next step; any other is shown, and registration goes on with the
+// data-source helper (false).
+bool PasoRegistro(const std::function<void()>& f) {
+    try {
+        f();
+        return true;
+    } catch (...) {
+        const rt::ErrorEjecucion e = rt::ComoError(std::current_exception());
+        if (ErrorIgnoradoRegistro(e.Number)) return true;
+        dlg::MsgBox(QStringLiteral("SQL Server start failed.  ") + QStringLiteral("\r") +
+                        QStringLiteral("SQL-DMO error:  ") + (e.Number >= 0 ? QStringLiteral(" ") : QString()) +
+                        QString::number(e.Number) + QStringLiteral(" ") + DB_Dll::OcultaClave(e.Description),
+                    dlg::vbOKOnly);
+        return false;
+    }
+}
+
+}  // namespace
+
 void frmAcceso::CmdRegistrar_Click() {
-    if (!DatosValidos()) return;
+    if (!DatosValidos() || !CajasRegistrables()) return;
+    if (RegistraConexion()) return;
+    DB_Dll& g = gBaseDatos();
+    PasoRegistro([&] { IniciaAyudanteODBC(TxtServidor->text(), TxtDbName->text()); });
+    PasoRegistro([&] { g.Cnn().Close(); });
+    PasoRegistro([&] { llenarlist(); });
+}
+
+// Server and database are given and fit BASES.TXT; else the operator is told.
+bool frmAcceso::CajasRegistrables() {
     const QString servidorCaja = TxtServidor->text().trimmed();
     const QString baseCaja = TxtDbName->text().trimmed();
     if (servidorCaja.isEmpty() || baseCaja.isEmpty()) {
         dlg::MsgBox(QStringLiteral("Complete el servidor y la base de datos antes de registrar la conexion."),
                     dlg::vbInformation, QStringLiteral("Atencion"));
-        return;
+        return false;
     }
     for (const QString& v : {servidorCaja, baseCaja}) {
         if (v.contains(QLatin1Char('"')) || v.contains(QLatin1Char('\r')) || v.contains(QLatin1Char('\n'))) {
             dlg::MsgBox(QStringLiteral("El servidor y la base de datos no pueden contener comillas."),
                         dlg::vbInformation, QStringLiteral("Atencion"));
-            return;
+            return false;
         }
         const QString c = w1252::PrimeroNoRepresentable(v);
         if (!c.isEmpty()) {
             dlg::MsgBox(MensajeNoRepresentable(v, c), dlg::vbInformation, QStringLiteral("Atencion"));
-            return;
-        }
-    }
-
-    DB_Dll& g = gBaseDatos();
-    // Each step: errors of the list go on with the next step; any other is shown
-    // and registration goes on with the data-source helper.
-    auto paso = [&](const std::function<void()>& f) -> bool {
-        try {
-            f();
-            return true;
-        } catch (...) {
-            const rt::ErrorEjecucion e = rt::ComoError(std::current_exception());
-            if (ErrorIgnoradoRegistro(e.Number)) return true;
-            dlg::MsgBox(QStringLiteral("SQL Server start failed.  ") + QStringLiteral("\r") +
-                            QStringLiteral("SQL-DMO error:  ") + (e.Number >= 0 ? QStringLiteral(" ") : QString()) +
-                            QString::number(e.Number) + QStringLiteral(" ") + DB_Dll::OcultaClave(e.Description),
-                        dlg::vbOKOnly);
             return false;
         }
-    };
+    }
+    return true;
+}
 
-    bool termina = false;
-    auto registra = [&] {
-        QString nombre;
-        if (!paso([&] {
-                QString servidor = TxtServidor->text().trimmed().toUpper();
-                const int dp = servidor.indexOf(QLatin1Char(':'));
-                if (dp >= 0) servidor = servidor.left(dp);
-                nombre = TxtDbName->text().trimmed().toUpper() + QStringLiteral(" / ") + servidor;
-            }))
-            return;
-        ServidorRegistrado.clear();
-        if (!paso([&] { DatosBase(nombre); })) return;
-        if (!ServidorRegistrado.trimmed().isEmpty()) {
-            dlg::MsgBox(QStringLiteral("La conexion que intenta registrar ya existe "), dlg::vbInformation,
-                        QStringLiteral("Atencion"));
-            termina = true;
-            return;
-        }
-        if (!paso([&] {
-                const double puerto = gUtilGeneral().ValorMoneda(TxtPuerto->text());
-                PuertoRegistrado = puerto == 0 ? QVariant(1433) : QVariant(puerto);
-            }))
-            return;
-        if (!paso([&] {
-                for (QLineEdit* t : {TxtServidor, TxtUserId, TxtUserPassword, TxtDbName}) t->setText(t->text().trimmed());
-            }))
-            return;
-        auto agrega = [&] {
-            AgregaBaseEnArchivo(nombre, TxtDbName->text(), TxtDbName->text(), TxtDbName->text(), TxtServidor->text(),
-                                QString(), false);
-        };
-        bool existe = false;
-        if (!paso([&] {
-                const LoginRegistro login = LeeLoginRegistro();
-                if (!login.Configurado()) {
-                    qCInfo(logAcceso, "Sin UsuarioRegistro en la instalacion: la conexion se prueba con el usuario ingresado.");
-                    return;
-                }
-                // A file name keeps its letter case: only server databases are upper-cased.
-                const QString base =
-                    EsSQLite(TxtServidor->text()) ? TxtDbName->text() : TxtDbName->text().toUpper();
-                existe = ExisteBaseDeDatos(TxtServidor->text(), base, login.Usuario, login.Clave,
-                                           QStringLiteral("SQLOLEDB"));
-            }))
-            return;
-        if (existe) {
-            paso(agrega);
-            return;
-        }
-        if (!paso([&] {
-                if (g.gOpenFlag) g.Cnn().Close();
-            }))
-            return;
-        g.gServidor = TxtServidor->text();
-        g.gUsuario = TxtUserId->text();
-        g.gUserPassWord = TxtUserPassword->text();
-        g.gDBName = TxtDbName->text();
-        if (!paso([&] { g.OpenServerADODB(false, 3, QString(), true, true); })) return;
-        if (!g.gOpenFlag) {
-            dlg::MsgBox(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + TxtServidor->text() +
-                            QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"),
-                        dlg::vbInformation, QStringLiteral("AVISO AL OPERADOR"));
-            termina = true;
-            return;
-        }
+// The connection in the boxes tried and written to BASES.TXT. True when
+// registration stops here (the connection exists, or it cannot connect).
+bool frmAcceso::RegistraConexion() {
+    DB_Dll& g = gBaseDatos();
+    const auto paso = PasoRegistro;
+    QString nombre;
+    if (!paso([&] {
+            QString servidor = TxtServidor->text().trimmed().toUpper();
+            const int dp = servidor.indexOf(QLatin1Char(':'));
+            if (dp >= 0) servidor = servidor.left(dp);
+            nombre = TxtDbName->text().trimmed().toUpper() + QStringLiteral(" / ") + servidor;
+        }))
+        return false;
+    ServidorRegistrado.clear();
+    if (!paso([&] { DatosBase(nombre); })) return false;
+    if (!ServidorRegistrado.trimmed().isEmpty()) {
+        dlg::MsgBox(QStringLiteral("La conexion que intenta registrar ya existe "), dlg::vbInformation,
+                    QStringLiteral("Atencion"));
+        return true;
+    }
+    if (!paso([&] {
+            const double puerto = gUtilGeneral().ValorMoneda(TxtPuerto->text());
+            PuertoRegistrado = puerto == 0 ? QVariant(1433) : QVariant(puerto);
+        }))
+        return false;
+    if (!paso([&] {
+            for (QLineEdit* t : {TxtServidor, TxtUserId, TxtUserPassword, TxtDbName}) t->setText(t->text().trimmed());
+        }))
+        return false;
+    auto agrega = [&] {
+        AgregaBaseEnArchivo(nombre, TxtDbName->text(), TxtDbName->text(), TxtDbName->text(), TxtServidor->text(),
+                            QString(), false);
+    };
+    bool existe = false;
+    if (!paso([&] {
+            const LoginRegistro login = servicios::De<EntornoRegistro>().Login();
+            if (!login.Configurado()) {
+                qCInfo(logAcceso, "Sin UsuarioRegistro en la instalacion: la conexion se prueba con el usuario ingresado.");
+                return;
+            }
+            // A file name keeps its letter case: only server databases are upper-cased.
+            const QString base =
+                EsSQLite(TxtServidor->text()) ? TxtDbName->text() : TxtDbName->text().toUpper();
+            existe = ExisteBaseDeDatos(TxtServidor->text(), base, login.Usuario, login.Clave,
+                                       QStringLiteral("SQLOLEDB"));
+        }))
+        return false;
+    if (existe) {
         paso(agrega);
-    };
-    registra();
-    if (termina) return;
-
-    paso([&] { IniciaAyudanteODBC(TxtServidor->text(), TxtDbName->text()); });
-    paso([&] { g.Cnn().Close(); });
-    paso([&] { llenarlist(); });
+        return false;
+    }
+    if (!paso([&] {
+            if (g.gOpenFlag) g.Cnn().Close();
+        }))
+        return false;
+    g.gServidor = TxtServidor->text();
+    g.gUsuario = TxtUserId->text();
+    g.gUserPassWord = TxtUserPassword->text();
+    g.gDBName = TxtDbName->text();
+    if (!paso([&] { g.OpenServerADODB(false, 3, QString(), true, true); })) return false;
+    if (!g.gOpenFlag) {
+        dlg::MsgBox(QStringLiteral("NO SE PUDO CONECTAR AL SERVIDOR ") + TxtServidor->text() +
+                        QStringLiteral(" VERIFIQUE EL NOMBRE DE USUARIO Y PASSWORD INGRESADO"),
+                    dlg::vbInformation, QStringLiteral("AVISO AL OPERADOR"));
+        return true;
+    }
+    paso(agrega);
+    return false;
 }
 
 void frmAcceso::CmdLineaComando_Click() {

@@ -81,6 +81,8 @@ private:
     void Form_Load();
     // Values that would change the connection string's other settings.
     bool DatosValidos();
+    bool CajasRegistrables();
+    bool RegistraConexion();
     QString rutaBases_;
 };
 

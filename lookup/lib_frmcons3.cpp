@@ -122,6 +122,27 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* padre) : QDialog(padre) {
     cmdTodos_->setFont(chica);
     cmdTodos_->setAutoDefault(false);
 
+    creaGrilla();
+    QWidget* frame1 = creaPie();
+
+    auto* arriba = new QHBoxLayout;
+    arriba->setSpacing(0);
+    arriba->addWidget(cmdNuevo_);
+    arriba->addWidget(label1_, 1);
+    arriba->addWidget(cmdTodos_);
+    auto* todo = new QVBoxLayout(this);
+    todo->setContentsMargins(2, 2, 2, 2);
+    todo->setSpacing(2);
+    todo->addLayout(arriba);
+    todo->addWidget(picFields_, 1);
+    todo->addWidget(frame1);
+
+    creaCuadro(0);
+    conectaEventos();
+}
+
+// The search bar over the list of rows (picFields).
+void Lib_FrmCons3::creaGrilla() {
     picFields_ = new QWidget(this);
     picFields_->setObjectName(QStringLiteral("picFields"));
     barra_ = new QWidget(picFields_);
@@ -156,7 +177,10 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* padre) : QDialog(padre) {
     capa->setSpacing(0);
     capa->addWidget(barra_);
     capa->addWidget(grilla_, 1);
+}
 
+// The Accept, Cancel and New search buttons (Frame1).
+QWidget* Lib_FrmCons3::creaPie() {
     auto* frame1 = new QWidget(this);
     frame1->setObjectName(QStringLiteral("Frame1"));
     cmdAceptar_ = new QPushButton(QStringLiteral("&Aceptar"), frame1);
@@ -176,21 +200,10 @@ Lib_FrmCons3::Lib_FrmCons3(QWidget* padre) : QDialog(padre) {
     pie->addWidget(cmdCancelar_);
     pie->addStretch(1);
     pie->addWidget(cmdNueva_);
+    return frame1;
+}
 
-    auto* arriba = new QHBoxLayout;
-    arriba->setSpacing(0);
-    arriba->addWidget(cmdNuevo_);
-    arriba->addWidget(label1_, 1);
-    arriba->addWidget(cmdTodos_);
-    auto* todo = new QVBoxLayout(this);
-    todo->setContentsMargins(2, 2, 2, 2);
-    todo->setSpacing(2);
-    todo->addLayout(arriba);
-    todo->addWidget(picFields_, 1);
-    todo->addWidget(frame1);
-
-    creaCuadro(0);
-
+void Lib_FrmCons3::conectaEventos() {
     connect(cmdAceptar_, &QPushButton::clicked, this, &Lib_FrmCons3::CmdAceptar_Click);
     connect(cmdCancelar_, &QPushButton::clicked, this, &Lib_FrmCons3::CmdCancelar_Click);
     connect(cmdNueva_, &QPushButton::clicked, this, &Lib_FrmCons3::CmdNueva_Click);

@@ -106,6 +106,9 @@ private:
     void grabarAnchoColumnas();
     void ubicaCuadros();
     QLineEdit* creaCuadro(int k);
+    void creaGrilla();
+    QWidget* creaPie();
+    void conectaEventos();
     bool teclaGrilla(QKeyEvent* e);
     bool teclaCuadro(int k, QKeyEvent* e);
     void busquedaIncremental(int k);

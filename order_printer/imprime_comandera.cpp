@@ -1,6 +1,6 @@
 #include "order_printer/imprime_comandera.h"
 
-#include "core/comandera.h"
+#include "order_printer/comanderas.h"
 #include "data/servicios.h"
 #include "core/errores.h"
 #include "data/instalacion.h"

@@ -4,7 +4,7 @@
 // kitchen ticket and the bar ticket (only what is still to prepare, no prices).
 // Text is Windows-1252, one byte per character.
 
-#include "core/comandera.h"
+#include "order_printer/comanderas.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -331,19 +331,80 @@ void RP_Tolvanes::TBarRep1_ButtonClick(QString& clave) {
 
 // ---- report run -----------------------------------------------------------------
 
+namespace {
+
+// The six criteria of a run, each its field's trimmed text.
+struct Criterios {
+    QString fechaDesde, fechaHasta, choferDesde, choferHasta, clienteDesde, clienteHasta;
+};
+
+// Formula values: the engine reads the text between the first and the last
+// quote and undoes doubled quotes, so each quote in a value is doubled and
+// prints as typed.
+QString Asignacion(const QString& prefijo, const QString& v) { return prefijo + rpt::ComillasFormula(v) + QLatin1Char('\''); }
+
+// The selection over v_mv_cpte: one term per criterion given; text values inside
+// quotes have their quotes doubled.
+QString SeleccionListado(const Criterios& c) {
+    QString seleccion;
+    const auto agrega = [&](const QString& valorCampo, const std::function<QString()>& termino) {
+        if (valorCampo.isEmpty()) return;
+        rt::Ignorar([&] {
+            const QString t = termino();
+            if (!seleccion.isEmpty()) seleccion += QStringLiteral(" AND ");
+            seleccion += t;
+        });
+    };
+    agrega(c.choferDesde, [&] { return QStringLiteral(" {v_mv_cpte.chofer} >= '") + rpt::ComillasFormula(gUtilGeneral().FormatoCodigo(c.choferDesde, 4)) + QLatin1Char('\''); });
+    agrega(c.choferHasta, [&] { return QStringLiteral(" {v_mv_cpte.chofer} <= '") + rpt::ComillasFormula(gUtilGeneral().FormatoCodigo(c.choferHasta, 4)) + QLatin1Char('\''); });
+    agrega(c.clienteDesde, [&] { return QStringLiteral(" {v_mv_cpte.Cuenta} >= '") + rpt::ComillasFormula(c.clienteDesde) + QLatin1Char('\''); });
+    agrega(c.clienteHasta, [&] { return QStringLiteral(" {v_mv_cpte.Cuenta} <= '") + rpt::ComillasFormula(c.clienteHasta) + QLatin1Char('\''); });
+    agrega(c.fechaDesde, [&] { return QStringLiteral(" {v_mv_cpte.FechaEstInicio} >= ") + gUtilGeneral().FechaFormula(QVariant(rt::CDate(c.fechaDesde).date())); });
+    agrega(c.fechaHasta, [&] { return QStringLiteral(" {v_mv_cpte.FechaEstInicio} <= ") + gUtilGeneral().FechaFormula(QVariant(rt::CDate(c.fechaHasta).date())); });
+    return seleccion;
+}
+
+// The company formulas: name, telephone, address and town (a failed read stays empty).
+QStringList FormulasEmpresa(Ajustes& ajustes) {
+    QString nombre, telefono, direccion, localidad;
+    rt::IgnorarCadaPaso({
+        [&] { nombre = Asignacion(QStringLiteral("NombreEmpresa = '"), ajustes.Cfg(QStringLiteral("NOMBRE"))); },
+        [&] { telefono = Asignacion(QStringLiteral("Telefono = '"), ajustes.Cfg(QStringLiteral("Telefono"))); },
+        [&] {
+            direccion = Asignacion(QStringLiteral("Direccion = '"), ajustes.Cfg(QStringLiteral("CALLE")) + QLatin1Char(' ') +
+                                                                     ajustes.Cfg(QStringLiteral("NUMERO")) + QLatin1Char(' ') +
+                                                                     ajustes.Cfg(QStringLiteral("PISO")));
+        },
+        [&] { localidad = Asignacion(QStringLiteral("Localidad = '"), ajustes.Cfg(QStringLiteral("LOCALIDAD"))); },
+    });
+    return QStringList{nombre, telefono, direccion, localidad, QString()};
+}
+
+// The formula list: the parameters formula first, when both dates are dates.
+QStringList FormulasParametros(const Criterios& c) {
+    QStringList formulas(5);
+    if (c.fechaDesde.isEmpty() || c.fechaHasta.isEmpty() || !esFecha(c.fechaDesde) || !esFecha(c.fechaHasta)) return formulas;
+    rt::Ignorar([&] {
+        formulas[0] = Asignacion(QStringLiteral("parametros= 'Fecha: "),
+                                 rt::Format(rt::CDate(c.fechaDesde), QStringLiteral("Short Date")) + QStringLiteral(" - ") +
+                                     rt::Format(rt::CDate(c.fechaHasta), QStringLiteral("Short Date")) + QStringLiteral("  Chofer:") +
+                                     c.choferDesde + QStringLiteral(" - ") + c.choferHasta + QStringLiteral(" Cliente: ") +
+                                     c.clienteDesde + QStringLiteral(" - ") + c.clienteHasta);
+    });
+    return formulas;
+}
+
+}  // namespace
+
 void RP_Tolvanes::ImprimirListado() {
-    Ajustes& ajustes = servicios::De<Ajustes>();
     const auto valor = [&](const QString& nombre) {
         QString v;
         rt::Ignorar([&] { v = Controles::Texto(CampoPorNombre(nombre)).trimmed(); });
         return v;
     };
-    const QString fechaDesde = valor(QStringLiteral("FECHA_DESDE"));
-    const QString fechaHasta = valor(QStringLiteral("FECHA_HASTA"));
-    const QString choferDesde = valor(QStringLiteral("CHOFER_DESDE"));
-    const QString choferHasta = valor(QStringLiteral("CHOFER_Hasta"));
-    const QString clienteDesde = valor(QStringLiteral("Cliente_Desde"));
-    const QString clienteHasta = valor(QStringLiteral("Cliente_Hasta"));
+    const Criterios criterios{valor(QStringLiteral("FECHA_DESDE")),   valor(QStringLiteral("FECHA_HASTA")),
+                              valor(QStringLiteral("CHOFER_DESDE")),  valor(QStringLiteral("CHOFER_Hasta")),
+                              valor(QStringLiteral("Cliente_Desde")), valor(QStringLiteral("Cliente_Hasta"))};
 
     QString plantilla;
     if (OptTipo[0]->isChecked()) plantilla = QStringLiteral("Rp_VIAJE_RESUMIDOP");
@@ -361,53 +422,10 @@ void RP_Tolvanes::ImprimirListado() {
         }
     }
 
-    // Selection formula; text values inside quotes have their quotes doubled.
-    QString seleccion;
-    const auto agrega = [&](const QString& valorCampo, const std::function<QString()>& termino) {
-        if (valorCampo.isEmpty()) return;
-        rt::Ignorar([&] {
-            const QString t = termino();
-            if (!seleccion.isEmpty()) seleccion += QStringLiteral(" AND ");
-            seleccion += t;
-        });
-    };
-    agrega(choferDesde, [&] { return QStringLiteral(" {v_mv_cpte.chofer} >= '") + rpt::ComillasFormula(gUtilGeneral().FormatoCodigo(choferDesde, 4)) + QLatin1Char('\''); });
-    agrega(choferHasta, [&] { return QStringLiteral(" {v_mv_cpte.chofer} <= '") + rpt::ComillasFormula(gUtilGeneral().FormatoCodigo(choferHasta, 4)) + QLatin1Char('\''); });
-    agrega(clienteDesde, [&] { return QStringLiteral(" {v_mv_cpte.Cuenta} >= '") + rpt::ComillasFormula(clienteDesde) + QLatin1Char('\''); });
-    agrega(clienteHasta, [&] { return QStringLiteral(" {v_mv_cpte.Cuenta} <= '") + rpt::ComillasFormula(clienteHasta) + QLatin1Char('\''); });
-    agrega(fechaDesde, [&] { return QStringLiteral(" {v_mv_cpte.FechaEstInicio} >= ") + gUtilGeneral().FechaFormula(QVariant(rt::CDate(fechaDesde).date())); });
-    agrega(fechaHasta, [&] { return QStringLiteral(" {v_mv_cpte.FechaEstInicio} <= ") + gUtilGeneral().FechaFormula(QVariant(rt::CDate(fechaHasta).date())); });
-
-    // Formula values: the engine reads the text between the first and the last
-    // quote and undoes doubled quotes, so each quote in a value is doubled and
-    // prints as typed.
-    const auto asignacion = [](const QString& prefijo, const QString& v) {
-        return prefijo + rpt::ComillasFormula(v) + QLatin1Char('\'');
-    };
-    QString cfgNombre, cfgTelefono, cfgDireccion, cfgLocalidad;
-    rt::IgnorarCadaPaso({
-        [&] { cfgNombre = asignacion(QStringLiteral("NombreEmpresa = '"), ajustes.Cfg(QStringLiteral("NOMBRE"))); },
-        [&] { cfgTelefono = asignacion(QStringLiteral("Telefono = '"), ajustes.Cfg(QStringLiteral("Telefono"))); },
-        [&] {
-            cfgDireccion = asignacion(QStringLiteral("Direccion = '"), ajustes.Cfg(QStringLiteral("CALLE")) + QLatin1Char(' ') +
-                                                                        ajustes.Cfg(QStringLiteral("NUMERO")) + QLatin1Char(' ') +
-                                                                        ajustes.Cfg(QStringLiteral("PISO")));
-        },
-        [&] { cfgLocalidad = asignacion(QStringLiteral("Localidad = '"), ajustes.Cfg(QStringLiteral("LOCALIDAD"))); },
-    });
-
-    QStringList formulas(5);
-    if (!fechaDesde.isEmpty() && !fechaHasta.isEmpty() && esFecha(fechaDesde) && esFecha(fechaHasta)) {
-        rt::Ignorar([&] {
-            formulas[0] = asignacion(QStringLiteral("parametros= 'Fecha: "),
-                                     rt::Format(rt::CDate(fechaDesde), QStringLiteral("Short Date")) + QStringLiteral(" - ") +
-                                         rt::Format(rt::CDate(fechaHasta), QStringLiteral("Short Date")) +
-                                         QStringLiteral("  Chofer:") + choferDesde + QStringLiteral(" - ") + choferHasta +
-                                         QStringLiteral(" Cliente: ") + clienteDesde + QStringLiteral(" - ") + clienteHasta);
-        });
-    }
+    const QString seleccion = SeleccionListado(criterios);
+    const QStringList empresa = FormulasEmpresa(servicios::De<Ajustes>());
     rpt::TrabajoImpresion trabajo = trabajo_;
-    trabajo.formulas = formulas;
+    trabajo.formulas = FormulasParametros(criterios);
     // The run's progress, in a dialog of the form's own while it lasts.
     rpt::DialogoProgreso progreso(QStringLiteral("Repartos Pendientes"));
     trabajo.progreso = [&progreso](int etapa, qint64 n, qint64 paginas) { return progreso(etapa, n, paginas); };
@@ -415,9 +433,8 @@ void RP_Tolvanes::ImprimirListado() {
     rt::ErrorEjecucion error;
     bool impreso = false;
     rt::Ignorar([&] {
-        impreso = rpt::Reportes().Imprimir(trabajo, plantilla, QStringList{QString()}, seleccion, gCadenaDSN,
-                                 QStringList{cfgNombre, cfgTelefono, cfgDireccion, cfgLocalidad, QString()},
-                                 QStringList{QString(), QString(), QString()}, error);
+        impreso = rpt::Reportes().Imprimir(trabajo, plantilla, QStringList{QString()}, seleccion, gCadenaDSN, empresa,
+                                           QStringList{QString(), QString(), QString()}, error);
     });
     if (!impreso) {
         if (error.Number == rpt::errrpt::Cancelado) return;  // the operator asked for it
@@ -431,10 +448,13 @@ void RP_Tolvanes::ImprimirListado() {
                     dlg::vbExclamation, kAvisoOperador);
         return;
     }
-    if (!trabajo.EsArchivo()) return;
+    if (trabajo.EsArchivo()) EntregaAlFormularioEnvio();
+}
 
-    // Hand-over to the sending form: the attachment first, because the first
-    // touch of the form's fields loads it and its load turns the file into a PDF.
+// The report file goes to the sending form, shown modally: the attachment first,
+// because the first touch of the form's fields loads it and its load turns the
+// file into a PDF.
+void RP_Tolvanes::EntregaAlFormularioEnvio() {
     if (QFileInfo(gArchivoReporteTemporal).size() <= 0) {
         dlg::MsgBox(QStringLiteral("No se generó el archivo del reporte:\r\n") + gArchivoReporteTemporal, dlg::vbExclamation,
                     kAvisoOperador);

@@ -58,6 +58,7 @@ protected:
 private:
     void ConsultarCampo();
     void Avisa(const QString& mensaje, QWidget* campo);
+    void EntregaAlFormularioEnvio();
     bool descargado_ = false;
     // The destination the toolbar chose for the next run.
     rpt::TrabajoImpresion trabajo_;

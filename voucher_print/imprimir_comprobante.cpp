@@ -1,7 +1,7 @@
 #include "voucher_print/imprimir_comprobante.h"
 
 #include "core/archivos.h"
-#include "core/comandera.h"
+#include "voucher_print/unidad_negocio.h"
 #include "core/errores.h"
 #include "core/inicio.h"
 #include "data/db_dll.h"
@@ -266,97 +266,107 @@ void ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
                         FechaAsiento, Opcion, EsContable, UnaCopia, rpt::TrabajoImpresion{});
 }
 
-bool ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QString& ComplementoDado, const QString& VarianteDada,
-                         QStringList& OrdenCampos, QString& Formula, const QStringList& FormulasExtra, int& Destino, bool SoloTipo,
-                         const QString& FechaAsiento, const QString& Opcion, bool& EsContable, bool UnaCopia,
-                         const rpt::TrabajoImpresion& Salida) {
-    const QString TC = TCdado, IdComprobante = IdDado, Complemento = ComplementoDado, Variante = VarianteDada;
-    // The job every print of this voucher starts from: the caller's file, format
-    // and progress; the driver sets its destination, printer and formulas.
-    rpt::TrabajoImpresion trabajo = Salida;
-    DB_Dll& base = gBaseDatos();
-    rt::Manejador h = ManejadorErrores(QStringLiteral("ImprimirComprobante"));
+namespace {
 
-    bool EsStock = false, EsElectronico = false;
-    QString UNegocio, RazonSocial, Cuit;
-    QStringList Formulas;
-    QString FormulaDireccion, FormulaLocalidad, FormulaCodigoPostal, FormulaTelefono;
-    QString Letra, Impresora, DestinoDefault;
-    qint16 CantCopias = 0, CantLineas = 0;
-    impresion::EstadoSeleccion sel;
-    sel.Reporte = Variante;
+// One call of the voucher print driver: its values, and its steps in the order
+// they run. Each step hands its failures to the driver's error handler; false
+// means the driver leaves.
+class Conductor {
+public:
+    Conductor(const QString& TC, const QString& Id, const QString& Complemento, const QString& Variante, QStringList& OrdenCampos,
+              QString& Formula, const QStringList& FormulasExtra, int& Destino, bool SoloTipo, const QString& Opcion,
+              bool UnaCopia, const rpt::TrabajoImpresion& Salida)
+        : TC(TC), IdComprobante(Id), Complemento(Complemento), Variante(Variante), OrdenCampos(OrdenCampos), Formula(Formula),
+          FormulasExtra(FormulasExtra), Destino(Destino), SoloTipo(SoloTipo), Opcion(Opcion), UnaCopia(UnaCopia), Salida_(Salida),
+          trabajo(Salida) {
+        sel.Reporte = Variante;
+    }
 
-    // A: accounting types print their entries and end there.
-    const auto existe = [&](const QString& tabla, const QString& condicion) {
-        return base.ExisteEnTabla(tabla, QString(), QString(), nullptr, 8, condicion, true);
-    };
-    if (!h([&] {
-            if (impresion::EsTipoContable(TC)) EsContable = true;
-        }))
-        return false;
-    if (!h([&] { EsStock = existe(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + Comillas(TC) + QStringLiteral(" AND SISTEMA = 'STOCK'")); }))
-        return false;
-    if (EsContable) {
+    // A: classification.
+    bool Clasificacion(bool& EsContable) {
+        return h.Todos({
+            [&] { if (impresion::EsTipoContable(TC)) EsContable = true; },
+            [&] { EsStock = Existe(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + Comillas(TC) + QStringLiteral(" AND SISTEMA = 'STOCK'")); },
+        });
+    }
+
+    // Accounting types print their entries and nothing else.
+    bool ImprimeAsientos(const QString& FechaAsiento) {
         return h([&] {
             ImprimirAsientosComprobante(TC, IdComprobante, FechaAsiento,
                                         rt::IgualTexto(Opcion, QStringLiteral("Asientos con Centro de Costo")));
         });
     }
 
-    const bool sigue = h.Todos({
-        // B: business unit, company name and tax id.
-        [&] {
-            if (!EsTipo(TC, {"OT", "PR", "RM", "FC", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "CB", "CBFP", "CBCT", "OPG", "PG", "REC"})) return;
-            db::Recordset rs;
-            base.AbrirRecordset(QStringLiteral("SELECT UNegocio FROM V_MV_CPTE with(nolock) WHERE TC = ") + Comillas(TC) +
-                                    QStringLiteral(" AND IDCOMPROBANTE = ") + Comillas(IdComprobante),
-                                rs);
-            UNegocio = rs.Eof() ? QString() : TextoCampo(rs, "UNegocio");
-            base.CierraRecordset(rs);
-        },
-        [&] { DatosUnidadNegocio(UNegocio, RazonSocial, Cuit); },
-        // C: company formulas.
-        [&] {
-            Formulas.clear();
-            if (EsStock) return;
-            const QString dir = QStringLiteral("Direccion = '") + F(Ajuste(QStringLiteral("CALLE")) + QLatin1Char(' ') + Ajuste(QStringLiteral("NUMERO")) +
-                                                                  QStringLiteral("  ") + Ajuste(QStringLiteral("PISO")) + QLatin1Char(' ') +
-                                                                  Ajuste(QStringLiteral("Departamento"))) + QLatin1Char('\'');
-            const QString loc = QStringLiteral("Localidad= '") + F(Ajuste(QStringLiteral("LOCALIDAD"))) + QLatin1Char('\'');
-            const QString cp = QStringLiteral("CodigoPostal= '") + F(Ajuste(QStringLiteral("CPOSTAL"))) + QLatin1Char('\'');
-            const QString tel = QStringLiteral("Telefono= 'Telefono:") + F(rt::Trim(Ajuste(QStringLiteral("TELEFONO")))) + QLatin1Char('\'');
-            if (!EsTipo(TC, {"IR"})) Formulas << QStringLiteral("NombreEmpresa = '") + F(RazonSocial) + QLatin1Char('\'') << dir << loc << cp << tel;
-            FormulaDireccion = dir;
-            FormulaLocalidad = loc;
-            FormulaCodigoPostal = cp;
-            FormulaTelefono = tel;
-        },
-        [&] {
-            if (EsStock || EsTipo(rt::Trim(Variante), {"STK5", "STK7", "RMC", "STK5CLIENTE"}) || EsTipo(TC, {"T3", "IR"})) return;
-            const QString iva = rt::CStr(base.DatosTabla(QStringLiteral("TA_CONDIVA"), Ajuste(QStringLiteral("CONDIVA")),
-                                                         QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo"), 8, QString(), true));
-            Formulas << QStringLiteral("Condicion IVA= 'IVA:") + F(iva) + QLatin1Char('\'');
-            Formulas << QStringLiteral("CUIT= 'CUIT:") + F(Cuit) + QLatin1Char('\'');
-        },
-        [&] { if (!EsStock) Formulas << FormulasExtra; },
-        // D: printer, copies.
-        [&] { Letra = impresion::PartesDeId(IdComprobante).letra; },
-        [&] {
-            ObtieneImpresoraComprobante(EsTipo(TC, {"PEC"}) ? QStringLiteral("PE") : TC, Letra, Impresora, CantCopias, CantLineas,
-                                        DestinoDefault, QString());
-        },
-        [&] {
-            if (!existe(QStringLiteral("V_MV_CPTE_ELECTRONICOS"),
-                        QStringLiteral("TC = ") + Comillas(TC) + QStringLiteral(" AND IDCOMPROBANTE = ") + Comillas(IdComprobante)))
-                return;
-            const double n = gUtilGeneral().ValorMoneda(Ajuste(QStringLiteral("copias_efactura")));
-            CantCopias = qint16(qBound(0.0, std::trunc(n), 32767.0));
-            if (CantCopias == 0) CantCopias = 1;
-            EsElectronico = true;
-        },
-        [&] { if (UnaCopia) CantCopias = 1; },
-        // E: selection and report of the type.
-        [&] {
+    // B: business unit, company name and tax id.
+    bool UnidadNegocio() {
+        return h.Todos({
+            [&] {
+                if (!EsTipo(TC, {"OT", "PR", "RM", "FC", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "CB", "CBFP", "CBCT", "OPG", "PG", "REC"})) return;
+                db::Recordset rs;
+                base.AbrirRecordset(QStringLiteral("SELECT UNegocio FROM V_MV_CPTE with(nolock) WHERE TC = ") + Comillas(TC) +
+                                        QStringLiteral(" AND IDCOMPROBANTE = ") + Comillas(IdComprobante),
+                                    rs);
+                UNegocio = rs.Eof() ? QString() : TextoCampo(rs, "UNegocio");
+                base.CierraRecordset(rs);
+            },
+            [&] { DatosUnidadNegocio(UNegocio, RazonSocial, Cuit); },
+        });
+    }
+
+    // C: company formulas.
+    bool IniciaFormulas() {
+        return h.Todos({
+            [&] {
+                Formulas.clear();
+                if (EsStock) return;
+                const QString dir = QStringLiteral("Direccion = '") + F(Ajuste(QStringLiteral("CALLE")) + QLatin1Char(' ') + Ajuste(QStringLiteral("NUMERO")) +
+                                                                      QStringLiteral("  ") + Ajuste(QStringLiteral("PISO")) + QLatin1Char(' ') +
+                                                                      Ajuste(QStringLiteral("Departamento"))) + QLatin1Char('\'');
+                const QString loc = QStringLiteral("Localidad= '") + F(Ajuste(QStringLiteral("LOCALIDAD"))) + QLatin1Char('\'');
+                const QString cp = QStringLiteral("CodigoPostal= '") + F(Ajuste(QStringLiteral("CPOSTAL"))) + QLatin1Char('\'');
+                const QString tel = QStringLiteral("Telefono= 'Telefono:") + F(rt::Trim(Ajuste(QStringLiteral("TELEFONO")))) + QLatin1Char('\'');
+                if (!EsTipo(TC, {"IR"})) Formulas << QStringLiteral("NombreEmpresa = '") + F(RazonSocial) + QLatin1Char('\'') << dir << loc << cp << tel;
+                FormulaDireccion = dir;
+                FormulaLocalidad = loc;
+                FormulaCodigoPostal = cp;
+                FormulaTelefono = tel;
+            },
+            [&] {
+                if (EsStock || EsTipo(rt::Trim(Variante), {"STK5", "STK7", "RMC", "STK5CLIENTE"}) || EsTipo(TC, {"T3", "IR"})) return;
+                const QString iva = rt::CStr(base.DatosTabla(QStringLiteral("TA_CONDIVA"), Ajuste(QStringLiteral("CONDIVA")),
+                                                             QStringLiteral("DESCRIPCION"), QStringLiteral("Codigo"), 8, QString(), true));
+                Formulas << QStringLiteral("Condicion IVA= 'IVA:") + F(iva) + QLatin1Char('\'');
+                Formulas << QStringLiteral("CUIT= 'CUIT:") + F(Cuit) + QLatin1Char('\'');
+            },
+            [&] { if (!EsStock) Formulas << FormulasExtra; },
+        });
+    }
+
+    // D: printer configuration and copies.
+    bool ImpresoraYCopias() {
+        return h.Todos({
+            [&] { Letra = impresion::PartesDeId(IdComprobante).letra; },
+            [&] {
+                ObtieneImpresoraComprobante(EsTipo(TC, {"PEC"}) ? QStringLiteral("PE") : TC, Letra, Impresora, CantCopias, CantLineas,
+                                            DestinoDefault, QString());
+            },
+            [&] {
+                if (!Existe(QStringLiteral("V_MV_CPTE_ELECTRONICOS"),
+                            QStringLiteral("TC = ") + Comillas(TC) + QStringLiteral(" AND IDCOMPROBANTE = ") + Comillas(IdComprobante)))
+                    return;
+                const double n = gUtilGeneral().ValorMoneda(Ajuste(QStringLiteral("copias_efactura")));
+                CantCopias = qint16(qBound(0.0, std::trunc(n), 32767.0));
+                if (CantCopias == 0) CantCopias = 1;
+                EsElectronico = true;
+            },
+            [&] { if (UnaCopia) CantCopias = 1; },
+        });
+    }
+
+    // E: selection and report of the type.
+    bool SeleccionComprobante() {
+        return h([&] {
             impresion::DatosSeleccion d;
             d.TC = TC;
             d.IdComprobante = IdComprobante;
@@ -378,111 +388,175 @@ bool ImprimirComprobante(const QString& TCdado, const QString& IdDado, const QSt
             Formula = sel.Formula;
             Destino = sel.Destino;
             if (sel.DestinoMotor) trabajo.destino = *sel.DestinoMotor;
-        },
-        // F: payment footer of invoices.
-        [&] { if (EsTipo(rt::Trim(TC), {"FC", "FP"})) Formulas << FormulaPieDePagina(TC, IdComprobante); },
-        // G: engine set-up.
-        [&] { trabajo.formulas = Formulas + QStringList{QString()}; },
-        [&] {
-            if (Destino != -1) return;
-            if (EsTipo(DestinoDefault, {"Pantalla", "Ninguno"})) Destino = MotorReportes::DestinoPantalla;
-            else if (EsTipo(DestinoDefault, {"Impresora"})) Destino = MotorReportes::DestinoImpresora;
-            else if (EsTipo(DestinoDefault, {"E-M@ail"})) Destino = MotorReportes::DestinoEmail;
-            else Destino = 0;
-        },
-        [&] { trabajo.destino = Destino; },
-        [&] { if (trabajo.destino == MotorReportes::DestinoImpresora) FijaImpresora(trabajo, Impresora); },
-        [&] { if (CantCopias == 0) CantCopias = 1; },
-    });
-    if (!sigue) return false;
+        });
+    }
 
-    // H: output.
-    const QString& Reporte = sel.Reporte;
-    const bool t3lq = EsTipo(TC, {"T3", "LQ"});
-    const QStringList sinFormulas;
-    const QStringList sinSub{QString(), QString(), QString()};
-    const auto formulasT3 = [&] {
+    // F: payment footer of invoices.
+    bool PieDePagina() {
+        return h([&] { if (EsTipo(rt::Trim(TC), {"FC", "FP"})) Formulas << FormulaPieDePagina(TC, IdComprobante); });
+    }
+
+    // G: engine set-up.
+    bool PreparaMotor() {
+        return h.Todos({
+            [&] { trabajo.formulas = Formulas + QStringList{QString()}; },
+            [&] {
+                if (Destino != -1) return;
+                if (EsTipo(DestinoDefault, {"Pantalla", "Ninguno"})) Destino = MotorReportes::DestinoPantalla;
+                else if (EsTipo(DestinoDefault, {"Impresora"})) Destino = MotorReportes::DestinoImpresora;
+                else if (EsTipo(DestinoDefault, {"E-M@ail"})) Destino = MotorReportes::DestinoEmail;
+                else Destino = 0;
+            },
+            [&] { trabajo.destino = Destino; },
+            [&] { if (trabajo.destino == MotorReportes::DestinoImpresora) FijaImpresora(trabajo, Impresora); },
+            [&] { if (CantCopias == 0) CantCopias = 1; },
+        });
+    }
+
+    // H: output, then the end of the job.
+    bool Salida() {
+        if (rt::IgualTexto(DestinoDefault, QStringLiteral("Selectivo"))) {
+        } else if (rt::IgualTexto(DestinoDefault, QStringLiteral("Controlador Fiscal:")) &&
+                   !rt::IgualTexto(NombreEjecutable(), QStringLiteral("RP_CORVINA"))) {
+        } else if (rt::InStr(DestinoDefault, QStringLiteral("Comandera")) > 0) {
+            if (!h([&] { ImprimeEnComandera(); })) return false;
+        } else if (rt::Trim(Opcion).isEmpty() || rt::IgualTexto(rt::Trim(Opcion), QStringLiteral("Todos"))) {
+            if (!ImprimeCopias()) return false;
+        } else {
+            if (!h([&] { ImprimeOpcion(); })) return false;
+        }
+        return h([&] { rpt::Reportes().FinTrabajo(30); });
+    }
+
+private:
+    bool Existe(const QString& tabla, const QString& condicion) {
+        return base.ExisteEnTabla(tabla, QString(), QString(), nullptr, 8, condicion, true);
+    }
+    bool EsT3oLQ() const { return EsTipo(TC, {"T3", "LQ"}); }
+    void Imprime(const QString& r, const QStringList& f, const QStringList& s) { ::Imprime(trabajo, r, OrdenCampos, Formula, f, s); }
+    QStringList FormulasT3() const {
         return QStringList{QStringLiteral("Empresa='") + F(Ajuste(QStringLiteral("Nombre"))) + QLatin1Char('\''), FormulaDireccion,
                            FormulaLocalidad, FormulaCodigoPostal, FormulaTelefono};
-    };
-    const auto listaCompras = QStringList{QStringLiteral("RMC"), QStringLiteral("OC"), QStringLiteral("FCC"), QStringLiteral("NCC"),
-                                          QStringLiteral("LNCC"), QStringLiteral("NDC"), QStringLiteral("LNDC"), QStringLiteral("FPC")};
-    const auto imprime = [&](const QString& r, const QStringList& f, const QStringList& s) { Imprime(trabajo, r, OrdenCampos, Formula, f, s); };
-    const auto subCompras = QStringList{QStringLiteral("RP_CPTESER"), QString(), QStringLiteral("RP_CpteObs")};
+    }
+    static QStringList ListaCompras() {
+        return QStringList{QStringLiteral("RMC"), QStringLiteral("OC"), QStringLiteral("FCC"), QStringLiteral("NCC"),
+                           QStringLiteral("LNCC"), QStringLiteral("NDC"), QStringLiteral("LNDC"), QStringLiteral("FPC")};
+    }
+    static QStringList SubCompras() { return QStringList{QStringLiteral("RP_CPTESER"), QString(), QStringLiteral("RP_CpteObs")}; }
+    static QStringList SinSub() { return QStringList{QString(), QString(), QString()}; }
 
-    if (rt::IgualTexto(DestinoDefault, QStringLiteral("Selectivo"))) {
-    } else if (rt::IgualTexto(DestinoDefault, QStringLiteral("Controlador Fiscal:")) &&
-               !rt::IgualTexto(NombreEjecutable(), QStringLiteral("RP_CORVINA"))) {
-    } else if (rt::InStr(DestinoDefault, QStringLiteral("Comandera")) > 0) {
+    // The order printer prints the voucher; no report is printed.
+    void ImprimeEnComandera() {
         QString tipo = TC;
         bool cocina = false, barra = false;
         if (EsTipo(TC, {"PECO"})) cocina = true;
         else if (EsTipo(TC, {"PEBA", "PEBR"})) barra = true;
         if (TC.startsWith(QStringLiteral("PE"), Qt::CaseInsensitive)) tipo = QStringLiteral("PE");
-        if (!h([&] { servicios::De<impresion::Comandera>().Imprime(tipo, IdComprobante, DestinoDefault, cocina, barra); })) return false;
-    } else if (rt::Trim(Opcion).isEmpty() || rt::IgualTexto(rt::Trim(Opcion), QStringLiteral("Todos"))) {
+        servicios::De<impresion::Comandera>().Imprime(tipo, IdComprobante, DestinoDefault, cocina, barra);
+    }
+
+    // The copy loop: copies past the fourth use the fourth file.
+    bool ImprimeCopias() {
         int indice = 0;
-        QString etiqueta, ultimo;
+        QString ultimo;
         for (int n = 1; n <= CantCopias; ++n) {
             const bool ok = h.Todos({
                 [&] { if (trabajo.destino == MotorReportes::DestinoImpresora) FijaImpresora(trabajo, Impresora); },
                 [&] { indice = std::min(indice + 1, 4); },
                 // Each copy printed to a file is a file of its own, beside the first.
-                [&] { if (trabajo.EsArchivo()) trabajo.archivo = rpt::ArchivoDeCopia(Salida.archivo, n); },
-                [&] {
-                    const QString archivo = sel.Archivos[indice - 1];
-                    if (!t3lq) {
-                        if (!archivo.isEmpty() && !ExisteReporte(archivo)) return AvisaFaltaFormulario(archivo);
-                        if (trabajo.destino == MotorReportes::DestinoPantalla && !ultimo.isEmpty() &&
-                            rt::IgualTexto(ultimo, archivo))
-                            return;
-                        if (gUtilGeneral().EstaEnLista(TC, listaCompras)) return imprime(archivo, sinFormulas, subCompras);
-                        if (EsTipo(Variante, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"})) return imprime(Reporte, sinFormulas, sinSub);
-                        if (EsTipo(rt::Trim(TC), {"OPG", "PG"})) {
-                            if (rt::IgualTexto(Ajuste(QStringLiteral("ImpresionPagosConSubReporte")), QStringLiteral("SI")))
-                                return imprime(archivo, sinFormulas, QStringList{QStringLiteral("OPGSR"), QString(), QString()});
-                            return imprime(archivo, sinFormulas, sinSub);
-                        }
-                        if (EsTipo(TC, {"OP"})) return imprime(archivo, sinFormulas, QStringList{QStringLiteral("opSub"), QString(), QString()});
-                        if (n == 1) etiqueta = QStringLiteral("ORIGINAL");
-                        else if (n == 2) etiqueta = QStringLiteral("DUPLICADO");
-                        else if (n == 3) etiqueta = QStringLiteral("TRIPLICADO");
-                        if (EsElectronico) {
-                            const auto c = [](const char* k) { return F(rt::Trim(Ajuste(QString::fromLatin1(k)))); };
-                            return imprime(archivo,
-                                           QStringList{QStringLiteral("NombreEmpresa='") + F(RazonSocial) + QLatin1Char('\''),
-                                            QStringLiteral("Localidad='Ingresos Brutos: ") + c("NROINGRESOSBRUTOS") + QLatin1Char('\''),
-                                            QStringLiteral("Direccion='Inicio de Actividades: ") + c("INICIOACTIVIDADES") + QLatin1Char('\''),
-                                            QStringLiteral("Encabezado='") + c("CALLE") + QLatin1Char(' ') + c("NUMERO") + QStringLiteral(" (") +
-                                                c("CPOSTAL") + QStringLiteral(") ") + c("Localidad") + QStringLiteral(" - ") + c("PROVINCIA") +
-                                                QStringLiteral(" Tel:") + c("TELEFONO") + QLatin1Char('\''),
-                                            QStringLiteral("CodigoPostal='") + F(etiqueta) + QLatin1Char('\'')},
-                                           sinSub);
-                        }
-                        if (EsTipo(rt::Trim(TC), {"NP"}) && !rt::Trim(Ajuste(QStringLiteral("NPS_IMPRESION_1"))).isEmpty())
-                            return ImprimeEnImpresorasAdicionales(trabajo, IdComprobante, Formula, OrdenCampos, archivo, etiqueta);
-                        return imprime(archivo, QStringList{QString(), QString(), QString(), QStringLiteral("Encabezado = '") + F(etiqueta) + QLatin1Char('\''), QString()},
-                                       sinSub);
-                    }
-                    if (!ExisteReporte(archivo)) return AvisaFaltaFormulario(archivo);
-                    imprime(archivo, formulasT3(), sinSub);
-                },
+                [&] { if (trabajo.EsArchivo()) trabajo.archivo = rpt::ArchivoDeCopia(Salida_.archivo, n); },
+                [&] { ImprimeCopia(n, sel.Archivos[indice - 1], ultimo); },
                 [&] { ultimo = sel.Archivos[indice - 1]; },
             });
             if (!ok) return false;
         }
-    } else {
-        if (!h([&] {
-                if (!t3lq) {
-                    if (!ExisteReporte(Opcion)) return AvisaFaltaFormulario(Opcion);
-                    if (gUtilGeneral().EstaEnLista(TC, listaCompras)) return imprime(Opcion, sinFormulas, subCompras);
-                    if (EsTipo(Reporte, {"RETIGAN", "RETIBR", "RETIVA", "STK5CLIENTE"})) return imprime(Reporte, sinFormulas, sinSub);
-                    return imprime(Opcion, sinFormulas, sinSub);
-                }
-                if (!ExisteReporte(Opcion)) return AvisaFaltaFormulario(Opcion);
-                imprime(Opcion, formulasT3(), sinSub);
-            }))
-            return false;
+        return true;
     }
-    return h([&] { rpt::Reportes().FinTrabajo(30); });
+
+    void ImprimeCopia(int n, const QString& archivo, const QString& ultimo) {
+        if (EsT3oLQ()) {
+            if (!ExisteReporte(archivo)) return AvisaFaltaFormulario(archivo);
+            return Imprime(archivo, FormulasT3(), SinSub());
+        }
+        if (!archivo.isEmpty() && !ExisteReporte(archivo)) return AvisaFaltaFormulario(archivo);
+        // The screen shows each file once.
+        if (trabajo.destino == MotorReportes::DestinoPantalla && !ultimo.isEmpty() && rt::IgualTexto(ultimo, archivo)) return;
+        if (gUtilGeneral().EstaEnLista(TC, ListaCompras())) return Imprime(archivo, {}, SubCompras());
+        if (EsTipo(Variante, {"RETIGAN", "RETIBR", "RETIVA", "RETSUSS", "STK5CLIENTE"})) return Imprime(sel.Reporte, {}, SinSub());
+        if (EsTipo(rt::Trim(TC), {"OPG", "PG"})) {
+            if (rt::IgualTexto(Ajuste(QStringLiteral("ImpresionPagosConSubReporte")), QStringLiteral("SI")))
+                return Imprime(archivo, {}, QStringList{QStringLiteral("OPGSR"), QString(), QString()});
+            return Imprime(archivo, {}, SinSub());
+        }
+        if (EsTipo(TC, {"OP"})) return Imprime(archivo, {}, QStringList{QStringLiteral("opSub"), QString(), QString()});
+        // Copies after the third keep the label last set.
+        if (n == 1) Etiqueta = QStringLiteral("ORIGINAL");
+        else if (n == 2) Etiqueta = QStringLiteral("DUPLICADO");
+        else if (n == 3) Etiqueta = QStringLiteral("TRIPLICADO");
+        if (EsElectronico) return Imprime(archivo, FormulasElectronico(), SinSub());
+        if (EsTipo(rt::Trim(TC), {"NP"}) && !rt::Trim(Ajuste(QStringLiteral("NPS_IMPRESION_1"))).isEmpty())
+            return ImprimeEnImpresorasAdicionales(trabajo, IdComprobante, Formula, OrdenCampos, archivo, Etiqueta);
+        Imprime(archivo, QStringList{QString(), QString(), QString(), QStringLiteral("Encabezado = '") + F(Etiqueta) + QLatin1Char('\''), QString()},
+                SinSub());
+    }
+
+    // The electronic invoice's templates: the company's data and the copy label
+    // in their own formulas.
+    QStringList FormulasElectronico() const {
+        const auto c = [](const char* k) { return F(rt::Trim(Ajuste(QString::fromLatin1(k)))); };
+        return QStringList{QStringLiteral("NombreEmpresa='") + F(RazonSocial) + QLatin1Char('\''),
+                           QStringLiteral("Localidad='Ingresos Brutos: ") + c("NROINGRESOSBRUTOS") + QLatin1Char('\''),
+                           QStringLiteral("Direccion='Inicio de Actividades: ") + c("INICIOACTIVIDADES") + QLatin1Char('\''),
+                           QStringLiteral("Encabezado='") + c("CALLE") + QLatin1Char(' ') + c("NUMERO") + QStringLiteral(" (") +
+                               c("CPOSTAL") + QStringLiteral(") ") + c("Localidad") + QStringLiteral(" - ") + c("PROVINCIA") +
+                               QStringLiteral(" Tel:") + c("TELEFONO") + QLatin1Char('\''),
+                           QStringLiteral("CodigoPostal='") + F(Etiqueta) + QLatin1Char('\'')};
+    }
+
+    // The single print of the file the caller named, once.
+    void ImprimeOpcion() {
+        if (!ExisteReporte(Opcion)) return AvisaFaltaFormulario(Opcion);
+        if (EsT3oLQ()) return Imprime(Opcion, FormulasT3(), SinSub());
+        if (gUtilGeneral().EstaEnLista(TC, ListaCompras())) return Imprime(Opcion, {}, SubCompras());
+        if (EsTipo(sel.Reporte, {"RETIGAN", "RETIBR", "RETIVA", "STK5CLIENTE"})) return Imprime(sel.Reporte, {}, SinSub());
+        Imprime(Opcion, {}, SinSub());
+    }
+
+    const QString TC, IdComprobante, Complemento, Variante;
+    QStringList& OrdenCampos;
+    QString& Formula;
+    const QStringList& FormulasExtra;
+    int& Destino;
+    const bool SoloTipo;
+    const QString Opcion;
+    const bool UnaCopia;
+    // The caller's job: its file names the first copy's.
+    const rpt::TrabajoImpresion& Salida_;
+    // The job every print of this voucher starts from: the caller's file, format
+    // and progress; the driver sets its destination, printer and formulas.
+    rpt::TrabajoImpresion trabajo;
+    DB_Dll& base = gBaseDatos();
+    rt::Manejador h = ManejadorErrores(QStringLiteral("ImprimirComprobante"));
+
+    bool EsStock = false, EsElectronico = false;
+    QString UNegocio, RazonSocial, Cuit;
+    QStringList Formulas;
+    QString FormulaDireccion, FormulaLocalidad, FormulaCodigoPostal, FormulaTelefono;
+    QString Letra, Impresora, DestinoDefault, Etiqueta;
+    qint16 CantCopias = 0, CantLineas = 0;
+    impresion::EstadoSeleccion sel;
+};
+
+}  // namespace
+
+bool ImprimirComprobante(const QString& TC, const QString& IdComprobante, const QString& Complemento, const QString& Variante,
+                         QStringList& OrdenCampos, QString& Formula, const QStringList& FormulasExtra, int& Destino, bool SoloTipo,
+                         const QString& FechaAsiento, const QString& Opcion, bool& EsContable, bool UnaCopia,
+                         const rpt::TrabajoImpresion& Salida) {
+    Conductor c(TC, IdComprobante, Complemento, Variante, OrdenCampos, Formula, FormulasExtra, Destino, SoloTipo, Opcion, UnaCopia,
+                Salida);
+    if (!c.Clasificacion(EsContable)) return false;
+    if (EsContable) return c.ImprimeAsientos(FechaAsiento);
+    return c.UnidadNegocio() && c.IniciaFormulas() && c.ImpresoraYCopias() &&
+           c.SeleccionComprobante() && c.PieDePagina() && c.PreparaMotor() && c.Salida();
 }

@@ -118,6 +118,42 @@ QString VerificaArchivoReporte(const QString& ArchivoDado, const QString& Nombre
     return Archivo;
 }
 
+namespace {
+
+// The template of a delivery note of letter R: in its business unit's report
+// folder, else in the electronic-form folder; empty when neither is set.
+QString ArchivoRemitoR(const QString& IdComprobante, db::Recordset& rs) {
+    DB_Dll& base = gBaseDatos();
+    const QString unidad = rt::CStr(base.DatosTabla(QStringLiteral("V_MV_CPTE"), IdComprobante, QStringLiteral("UNEGOCIO"),
+                                                    QStringLiteral("IDCOMPROBANTE"), 8, QStringLiteral("TC = 'RM'"), true));
+    if (rt::Trim(unidad).isEmpty()) return QString();
+    base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_UNIDADNEGOCIO with(nolock) WHERE CODIGO = ") +
+                            Comillas(gUtilGeneral().FormatoCodigo(unidad, 4)),
+                        rs);
+    if (!rs.Eof() && !rt::Trim(TextoCampo(rs, "ruta_reporte")).isEmpty())
+        return gUtilGeneral().BarraFinal(TextoCampo(rs, "ruta_reporte")) + QStringLiteral("RM-R.rpt");
+    const QString carpeta = rt::Trim(servicios::De<Ajustes>().Cfg(QStringLiteral("RUTA_FORMULARIOS_EFACTURA")));
+    if (carpeta.isEmpty()) return QString();
+    return gUtilGeneral().BarraFinal(servicios::De<Ajustes>().Cfg(QStringLiteral("RUTA_FORMULARIOS_EFACTURA"))) + QStringLiteral("RM-R.rpt");
+}
+
+// The folder of the electronic-invoice templates: the point of sale's business
+// unit's own when it uses electronic invoices, else the settings'.
+QString CarpetaFormulariosElectronicos(const QString& IdComprobante, db::Recordset& rs) {
+    QString carpeta;
+    if (!rt::Trim(IdComprobante).isEmpty()) {
+        gBaseDatos().AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_UNIDADNEGOCIO with(nolock) WHERE LTRIM(PDV) = ") +
+                                        Comillas(rt::Trim(IdComprobante.left(4))),
+                                    rs);
+        if (!rs.Eof() && UsaFacturaElectronica(rs.Fields()["usaefc"].Value()) && !rt::Trim(TextoCampo(rs, "ruta_reporte")).isEmpty())
+            carpeta = rt::Trim(TextoCampo(rs, "ruta_reporte"));
+    }
+    if (carpeta.isEmpty()) carpeta = rt::Trim(servicios::De<Ajustes>().Cfg(QStringLiteral("RUTA_FORMULARIOS_EFACTURA")));
+    return carpeta;
+}
+
+}  // namespace
+
 QString NombreReporte(const QString& Nombre, const QString& Prefijo, impresion::ArchivosCopias* Archivos,
                       const QString& IdComprobante) {
     QString resultado;
@@ -184,36 +220,14 @@ QString NombreReporte(const QString& Nombre, const QString& Prefijo, impresion::
         [&] {
             // Delivery notes of letter R: the business unit's folder, else the electronic-form folder.
             if (!rt::IgualTexto(rt::Trim(tipo), QStringLiteral("RM")) || !IdComprobante.endsWith(QLatin1Char('R'), Qt::CaseInsensitive)) return;
-            const QString unidad = rt::CStr(base.DatosTabla(QStringLiteral("V_MV_CPTE"), IdComprobante, QStringLiteral("UNEGOCIO"),
-                                                            QStringLiteral("IDCOMPROBANTE"), 8, QStringLiteral("TC = 'RM'"), true));
-            if (rt::Trim(unidad).isEmpty()) return;
-            base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_UNIDADNEGOCIO with(nolock) WHERE CODIGO = ") +
-                                    Comillas(gUtilGeneral().FormatoCodigo(unidad, 4)),
-                                rs);
-            QString archivo;
-            if (!rs.Eof() && !rt::Trim(TextoCampo(rs, "ruta_reporte")).isEmpty()) {
-                archivo = gUtilGeneral().BarraFinal(TextoCampo(rs, "ruta_reporte")) + QStringLiteral("RM-R.rpt");
-            } else {
-                const QString carpeta = rt::Trim(servicios::De<Ajustes>().Cfg(QStringLiteral("RUTA_FORMULARIOS_EFACTURA")));
-                if (!carpeta.isEmpty()) archivo = gUtilGeneral().BarraFinal(servicios::De<Ajustes>().Cfg(QStringLiteral("RUTA_FORMULARIOS_EFACTURA"))) + QStringLiteral("RM-R.rpt");
-            }
+            const QString archivo = ArchivoRemitoR(IdComprobante, rs);
             if (archivo.isEmpty() || !ExisteArchivo(archivo)) return;
             resultado = archivo;
             if (Archivos) Archivos->fill(archivo);
         },
         [&] {
             if (!electronico) return;
-            QString carpeta;
-            if (!rt::Trim(IdComprobante).isEmpty()) {
-                base.AbrirRecordset(QStringLiteral("SELECT * FROM V_TA_UNIDADNEGOCIO with(nolock) WHERE LTRIM(PDV) = ") +
-                                        Comillas(rt::Trim(IdComprobante.left(4))),
-                                    rs);
-                if (!rs.Eof()) {
-                    if (UsaFacturaElectronica(rs.Fields()["usaefc"].Value()) && !rt::Trim(TextoCampo(rs, "ruta_reporte")).isEmpty())
-                        carpeta = rt::Trim(TextoCampo(rs, "ruta_reporte"));
-                }
-            }
-            if (carpeta.isEmpty()) carpeta = rt::Trim(servicios::De<Ajustes>().Cfg(QStringLiteral("RUTA_FORMULARIOS_EFACTURA")));
+            const QString carpeta = CarpetaFormulariosElectronicos(IdComprobante, rs);
             if (carpeta.isEmpty()) return;
             resultado = VerificaArchivoReporte(gUtilGeneral().BarraFinal(carpeta) + QStringLiteral("e") + Nombre + QStringLiteral(".RPT"), Nombre);
             if (Archivos) Archivos->fill(resultado);

@@ -30,120 +30,200 @@ QString NumeroFormula(const QString& valor, const QString& que) {
     return valor;
 }
 
-void SeleccionComprobante(const DatosSeleccion& d, EstadoSeleccion& e, const BuscaReporte& nombreReporte) {
-    const QString id = rt::Trim(d.IdComprobante);
-    const QString tc4 = gUtilGeneral().FormatoCodigo(d.TC, 4);
-    const QString tcLetra = d.TC + QLatin1Char('-') + d.Letra;
-    const auto reporte = [&](const QString& nombre) { e.Reporte = nombreReporte(nombre, QString(), &e.Archivos, QString()); };
-    const auto complemento = [&] { return NumeroFormula(d.Complemento, QStringLiteral("El complemento")); };
+namespace {
+
+// One print's selection work: the driver's values, what the step writes, and
+// the terms and report look-ups the cases share.
+struct Seleccion {
+    const DatosSeleccion& d;
+    EstadoSeleccion& e;
+    const BuscaReporte& nombreReporte;
+    QString id = rt::Trim(d.IdComprobante);
+    QString tc4 = gUtilGeneral().FormatoCodigo(d.TC, 4);
+    QString tcLetra = d.TC + QLatin1Char('-') + d.Letra;
+    QString t = rt::Trim(d.TC);
+
+    void Reporte(const QString& nombre) { e.Reporte = nombreReporte(nombre, QString(), &e.Archivos, QString()); }
+    QString Complemento() const { return NumeroFormula(d.Complemento, QStringLiteral("El complemento")); }
     // The voucher, complement and workstation term of the voucher print lines.
-    const auto terminoLineas = [&] {
+    QString TerminoLineas() const {
         return QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + Q(id) + QStringLiteral(" AND {V_MV_CPTE.IDCOMPLEMENTO} = ") +
-               complemento() + QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = ") + Q(d.ClaveEstacion);
-    };
-    const auto terminoPedido = [&] {
-        return QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + Q(id) + QStringLiteral(" AND {V_MV_CPTE.TC} = 'PE'");
-    };
-    if (e.OrdenCampos.isEmpty()) e.OrdenCampos << QString();
-
-    if (d.EsStock) {
-        Agrega(e.Formula, QStringLiteral(" {V_MV_STOCK.TC} = ") + Q(d.TC));
-        if (!d.SoloTipo) Agrega(e.Formula, QStringLiteral("{V_MV_STOCK.IDCOMPROBANTE} = ") + Q(id) + QLatin1Char(' '));
-        e.OrdenCampos[0].clear();
-        reporte(QStringLiteral("STK5"));
+               Complemento() + QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = ") + Q(d.ClaveEstacion);
     }
+    QString TerminoPedido() const {
+        return QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + Q(id) + QStringLiteral(" AND {V_MV_CPTE.TC} = 'PE'");
+    }
+    QString TerminoId(const QString& vista) const {
+        return QStringLiteral("{%1.IDCOMPROBANTE} = ").arg(vista) + Q(id) + QLatin1Char(' ');
+    }
+};
 
-    const QString t = rt::Trim(d.TC);
-    if (EsTipo(t, {"OT", "PR", "RM", "FC", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC"})) {
-        Agrega(e.Formula, QStringLiteral(" {V_MV_CPTE.TC} = ") + Q(tc4));
-        if (!d.SoloTipo) Agrega(e.Formula, terminoLineas());
-        const bool ot2 = rt::IgualTexto(rt::Trim(e.Reporte), QStringLiteral("OT2"));
-        e.Reporte = nombreReporte(tcLetra, QString(), &e.Archivos, id);
-        if (ot2) {
-            const auto a2 = [](const QString& f) {
-                if (f.size() < 4) throw rt::ErrorEjecucion(rt::err::ArgumentoInvalido, QStringLiteral("Llamada a procedimiento o argumento no válido"));
-                return f.left(f.size() - 4) + QStringLiteral("2.rpt");
-            };
-            e.Reporte = a2(e.Reporte);
-            for (QString& f : e.Archivos) f = a2(f);
-        }
-    } else if (EsTipo(t, {"OP"})) {
-        Agrega(e.Formula, QStringLiteral(" {V_MV_CPTE.TC} = ") + Q(tc4));
-        if (!d.SoloTipo) Agrega(e.Formula, QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + Q(id) + QLatin1Char(' '));
-        e.OrdenCampos[0] = QStringLiteral("+{V_Mv_CpteInsumos.Id}");
-        reporte(tcLetra);
-    } else if (EsTipo(t, {"PE"})) {
-        e.OrdenCampos[0].clear();
-        reporte(QStringLiteral("ParteConsumoPE"));
-    } else if (EsTipo(t, {"IR"})) {
-        Agrega(e.Formula, QStringLiteral(" {V_MV_STOCK.TC} = 'IR'"));
-        if (!d.SoloTipo) Agrega(e.Formula, QStringLiteral("{V_MV_STOCK.IDCOMPROBANTE} = ") + Q(id) + QLatin1Char(' '));
-        e.OrdenCampos[0].clear();
-        reporte(QStringLiteral("IR-OC"));
-    } else if (EsTipo(t, {"PEC"})) {
-        if (rt::IgualTexto(d.DestinoDefault, QStringLiteral("Impresora"))) {
-            e.Destino = MotorReportes::DestinoImpresora;
-            e.DestinoMotor = MotorReportes::DestinoImpresora;
-        } else {
-            e.DestinoMotor = MotorReportes::DestinoPantalla;
-        }
-        Agrega(e.Formula, terminoPedido());
-        reporte(QStringLiteral("COMANDA"));
-    } else if (EsTipo(t, {"PECO", "PEBA", "PEBR"})) {
-        Agrega(e.Formula, terminoPedido());
-        reporte(EsTipo(t, {"PECO"}) ? QStringLiteral("COMANDA_COCINA") : EsTipo(t, {"PEBA"}) ? QStringLiteral("COMANDA_BAR") : QStringLiteral("COMANDA_BAR2"));
-    } else if (EsTipo(t, {"T3"})) {
-        if (!d.SoloTipo) {
-            e.Formula = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + Q(id) + QLatin1Char(' ');
-            e.Formula = QStringLiteral("({v_mv_cpte.tc} = 'OT') and (") + e.Formula + QLatin1Char(')');
-        }
-        e.Reporte = nombreReporte(QStringLiteral("RP_MV_3ros"), d.SeccionIni, &e.Archivos, QString());
-    } else if (EsTipo(t, {"LQ"})) {
-        e.Formula = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + Q(id) + QStringLiteral(" AND {V_MV_CPTE.TC} = 'OT'");
-        e.Reporte = nombreReporte(QStringLiteral("RP_Liq_Com"), d.SeccionIni, &e.Archivos, QString());
-    } else if (EsTipo(t, {"STK5", "STK7"})) {
-        if (!rt::IgualTexto(e.Reporte, QStringLiteral("STK5CLIENTE"))) reporte(tcLetra);
-    } else if (EsTipo(t, {"OPG"})) {
-        e.Formula.clear();
-        Agrega(e.Formula, QStringLiteral("{V_MV_CPTE.TC} = ") + Q(tc4));
-        if (!EsVarianteRetencion(e.Reporte)) {
-            reporte(tcLetra);
-            if (!d.SoloTipo)
-                Agrega(e.Formula, QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + Q(id) + QStringLiteral(" and {AUX_MV_CPTE.USUARIO} = ") +
-                                      Q(d.SeccionIni));
-        } else if (!d.SoloTipo) {
-            Agrega(e.Formula, QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + Q(id));
-        }
-    } else if (EsTipo(t, {"PG", "PGFP"})) {
-        e.Formula.clear();
-        if (!EsVarianteRetencion(e.Reporte)) {
-            Agrega(e.Formula, QStringLiteral("{AUX_MV_CPTE.TC} = ") + Q(tc4));
-            Agrega(e.Formula, QStringLiteral("{AUX_MV_CPTE.USUARIO} = ") + Q(d.SeccionIni));
-            if (!d.SoloTipo)
-                Agrega(e.Formula, QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = ") + Q(id) + QStringLiteral(" AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") +
-                                      complemento());
-            reporte(QStringLiteral("LiqOPG"));
-        } else {
-            Agrega(e.Formula, QStringLiteral("{V_MV_CPTE.TC} = ") + Q(tc4));
-            if (!d.SoloTipo) Agrega(e.Formula, QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + Q(id));
-            reporte(e.Reporte);
-        }
-    } else if (EsTipoRecibo(t)) {
-        e.OrdenCampos = QStringList{QString()};
-        Agrega(e.Formula, QStringLiteral(" {AUX_MV_CPTE.TC} = ") + Q(tc4));
-        Agrega(e.Formula, QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = ") + Q(id) + QStringLiteral(" AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") +
-                              complemento());
-        Agrega(e.Formula, QStringLiteral(" {AUX_MV_CPTE.USUARIO} = ") + Q(d.SeccionIni));
-        reporte(tcLetra);
-    } else if (EsTipo(t, {"AutOt"})) {
-        Agrega(e.Formula, QStringLiteral(" {V_MV_CPTE.TC} = ") + Q(gUtilGeneral().FormatoCodigo(QStringLiteral("OT"), 4)));
-        if (!d.SoloTipo) Agrega(e.Formula, terminoLineas());
-        e.OrdenCampos[0] = QStringLiteral("+{Aux_Mv_Cpte.ID}");
-        reporte(QStringLiteral("AutOT"));
-        e.Archivos.fill(e.Reporte);
-    } else if (EsTipo(t, {"RMC", "OC", "FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "FPC", "LQCO"})) {
-        reporte(tcLetra);
-        Agrega(e.Formula, QStringLiteral("{C_MV_CPTE.IDCOMPROBANTE} = ") + Q(id) + QStringLiteral(" AND {C_MV_CPTE.TC} = ") + Q(t));
+// Stock types, before the cases: the stock view's type and voucher, the STK5 report.
+void Stock(Seleccion& s) {
+    Agrega(s.e.Formula, QStringLiteral(" {V_MV_STOCK.TC} = ") + Q(s.d.TC));
+    if (!s.d.SoloTipo) Agrega(s.e.Formula, s.TerminoId(QStringLiteral("V_MV_STOCK")));
+    s.e.OrdenCampos[0].clear();
+    s.Reporte(QStringLiteral("STK5"));
+}
+
+// Sales vouchers and work orders, over their print lines; the variant "OT2"
+// prints the "2.rpt" files.
+void Venta(Seleccion& s) {
+    Agrega(s.e.Formula, QStringLiteral(" {V_MV_CPTE.TC} = ") + Q(s.tc4));
+    if (!s.d.SoloTipo) Agrega(s.e.Formula, s.TerminoLineas());
+    const bool ot2 = rt::IgualTexto(rt::Trim(s.e.Reporte), QStringLiteral("OT2"));
+    s.e.Reporte = s.nombreReporte(s.tcLetra, QString(), &s.e.Archivos, s.id);
+    if (!ot2) return;
+    const auto a2 = [](const QString& f) {
+        if (f.size() < 4) throw rt::ErrorEjecucion(rt::err::ArgumentoInvalido, QStringLiteral("Llamada a procedimiento o argumento no válido"));
+        return f.left(f.size() - 4) + QStringLiteral("2.rpt");
+    };
+    s.e.Reporte = a2(s.e.Reporte);
+    for (QString& f : s.e.Archivos) f = a2(f);
+}
+
+void OrdenProduccion(Seleccion& s) {
+    Agrega(s.e.Formula, QStringLiteral(" {V_MV_CPTE.TC} = ") + Q(s.tc4));
+    if (!s.d.SoloTipo) Agrega(s.e.Formula, s.TerminoId(QStringLiteral("V_MV_CPTE")));
+    s.e.OrdenCampos[0] = QStringLiteral("+{V_Mv_CpteInsumos.Id}");
+    s.Reporte(s.tcLetra);
+}
+
+void ParteConsumo(Seleccion& s) {
+    s.e.OrdenCampos[0].clear();
+    s.Reporte(QStringLiteral("ParteConsumoPE"));
+}
+
+void IngresoRemito(Seleccion& s) {
+    Agrega(s.e.Formula, QStringLiteral(" {V_MV_STOCK.TC} = 'IR'"));
+    if (!s.d.SoloTipo) Agrega(s.e.Formula, s.TerminoId(QStringLiteral("V_MV_STOCK")));
+    s.e.OrdenCampos[0].clear();
+    s.Reporte(QStringLiteral("IR-OC"));
+}
+
+// The full order ticket: its destination comes from the type's printer setting.
+void Comanda(Seleccion& s) {
+    if (rt::IgualTexto(s.d.DestinoDefault, QStringLiteral("Impresora"))) {
+        s.e.Destino = MotorReportes::DestinoImpresora;
+        s.e.DestinoMotor = MotorReportes::DestinoImpresora;
+    } else {
+        s.e.DestinoMotor = MotorReportes::DestinoPantalla;
+    }
+    Agrega(s.e.Formula, s.TerminoPedido());
+    s.Reporte(QStringLiteral("COMANDA"));
+}
+
+// Kitchen, bar and second-bar tickets.
+void ComandaParcial(Seleccion& s) {
+    Agrega(s.e.Formula, s.TerminoPedido());
+    s.Reporte(EsTipo(s.t, {"PECO"})   ? QStringLiteral("COMANDA_COCINA")
+              : EsTipo(s.t, {"PEBA"}) ? QStringLiteral("COMANDA_BAR")
+                                      : QStringLiteral("COMANDA_BAR2"));
+}
+
+void Terceros(Seleccion& s) {
+    if (!s.d.SoloTipo) {
+        s.e.Formula = s.TerminoId(QStringLiteral("V_MV_CPTE"));
+        s.e.Formula = QStringLiteral("({v_mv_cpte.tc} = 'OT') and (") + s.e.Formula + QLatin1Char(')');
+    }
+    s.e.Reporte = s.nombreReporte(QStringLiteral("RP_MV_3ros"), s.d.SeccionIni, &s.e.Archivos, QString());
+}
+
+void LiquidacionComision(Seleccion& s) {
+    s.e.Formula = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + Q(s.id) + QStringLiteral(" AND {V_MV_CPTE.TC} = 'OT'");
+    s.e.Reporte = s.nombreReporte(QStringLiteral("RP_Liq_Com"), s.d.SeccionIni, &s.e.Archivos, QString());
+}
+
+void MovimientoStock(Seleccion& s) {
+    if (!rt::IgualTexto(s.e.Reporte, QStringLiteral("STK5CLIENTE"))) s.Reporte(s.tcLetra);
+}
+
+// Payment orders; a withholding variant is printed by its own name.
+void OrdenPago(Seleccion& s) {
+    s.e.Formula.clear();
+    Agrega(s.e.Formula, QStringLiteral("{V_MV_CPTE.TC} = ") + Q(s.tc4));
+    if (!EsVarianteRetencion(s.e.Reporte)) {
+        s.Reporte(s.tcLetra);
+        if (!s.d.SoloTipo)
+            Agrega(s.e.Formula, QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + Q(s.id) + QStringLiteral(" and {AUX_MV_CPTE.USUARIO} = ") +
+                                    Q(s.d.SeccionIni));
+    } else if (!s.d.SoloTipo) {
+        Agrega(s.e.Formula, QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + Q(s.id));
+    }
+}
+
+void Pago(Seleccion& s) {
+    s.e.Formula.clear();
+    if (!EsVarianteRetencion(s.e.Reporte)) {
+        Agrega(s.e.Formula, QStringLiteral("{AUX_MV_CPTE.TC} = ") + Q(s.tc4));
+        Agrega(s.e.Formula, QStringLiteral("{AUX_MV_CPTE.USUARIO} = ") + Q(s.d.SeccionIni));
+        if (!s.d.SoloTipo)
+            Agrega(s.e.Formula, QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = ") + Q(s.id) + QStringLiteral(" AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") +
+                                    s.Complemento());
+        s.Reporte(QStringLiteral("LiqOPG"));
+    } else {
+        Agrega(s.e.Formula, QStringLiteral("{V_MV_CPTE.TC} = ") + Q(s.tc4));
+        if (!s.d.SoloTipo) Agrega(s.e.Formula, QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + Q(s.id));
+        s.Reporte(s.e.Reporte);
+    }
+}
+
+void Recibo(Seleccion& s) {
+    s.e.OrdenCampos = QStringList{QString()};
+    Agrega(s.e.Formula, QStringLiteral(" {AUX_MV_CPTE.TC} = ") + Q(s.tc4));
+    Agrega(s.e.Formula, QStringLiteral(" {AUX_MV_CPTE.IDCOMPROBANTE} = ") + Q(s.id) + QStringLiteral(" AND {AUX_MV_CPTE.IDCOMPLEMENTO} = ") +
+                            s.Complemento());
+    Agrega(s.e.Formula, QStringLiteral(" {AUX_MV_CPTE.USUARIO} = ") + Q(s.d.SeccionIni));
+    s.Reporte(s.tcLetra);
+}
+
+// Work-order authorisation: the OT's print lines, one file for every copy.
+void AutorizacionOt(Seleccion& s) {
+    Agrega(s.e.Formula, QStringLiteral(" {V_MV_CPTE.TC} = ") + Q(gUtilGeneral().FormatoCodigo(QStringLiteral("OT"), 4)));
+    if (!s.d.SoloTipo) Agrega(s.e.Formula, s.TerminoLineas());
+    s.e.OrdenCampos[0] = QStringLiteral("+{Aux_Mv_Cpte.ID}");
+    s.Reporte(QStringLiteral("AutOT"));
+    s.e.Archivos.fill(s.e.Reporte);
+}
+
+void Compra(Seleccion& s) {
+    s.Reporte(s.tcLetra);
+    Agrega(s.e.Formula, QStringLiteral("{C_MV_CPTE.IDCOMPROBANTE} = ") + Q(s.id) + QStringLiteral(" AND {C_MV_CPTE.TC} = ") + Q(s.t));
+}
+
+// The cases in order: the first whose types name the trimmed type is taken.
+struct Caso {
+    bool (*nombra)(const QString& tipo);
+    void (*aplica)(Seleccion& s);
+};
+
+const Caso kCasos[] = {
+    {[](const QString& t) { return EsTipo(t, {"OT", "PR", "RM", "FC", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC"}); }, Venta},
+    {[](const QString& t) { return EsTipo(t, {"OP"}); }, OrdenProduccion},
+    {[](const QString& t) { return EsTipo(t, {"PE"}); }, ParteConsumo},
+    {[](const QString& t) { return EsTipo(t, {"IR"}); }, IngresoRemito},
+    {[](const QString& t) { return EsTipo(t, {"PEC"}); }, Comanda},
+    {[](const QString& t) { return EsTipo(t, {"PECO", "PEBA", "PEBR"}); }, ComandaParcial},
+    {[](const QString& t) { return EsTipo(t, {"T3"}); }, Terceros},
+    {[](const QString& t) { return EsTipo(t, {"LQ"}); }, LiquidacionComision},
+    {[](const QString& t) { return EsTipo(t, {"STK5", "STK7"}); }, MovimientoStock},
+    {[](const QString& t) { return EsTipo(t, {"OPG"}); }, OrdenPago},
+    {[](const QString& t) { return EsTipo(t, {"PG", "PGFP"}); }, Pago},
+    {EsTipoRecibo, Recibo},
+    {[](const QString& t) { return EsTipo(t, {"AutOt"}); }, AutorizacionOt},
+    {[](const QString& t) { return EsTipo(t, {"RMC", "OC", "FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "FPC", "LQCO"}); }, Compra},
+};
+
+}  // namespace
+
+void SeleccionComprobante(const DatosSeleccion& d, EstadoSeleccion& e, const BuscaReporte& nombreReporte) {
+    Seleccion s{d, e, nombreReporte};
+    if (e.OrdenCampos.isEmpty()) e.OrdenCampos << QString();
+    if (d.EsStock) Stock(s);
+    for (const Caso& c : kCasos) {
+        if (!c.nombra(s.t)) continue;
+        c.aplica(s);
+        break;
     }
 }
 

@@ -77,9 +77,12 @@ public:
     }
     void FinTrabajo(int codigo) override { gMotorReportes().FinTrabajo(codigo); }
     QString CarpetaReportes() const override { return gUtilGeneral().BarraFinal(gMotorReportes().CarpetaReportes()); }
+    QString CarpetaPrograma() const override { return gMotorReportes().CarpetaPrograma; }
     void FijaCarpetaPrograma(const QString& carpeta) override { gMotorReportes().CarpetaPrograma = carpeta; }
     void EsperaVistasPrevias(bool esperar) override { gMotorReportes().VistaPreviaModal = esperar; }
     void CierraVistasPrevias() override { gMotorReportes().CierraVistasPrevias(); }
+    VistaPrevia* UltimaVistaPrevia() const override { return gMotorReportes().UltimaVistaPrevia(); }
+    int UltimoFinTrabajo() const override { return gMotorReportes().UltimoFinTrabajo(); }
 };
 
 }  // namespace

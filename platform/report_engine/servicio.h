@@ -57,12 +57,17 @@ public:
     // The folder of the report templates, with a trailing separator.
     virtual QString CarpetaReportes() const = 0;
     // The program's folder, whose "reports" folder holds the templates.
+    virtual QString CarpetaPrograma() const = 0;
     virtual void FijaCarpetaPrograma(const QString& carpeta) = 0;
     // Whether a preview window keeps its caller until it is closed (the
     // one-voucher commands) or not (the suite's forms).
     virtual void EsperaVistasPrevias(bool esperar) = 0;
     // Closes every preview window still open (the program's end).
     virtual void CierraVistasPrevias() = 0;
+    // The preview window shown last, while it is open (else null).
+    virtual VistaPrevia* UltimaVistaPrevia() const = 0;
+    // The code of the last job's end (0 before any).
+    virtual int UltimoFinTrabajo() const = 0;
 };
 
 // The program's: gMotorReportes().

@@ -6,7 +6,7 @@
 #include "platform/dialogs.h"
 #include "platform/inhouse/sistema.h"
 #include "platform/inhouse/windows1252.h"
-#include "entorno.h"
+#include "support/entorno_temporal.h"
 
 #include <QCoreApplication>
 #include <QDir>

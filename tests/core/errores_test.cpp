@@ -3,7 +3,7 @@
 #include "platform/inhouse/sistema.h"
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/inhouse/windows1252.h"
-#include "entorno.h"
+#include "support/entorno_temporal.h"
 
 #include <QDir>
 #include <QFile>

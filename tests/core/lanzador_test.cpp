@@ -2,7 +2,7 @@
 #include "core/lanzador.h"
 #include "core/linea_comando.h"
 #include "platform/dialogs.h"
-#include "entorno.h"
+#include "support/entorno_temporal.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "core/acceso.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/utilgeneral.h"
-#include "platform/report_engine/motor_reportes.h"
+#include "platform/report_engine/servicio.h"
 #include "startup_fixture.h"
 
 using prueba_inicio::BaseDePrueba;
@@ -68,7 +68,7 @@ TEST_F(StartupInicio, ArrancaDesdeLaLineaDeComando) {
     EXPECT_EQ(b.Cnn().CommandTimeout(), 360);
     EXPECT_EQ(gTimeOut, 360);
     EXPECT_EQ(consultas, (QStringList{b.gConnString, QDir(carpeta).filePath(QStringLiteral("consultas.qrk"))}));
-    EXPECT_EQ(gMotorReportes().CarpetaPrograma, carpeta + QLatin1Char('/'));
+    EXPECT_EQ(rpt::Reportes().CarpetaPrograma(), carpeta + QLatin1Char('/'));
     EXPECT_TRUE(gSeccionIni.contains(QLatin1Char('|')));
     EXPECT_LE(gSeccionIni.size(), 50);
     // The statistics database: created beside the main one, with its settings table

@@ -17,6 +17,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/utilgeneral.h"
+#include "support/servicios_prueba.h"
 
 inline QString S(const char* s) { return QString::fromUtf8(s); }
 
@@ -34,15 +35,14 @@ protected:
         db::Ajustes().carpetaBaseDatos = dir.path();
         gRutaBases.clear();
         gPuertoBases.clear();
-        FijarLoginRegistro(LoginRegistro{});
-        FijarCarpetaEscritorio(dir.path() + S("/Escritorio"));
+        registro->escritorio = dir.path() + S("/Escritorio");
+        enRegistro = std::make_unique<servicios::Sustituto<EntornoRegistro>>(registro);
         rutaBase = CreaBase(S("empresa"));
         Reinicia();
     }
     void TearDown() override {
         Reinicia();
-        FijarLoginRegistro(std::nullopt);
-        FijarCarpetaEscritorio(QString());
+        enRegistro.reset();
         gRutaBases.clear();
         db::Ajustes().carpetaBaseDatos = carpetaBasesAnterior;
         if (entornoAnterior) qputenv("REPARTOS_CARPETA_PROGRAMA", *entornoAnterior);
@@ -84,4 +84,7 @@ protected:
     QString carpetaBasesAnterior;
     std::optional<QByteArray> entornoAnterior;
     dlg::Respondedor resp;
+    // The registration's login (none: the connection is not tried) and desktop.
+    std::shared_ptr<prueba::EntornoRegistroDe> registro = std::make_shared<prueba::EntornoRegistroDe>();
+    std::unique_ptr<servicios::Sustituto<EntornoRegistro>> enRegistro;
 };

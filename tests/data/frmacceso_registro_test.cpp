@@ -154,7 +154,7 @@ TEST_F(Registro, ConexionFallidaMuestraElAvisoYNoRegistra) {
 TEST_F(Registro, ConElUsuarioDeRegistroPruebaConDatosCitados) {
     auto base = std::make_shared<prueba::BaseFalsa>();
     prueba::UsarBaseFalsa uso(base);
-    FijarLoginRegistro(LoginRegistro{S("registro"), S("cla;ve")});
+    registro->login = LoginRegistro{S("registro"), S("cla;ve")};
     // OpenServerADODB left the flag set on a connection that is not open yet.
     gBaseDatos().gOpenFlag = true;
     frmAcceso f;
@@ -175,7 +175,6 @@ TEST_F(Registro, ConElUsuarioDeRegistroPruebaConDatosCitados) {
 }
 
 TEST_F(Registro, LaInstalacionDaElUsuarioDeRegistro) {
-    FijarLoginRegistro(std::nullopt);
     EXPECT_FALSE(LeeLoginRegistro().Configurado());
     QFile conf(carpeta + S("/repartos.conf"));
     ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
@@ -222,7 +221,7 @@ TEST_F(Registro, AccesoDirectoEnElEscritorio) {
     QFile bloqueo(dir.path() + S("/bloqueo"));
     ASSERT_TRUE(bloqueo.open(QIODevice::WriteOnly));
     bloqueo.close();
-    FijarCarpetaEscritorio(dir.path() + S("/bloqueo/Escritorio"));
+    registro->escritorio = dir.path() + S("/bloqueo/Escritorio");
     resp.Responde(dlg::vbAbort);
     f.CmdLineaComando->click();
     ASSERT_EQ(resp.Cajas().size(), 1u);

@@ -1,7 +1,7 @@
 // The fixed-layout files of the program folder: BASES.TXT, consultas.qrk,
 // CONSULTASLEN.QRK and Comanderas.cfg. The first byte picks the file.
 #include "comun.h"
-#include "core/comandera.h"
+#include "order_printer/comanderas.h"
 #include "data/bases.h"
 #include "lookup/anchos_columnas.h"
 #include "lookup/def_qconsulta.h"

@@ -12,7 +12,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/controles.h"
-#include "platform/report_engine/motor_reportes.h"
+#include "platform/report_engine/servicio.h"
 #include "platform/runtime.h"
 #include "support/base_global.h"
 #include "support/servidor_smtp.h"
@@ -43,16 +43,17 @@ bool Privada(const QString& ruta) {
 }  // namespace
 
 TEST(EnvioComprobantesTablas, FormatsFamiliesPatternsAndLevels) {
-    struct Caso { const char* ajuste; const char* extension; long tipo; bool pdf; };
+    struct Caso { const char* ajuste; const char* extension; rpt::Formato tipo; bool pdf; };
+    constexpr auto Rpt = rpt::Formato::ReporteGuardado, Rtf = rpt::Formato::Rtf, Html = rpt::Formato::Html, Xls = rpt::Formato::Xls;
     const std::vector<Caso> formatos{
-        {"", "RPT", 7, true},      {"  ", "RPT", 7, true},   {"PDF", "RPT", 7, true},  {"pdf", "RPT", 7, true},
-        {"HTML", "HTML", 22, false}, {"htm", "htm", 22, false}, {"RTF", "RTF", 15, false}, {"XLS", "XLS", 25, false},
-        {"RPT", "RPT", 7, false},  {"DOC", "DOC", 7, false},  {" XLS ", "XLS", 25, false},
+        {"", "RPT", Rpt, true},      {"  ", "RPT", Rpt, true},   {"PDF", "RPT", Rpt, true},  {"pdf", "RPT", Rpt, true},
+        {"HTML", "HTML", Html, false}, {"htm", "htm", Html, false}, {"RTF", "RTF", Rtf, false}, {"XLS", "XLS", Xls, false},
+        {"RPT", "RPT", Rpt, false},  {"DOC", "DOC", Rpt, false},  {" XLS ", "XLS", Xls, false},
     };
     for (const Caso& c : formatos) {
         const envio::FormatoAdjunto f = envio::FormatoDeAjuste(S(c.ajuste));
         EXPECT_EQ(f.extension, S(c.extension)) << c.ajuste;
-        EXPECT_EQ(rpt::Numero(f.formato), c.tipo) << c.ajuste;
+        EXPECT_EQ(f.formato, c.tipo) << c.ajuste;
         EXPECT_EQ(f.exportaPdf, c.pdf) << c.ajuste;
     }
     using F = envio::Familia;
@@ -108,17 +109,16 @@ protected:
         QDir().mkpath(dir.filePath(S("tmp")));
         qputenv("TEMP", "1");
         qputenv("TMP", dir.filePath(S("tmp")).toLocal8Bit());
-        MotorReportes& m = gMotorReportes();
-        carpetaAnterior = m.CarpetaPrograma;
-        m.CarpetaPrograma = S(REPARTOS_SOURCE_DIR "/demo");
+        rpt::ServicioReportes& m = rpt::Reportes();
+        carpetaAnterior = m.CarpetaPrograma();
+        m.FijaCarpetaPrograma(S(REPARTOS_SOURCE_DIR "/demo"));
         rt::FijarReloj(QDateTime(QDate(2026, 12, 7), QTime(10, 20, 30)));
     }
     void TearDown() override {
         prueba::LimpiaFormularioEnvio();
-        MotorReportes& m = gMotorReportes();
+        rpt::ServicioReportes& m = rpt::Reportes();
         m.CierraVistasPrevias();
-        m.CarpetaPrograma = carpetaAnterior;
-        m.DestinoImpresion = MotorReportes::DestinoPantalla;
+        m.FijaCarpetaPrograma(carpetaAnterior);
         rt::FijarReloj(QDateTime());
         prueba::DesconectaBaseGlobal();
         gUsuarioLogeado.clear();
@@ -205,15 +205,17 @@ TEST_F(EnvioComprobantes, DocumentNamesOfOneSend) {
     EXPECT_EQ(QFileInfo(d.ArchivoAdjunto).fileName(), S("000100001234A1.PDF"));
     EXPECT_EQ(resp.CajasDe(S("MsgBox")).size(), 1u);
 
-    const std::vector<std::tuple<const char*, const char*, int>> formatos{
-        {"XLS", "C0011.XLS", 25}, {"HTML", "C0011.HTML", 22}, {"DOC", "C0011.DOC", 7}, {"pdf", "C0011.RPT", 7}};
+    using F = rpt::Formato;
+    const std::vector<std::tuple<const char*, const char*, F>> formatos{
+        {"XLS", "C0011.XLS", F::Xls}, {"HTML", "C0011.HTML", F::Html}, {"DOC", "C0011.DOC", F::ReporteGuardado},
+        {"pdf", "C0011.RPT", F::ReporteGuardado}};
     d.cuenta = S("C001");
     for (const auto& [ajuste, nombre, tipo] : formatos) {
         Sql(S("DELETE FROM TA_CONFIGURACION WHERE Clave = 'eMail_formatoadjunto'"));
         Sql(S("INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'eMail_formatoadjunto', '%1')").arg(S(ajuste)));
         d.NombraAdjunto();
         EXPECT_EQ(QFileInfo(d.ArchivoAdjunto).fileName(), S(nombre));
-        EXPECT_EQ(rpt::Numero(d.SalidaAdjunto.formato), tipo) << ajuste;
+        EXPECT_EQ(d.SalidaAdjunto.formato, tipo) << ajuste;
         resp.Limpiar();
         d.ExportaAdjunto();
         // Only the PDF format exports, under the setting's own text.
@@ -313,22 +315,22 @@ TEST_F(EnvioComprobantes, ScreenShowsTheVoucherAndSendsNothing) {
     QString cuenta = S("000001"), tc = S("FC");
     bool pantalla = true;
     FrmEnviar::Instancia().VerificaeMail(cuenta, tc, S("000300000101A"), pantalla, false);
-    EXPECT_NE(gMotorReportes().UltimaVistaPrevia(), nullptr);
+    EXPECT_NE(rpt::Reportes().UltimaVistaPrevia(), nullptr);
     EXPECT_TRUE(Log().isEmpty());
     EXPECT_TRUE(smtp.Mensajes(0, 300).isEmpty());
     EXPECT_FALSE(FrmEnviar::Instancia().Cargado());
 
     // No active rule (work orders are given up in the demo): nothing at all.
-    gMotorReportes().CierraVistasPrevias();
+    rpt::Reportes().CierraVistasPrevias();
     QString c2 = S("000001"), t2 = S("OT");
     FrmEnviar::Instancia().VerificaeMail(c2, t2, S("000100000501X"), pantalla, false);
-    EXPECT_EQ(gMotorReportes().UltimaVistaPrevia(), nullptr);
+    EXPECT_EQ(rpt::Reportes().UltimaVistaPrevia(), nullptr);
     EXPECT_EQ(t2, S("OT"));
     // A type made of wildcards matches no rule: it is looked for as written.
     for (const char* tipo : {"%", "_", "F_"}) {
         QString c3 = S("000001"), t3 = S(tipo);
         FrmEnviar::Instancia().VerificaeMail(c3, t3, S("000300000101A"), pantalla, false);
-        EXPECT_EQ(gMotorReportes().UltimaVistaPrevia(), nullptr) << tipo;
+        EXPECT_EQ(rpt::Reportes().UltimaVistaPrevia(), nullptr) << tipo;
     }
 }
 

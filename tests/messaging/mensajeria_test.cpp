@@ -129,7 +129,7 @@ TEST_F(Mensajeria, ExportTellsTheOperatorAndRetries) {
     EXPECT_EQ(r.Cajas()[0].titulo, QStringLiteral("ExportarArchivo"));
     EXPECT_EQ(r.Cajas()[0].estilo, dlg::vbQuestion | dlg::vbAbortRetryIgnore);
     EXPECT_EQ(exportaciones, 2);
-    EXPECT_EQ(formatos, (std::vector<long>{31, 31}));
+    EXPECT_EQ(formatos, (std::vector<long>{kFormatoPDF, kFormatoPDF}));
 }
 
 TEST_F(Mensajeria, LoadTurnsAReportIntoAPdfAndDefaultsTheMessage) {

@@ -1,7 +1,7 @@
 // The order ticket through the database and a real serial line: socat makes a
 // pseudo-terminal pair, "COM3" is mapped to one end and the test reads the
 // other end at 9600 8N1.
-#include "core/comandera.h"
+#include "order_printer/comanderas.h"
 #include "data/instalacion.h"
 #include "data/db_dll.h"
 #include "order_printer/imprime_comandera.h"

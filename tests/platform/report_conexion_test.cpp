@@ -31,7 +31,7 @@ TEST(FuenteConexion, ReportReadsThroughTheOpenConnection) {
     MotorReportes motor;
     PrepararMotor(motor);
     motor.DestinoImpresion = MotorReportes::DestinoArchivo;
-    motor.AsignaPropiedad(QStringLiteral("PrintFileType"), 31);
+    motor.AsignaPropiedad(QStringLiteral("PrintFileType"), rpt::Numero(rpt::Formato::Pdf));
     const QString pdf = dir.filePath(QStringLiteral("r.pdf"));
     motor.AsignaPropiedad(QStringLiteral("PrintFileName"), pdf);
     // Lower-case code with trailing blanks and a whole-day upper date bound.

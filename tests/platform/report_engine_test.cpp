@@ -29,10 +29,10 @@ protected:
 
     QString Ruta(const QString& nombre) const { return base.Carpeta() + QLatin1Char('/') + nombre; }
 
-    void AArchivo(const QString& ruta, int tipo) {
+    void AArchivo(const QString& ruta, rpt::Formato tipo) {
         motor.DestinoImpresion = MotorReportes::DestinoArchivo;
         motor.AsignaPropiedad(QStringLiteral("PrintFileName"), ruta);
-        motor.AsignaPropiedad(QStringLiteral("PrintFileType"), tipo);
+        motor.AsignaPropiedad(QStringLiteral("PrintFileType"), rpt::Numero(tipo));
     }
 
     bool Resumido(const QString& seleccion = QString()) {
@@ -59,9 +59,9 @@ QString Leer(const QString& ruta) {
 }  // namespace
 
 TEST_F(Motor, SavedReportExportsLaterToTheSamePagesWithoutTheDatabase) {
-    AArchivo(Ruta("directo.pdf"), 31);
+    AArchivo(Ruta("directo.pdf"), rpt::Formato::Pdf);
     ASSERT_TRUE(Resumido());
-    AArchivo(Ruta("guardado.rpt"), 7);
+    AArchivo(Ruta("guardado.rpt"), rpt::Formato::ReporteGuardado);
     ASSERT_TRUE(Resumido());
     EXPECT_TRUE(rpt::DatosGuardados::EsReporteGuardado(Ruta("guardado.rpt")));
 
@@ -69,14 +69,14 @@ TEST_F(Motor, SavedReportExportsLaterToTheSamePagesWithoutTheDatabase) {
     rt::FijarReloj(QDateTime(QDate(2025, 1, 2), QTime(8, 0)));
     Ejecutar(base.Db(), QStringLiteral("DELETE FROM mv_cpte"));
     servicios::De<rpt::RegistroFuentes>().Limpiar();
-    rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("exportado.pdf"), 31);
+    rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("exportado.pdf"), rpt::Formato::Pdf);
     const QStringList directo = PaginasPdf(Ruta("directo.pdf"));
     ASSERT_FALSE(directo.isEmpty());
     EXPECT_EQ(PaginasPdf(Ruta("exportado.pdf")), directo);
 
-    rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("r.html"), 22);
-    rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("r.xls"), 25);
-    rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("r.rtf"), 15);
+    rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("r.html"), rpt::Formato::Html);
+    rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("r.xls"), rpt::Formato::Xls);
+    rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("r.rtf"), rpt::Formato::Rtf);
     const QString html = Leer(Ruta("r.html"));
     EXPECT_TRUE(html.contains(QStringLiteral("D&#x27;Angelo Hnos.")) || html.contains(QStringLiteral("D'Angelo Hnos."))) << html.toStdString();
     EXPECT_TRUE(html.contains(QStringLiteral("Página 1 de 1")));
@@ -89,17 +89,17 @@ TEST_F(Motor, SavedReportExportsLaterToTheSamePagesWithoutTheDatabase) {
 
     // Not a saved report, or no file at all: clear errors.
     try {
-        rpt::ExportarReporte(QStringLiteral(REPARTOS_SOURCE_DIR "/demo/reports/Rp_VIAJE_RESUMIDOP.rpt"), Ruta("x.pdf"), 31);
+        rpt::ExportarReporte(QStringLiteral(REPARTOS_SOURCE_DIR "/demo/reports/Rp_VIAJE_RESUMIDOP.rpt"), Ruta("x.pdf"), rpt::Formato::Pdf);
         ADD_FAILURE();
     } catch (const rt::ErrorEjecucion& e) {
         EXPECT_TRUE(e.Description.contains(QStringLiteral("no es un reporte guardado")));
     }
-    EXPECT_THROW(rpt::ExportarReporte(Ruta("no-existe.rpt"), Ruta("x.pdf"), 31), rt::ErrorEjecucion);
+    EXPECT_THROW(rpt::ExportarReporte(Ruta("no-existe.rpt"), Ruta("x.pdf"), rpt::Formato::Pdf), rt::ErrorEjecucion);
     EXPECT_FALSE(QFileInfo::exists(Ruta("x.pdf")));
 }
 
 TEST_F(Motor, SavedReportKeepsItsPageCountAndOlderFilesAreCounted) {
-    AArchivo(Ruta("guardado.rpt"), 7);
+    AArchivo(Ruta("guardado.rpt"), rpt::Formato::ReporteGuardado);
     ASSERT_TRUE(Resumido());
     EXPECT_EQ(rpt::DatosGuardados::PaginasGuardadas(Ruta("guardado.rpt")), 1);
     QFile f(Ruta("guardado.rpt"));
@@ -115,29 +115,29 @@ TEST_F(Motor, SavedReportKeepsItsPageCountAndOlderFilesAreCounted) {
     };
     // The export takes the recorded count (a forged 7 shows it is not counted again).
     escribir(QStringLiteral("siete.rpt"), todo.left(todo.size() - 4) + QByteArray("\0\0\0\7", 4));
-    rpt::ExportarReporte(Ruta("siete.rpt"), Ruta("siete.html"), 22);
+    rpt::ExportarReporte(Ruta("siete.rpt"), Ruta("siete.html"), rpt::Formato::Html);
     EXPECT_TRUE(Leer(Ruta("siete.html")).contains(QStringLiteral("Página 1 de 7")));
     // A file saved before the count was kept ends at the end mark: counted.
     escribir(QStringLiteral("antiguo.rpt"), todo.left(todo.size() - cola.size()));
     EXPECT_EQ(rpt::DatosGuardados::PaginasGuardadas(Ruta("antiguo.rpt")), 0);
-    rpt::ExportarReporte(Ruta("antiguo.rpt"), Ruta("antiguo.html"), 22);
+    rpt::ExportarReporte(Ruta("antiguo.rpt"), Ruta("antiguo.html"), rpt::Formato::Html);
     const QString html = Leer(Ruta("antiguo.html"));
     EXPECT_TRUE(html.contains(QStringLiteral("Página 1 de 1")));
     EXPECT_TRUE(html.contains(QStringLiteral("Kiosco El Sol")));
 }
 
 TEST_F(Motor, ExportShowsEachPageAndTheOperatorMayCancelIt) {
-    AArchivo(Ruta("guardado.rpt"), 7);
+    AArchivo(Ruta("guardado.rpt"), rpt::Formato::ReporteGuardado);
     ASSERT_TRUE(Resumido());
     std::vector<std::pair<int, qint64>> avisos;
-    rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("r.pdf"), 31, [&](int etapa, qint64 n) {
+    rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("r.pdf"), rpt::Formato::Pdf, [&](int etapa, qint64 n) {
         avisos.emplace_back(etapa, n);
         return true;
     });
     EXPECT_EQ(avisos, (std::vector<std::pair<int, qint64>>{{2, 1}}));
     EXPECT_TRUE(QFileInfo(Ruta("r.pdf")).size() > 0);
     try {
-        rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("cancelado.pdf"), 31, [](int, qint64) { return false; });
+        rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("cancelado.pdf"), rpt::Formato::Pdf, [](int, qint64) { return false; });
         ADD_FAILURE() << "the export was not cancelled";
     } catch (const rt::ErrorEjecucion& e) {
         EXPECT_EQ(e.Number, rpt::errrpt::Cancelado);
@@ -146,7 +146,7 @@ TEST_F(Motor, ExportShowsEachPageAndTheOperatorMayCancelIt) {
 }
 
 TEST_F(Motor, FailedRunsReportTheirCauseAndLeaveNoFile) {
-    AArchivo(Ruta("salida.pdf"), 31);
+    AArchivo(Ruta("salida.pdf"), rpt::Formato::Pdf);
     rt::ErrorEjecucion e = FallaResumido(QStringLiteral("{v_mv_cpte.Cuenta} = 'C001' OR 1=1 --"));
     EXPECT_EQ(e.Number, rpt::errrpt::SeleccionInvalida);
     EXPECT_TRUE(e.Description.contains(QStringLiteral("{v_mv_cpte.Cuenta} = 'C001' OR 1=1 --")));
@@ -191,14 +191,14 @@ TEST_F(Motor, FailedRunsReportTheirCauseAndLeaveNoFile) {
 TEST_F(Motor, FailureIsShownToTheOperatorWhenAsked) {
     dlg::Respondedor r;
     motor.MostrarErrores = true;
-    AArchivo(Ruta("salida.pdf"), 31);
+    AArchivo(Ruta("salida.pdf"), rpt::Formato::Pdf);
     EXPECT_FALSE(Resumido(QStringLiteral("{v_mv_cpte.chofer} >= ")));
     ASSERT_EQ(r.CajasDe(QStringLiteral("MsgBox")).size(), 1u);
     EXPECT_TRUE(r.Cajas()[0].texto.startsWith(QStringLiteral("La fórmula de selección")));
 }
 
 TEST_F(Motor, FormulaAssignmentsFillDeclaredFieldsOnly) {
-    AArchivo(Ruta("f.pdf"), 31);
+    AArchivo(Ruta("f.pdf"), rpt::Formato::Pdf);
     motor.AsignaFormulas({QStringLiteral("parametros= 'Chofer: 5 - 9'"), QStringLiteral("NoDeclarada = 'x'"), QString(),
                           QStringLiteral("Localidad = 'Funes'"), QStringLiteral("Telefono = 'no se usa: cantidad 4'")}, 4);
     // The five formulas come after the list: the later value of a name wins.
@@ -236,7 +236,7 @@ TEST_F(Motor, ScreenOpensAPreviewThatNavigatesExportsAndCloses) {
     v->Exportar(Ruta("vista.pdf"), 31);
     EXPECT_EQ(PaginasPdf(Ruta("vista.pdf")).size(), 1);
     v->Exportar(Ruta("vista.rpt"), 7);
-    rpt::ExportarReporte(Ruta("vista.rpt"), Ruta("vista2.pdf"), 31);
+    rpt::ExportarReporte(Ruta("vista.rpt"), Ruta("vista2.pdf"), rpt::Formato::Pdf);
     EXPECT_EQ(PaginasPdf(Ruta("vista2.pdf")), PaginasPdf(Ruta("vista.pdf")));
     // The export button goes through the save dialog, answered here.
     r.AtiendeModal([&](QDialog& d) {
@@ -274,7 +274,7 @@ TEST_F(Motor, BrokenTemplatesNameTheFileAndTheProblem) {
     QTemporaryDir dir;
     QDir(dir.path()).mkdir(QStringLiteral("reports"));
     motor.CarpetaPrograma = dir.path();
-    AArchivo(Ruta("roto.pdf"), 31);
+    AArchivo(Ruta("roto.pdf"), rpt::Formato::Pdf);
     const QByteArray valido = [] {
         QFile f(QStringLiteral(REPARTOS_SOURCE_DIR "/demo/reports/Rp_VIAJE_RESUMIDOP.rpt"));
         f.open(QIODevice::ReadOnly);

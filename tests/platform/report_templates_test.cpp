@@ -17,7 +17,7 @@ protected:
         rt::FijarReloj(QDateTime(QDate(2024, 6, 3), QTime(9, 15, 0)));
         PrepararMotor(motor);
         motor.DestinoImpresion = MotorReportes::DestinoArchivo;
-        motor.AsignaPropiedad(QStringLiteral("PrintFileType"), 31);
+        motor.AsignaPropiedad(QStringLiteral("PrintFileType"), rpt::Numero(rpt::Formato::Pdf));
         motor.AsignaFormulas({QStringLiteral("parametros= 'Fecha: 01/05/2024 - 31/05/2024  Chofer: -  Cliente:  - '"),
                               QString(), QString(), QString(), QString()}, 5);
     }

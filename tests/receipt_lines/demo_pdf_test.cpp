@@ -61,7 +61,7 @@ protected:
         motor.DestinoImpresion = MotorReportes::DestinoArchivo;
         const QString pdf = QDir(dir_.path()).filePath(plantilla + QStringLiteral(".pdf"));
         motor.AsignaPropiedad(QStringLiteral("PrintFileName"), pdf);
-        motor.AsignaPropiedad(QStringLiteral("PrintFileType"), 31);
+        motor.AsignaPropiedad(QStringLiteral("PrintFileType"), rpt::Numero(rpt::Formato::Pdf));
         formulas.removeAll(QString());
         formulas << QStringLiteral("NombreEmpresa = 'Maderera Los Álamos S.R.L.'");
         motor.AsignaFormulas(formulas);

@@ -50,7 +50,7 @@ Entorno::Entorno() {
     auto exportacion = std::make_shared<prueba::ExportacionDe>();
     exportacion->exporta = [this](const QString& rpt, const QString& destino, long formato) {
         ++exportaciones;
-        if (exportacionFalla || formato != 31 || !QFile::exists(rpt))
+        if (exportacionFalla || formato != rpt::Numero(rpt::Formato::Pdf) || !QFile::exists(rpt))
             throw rt::ErrorEjecucion(-2147467259, QStringLiteral("No se pudo exportar"));
         QFile f(destino);
         if (f.open(QIODevice::WriteOnly)) f.write("%PDF-1.4\n%%EOF\n");

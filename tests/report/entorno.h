@@ -43,9 +43,12 @@ public:
     }
     void FinTrabajo(int) override {}
     QString CarpetaReportes() const override { return QString(); }
+    QString CarpetaPrograma() const override { return QString(); }
     void FijaCarpetaPrograma(const QString&) override {}
     void EsperaVistasPrevias(bool) override {}
     void CierraVistasPrevias() override {}
+    rpt::VistaPrevia* UltimaVistaPrevia() const override { return nullptr; }
+    int UltimoFinTrabajo() const override { return 0; }
     QString falla;
     long numeroFalla = 53;
     std::vector<LlamadaImprimir> llamadas;

@@ -11,7 +11,6 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/controles.h"
-#include "platform/report_engine/motor_reportes.h"
 #include "platform/report_engine/vista_previa.h"
 #include "platform/runtime.h"
 #include "app/cableado.h"
@@ -69,10 +68,10 @@ protected:
         // but for the end of the program, which is recorded.
         fin->termina = [this](int codigo) { salidas << codigo; };
         servicios::Registra<FinPrograma>(fin);
-        gMotorReportes().VistaPreviaModal = false;
+        rpt::Reportes().EsperaVistasPrevias(false);
     }
     void TearDown() override {
-        if (rpt::VistaPrevia* v = gMotorReportes().UltimaVistaPrevia()) v->close();
+        if (rpt::VistaPrevia* v = rpt::Reportes().UltimaVistaPrevia()) v->close();
         forma.reset();
         FrmEnviar::Instancia().Descargar();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -152,7 +151,7 @@ TEST_F(Extremo, ScreenShowsThePendingVouchersOfTheRange) {
     QString k = QStringLiteral("PANTALLA");
     f.TBarRep1_ButtonClick(k);
     EXPECT_TRUE(r.Cajas().empty()) << (r.Cajas().empty() ? std::string() : r.Cajas()[0].texto.toStdString());
-    rpt::VistaPrevia* v = gMotorReportes().UltimaVistaPrevia();
+    rpt::VistaPrevia* v = rpt::Reportes().UltimaVistaPrevia();
     ASSERT_NE(v, nullptr);
     EXPECT_TRUE(v->isVisible());
     QString texto;
@@ -414,7 +413,7 @@ TEST_F(Extremo, QuotesInSettingsAndClientCodesPrintAsTypedAndNeverWidenTheReport
     QString k = QStringLiteral("PANTALLA");
     f.TBarRep1_ButtonClick(k);
     EXPECT_TRUE(r.Cajas().empty()) << (r.Cajas().empty() ? std::string() : r.Cajas()[0].texto.toStdString());
-    rpt::VistaPrevia* v = gMotorReportes().UltimaVistaPrevia();
+    rpt::VistaPrevia* v = rpt::Reportes().UltimaVistaPrevia();
     ASSERT_NE(v, nullptr);
     const QString texto = v->TextoPagina(1);
     EXPECT_TRUE(texto.contains(QStringLiteral("Maderera D'Angelo"))) << texto.left(300).toStdString();
@@ -433,6 +432,6 @@ TEST_F(Extremo, YearOneIsRefusedByTheFormAndNoFormulaReachesABox) {
         ASSERT_EQ(r.CajasDe(QStringLiteral("MsgBox")).size(), 1u);
         EXPECT_EQ(r.Cajas()[0].texto, QStringLiteral("La fecha ingresada no es correcta!!"));
         for (const auto& c : r.Cajas()) EXPECT_FALSE(c.texto.contains(QLatin1Char('{'))) << c.texto.toStdString();
-        EXPECT_EQ(gMotorReportes().UltimaVistaPrevia(), nullptr);
+        EXPECT_EQ(rpt::Reportes().UltimaVistaPrevia(), nullptr);
     }
 }

@@ -10,6 +10,7 @@
 
 #include "core/notificacion.h"
 #include "core/servicios.h"
+#include "data/bases.h"
 #include "data/servicios.h"
 #include "messaging/servicios.h"
 #include "platform/servicios.h"
@@ -69,6 +70,15 @@ public:
     std::function<void(bool, const QString&, const QString&, long)> inicia;
 };
 
+// The registration's login and desktop folder, as the test sets them.
+class EntornoRegistroDe final : public EntornoRegistro {
+public:
+    LoginRegistro Login() override { return login; }
+    QString CarpetaEscritorio() override { return escritorio; }
+    LoginRegistro login;
+    QString escritorio;
+};
+
 // Records what would be opened on the desktop; opens nothing.
 class EscritorioDe final : public Escritorio {
 public:
@@ -92,6 +102,17 @@ public:
     void Suceso(const QString& s, QWidget& v) override { f_(s, v); }
 private:
     std::function<void(const QString&, QWidget&)> f_;
+};
+
+// A screen of the test's own for the notification window.
+class PantallaNotificacionDe final : public PantallaNotificacion {
+public:
+    bool Rectangulos(QRect& g, QRect& d) override {
+        g = geometria;
+        d = disponible;
+        return true;
+    }
+    QRect geometria, disponible;
 };
 
 class ExportacionDe final : public mensajeria::ExportacionReportes {

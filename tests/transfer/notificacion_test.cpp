@@ -58,19 +58,24 @@ TEST(ClasificaBarra, BarraDesdeLaPantalla) {
 class Notificacion : public ::testing::Test {
 protected:
     void TearDown() override {
-        FijarPantallaNotificacion(std::nullopt, std::nullopt);
         if (NotificacionCargada()) delete &frmNotificacionRecepcioon();
     }
     // The window's outer rectangle (with its frame) in twips after a show on a
     // 1024 x 768 screen.
     QRect MuestraCon(const QRect& disponible) {
-        FijarPantallaNotificacion(QRect(0, 0, 1024, 768), disponible);
+        auto pantalla = std::make_shared<prueba::PantallaNotificacionDe>();
+        pantalla->geometria = QRect(0, 0, 1024, 768);
+        pantalla->disponible = disponible;
+        enPantalla_.reset();
+        enPantalla_.emplace(pantalla);
         FrmNotificacionRecepcioon& f = frmNotificacionRecepcioon();
         MostrarNotificacion(&f, 0, 220, 5, 6375, 2190);
         const QRect m = f.frameGeometry();
         return QRect(m.x() * 15, m.y() * 15, m.width() * 15, m.height() * 15);
     }
     static QSize Interior() { return frmNotificacionRecepcioon().size() * 15; }
+    // The screen of the last show, in place until the test ends.
+    std::optional<servicios::Sustituto<PantallaNotificacion>> enPantalla_;
 };
 
 TEST_F(Notificacion, EsquinaSegunLaBarra) {

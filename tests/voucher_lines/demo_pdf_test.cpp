@@ -49,7 +49,7 @@ protected:
         m.DestinoImpresion = MotorReportes::DestinoArchivo;
         const QString pdf = carpeta + QLatin1Char('/') + plantilla + QStringLiteral(".pdf");
         m.AsignaPropiedad(QStringLiteral("PrintFileName"), pdf);
-        m.AsignaPropiedad(QStringLiteral("PrintFileType"), 31);
+        m.AsignaPropiedad(QStringLiteral("PrintFileType"), rpt::Numero(rpt::Formato::Pdf));
         m.AsignaFormulas({QStringLiteral("NombreEmpresa = 'Maderera Los Álamos S.R.L.'"), QStringLiteral("CUIT = 'CUIT:30-71234567-4'")});
         EXPECT_NO_THROW(m.Imprimir(plantilla, {}, QStringLiteral("{AUX_MV_CPTE.USUARIO} = '%1'").arg(lineas::ClaveImpresion()),
                                    QStringLiteral("DSN=Demo")));

@@ -40,13 +40,13 @@ public:
         gSeccionIni = QStringLiteral("PC-CAJA|OPER1");
         gCantidadDecimales = QStringLiteral("2");
         gCadenaDSN = QStringLiteral("DSN=Demo");
-        MotorReportes& m = gMotorReportes();
-        carpetaAnterior_ = m.CarpetaPrograma;
-        m.CarpetaPrograma = QStringLiteral(REPARTOS_SOURCE_DIR "/demo");
+        rpt::ServicioReportes& m = rpt::Reportes();
+        carpetaAnterior_ = m.CarpetaPrograma();
+        m.FijaCarpetaPrograma(QStringLiteral(REPARTOS_SOURCE_DIR "/demo"));
         return true;
     }
     void Termina() {
-        gMotorReportes().CarpetaPrograma = carpetaAnterior_;
+        rpt::Reportes().FijaCarpetaPrograma(carpetaAnterior_);
         prueba::DesconectaBaseGlobal();
         gSeccionIni.clear();
         gCadenaDSN.clear();
@@ -108,7 +108,7 @@ TEST_F(ImpresionDemoTest, InvoiceReceiptAndWorkOrderToPdf) {
     EXPECT_TRUE(texto.contains(QStringLiteral("Armado de estructura de steel frame"))) << texto.toStdString();
     EXPECT_TRUE(texto.contains(QStringLiteral("Colocación de placas de yeso")));
     EXPECT_TRUE(resp_.Cajas().empty()) << resp_.Cajas().front().texto.toStdString();
-    EXPECT_EQ(gMotorReportes().UltimoFinTrabajo(), 30);
+    EXPECT_EQ(rpt::Reportes().UltimoFinTrabajo(), 30);
 }
 
 // Each demo voucher's page carries its copy label, its customer, its number, its

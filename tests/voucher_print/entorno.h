@@ -53,9 +53,12 @@ public:
     }
     void FinTrabajo(int c) override { eventos << QStringLiteral("FinTrabajo %1").arg(c); }
     QString CarpetaReportes() const override { return carpeta; }
+    QString CarpetaPrograma() const override { return QString(); }
     void FijaCarpetaPrograma(const QString&) override {}
     void EsperaVistasPrevias(bool) override {}
     void CierraVistasPrevias() override {}
+    rpt::VistaPrevia* UltimaVistaPrevia() const override { return nullptr; }
+    int UltimoFinTrabajo() const override { return 0; }
     void Imprime(const QString& TC, const QString& id, const QString& d, bool cocina, bool barra) override {
         eventos << QStringLiteral("Comandera %1 %2 %3 %4 %5").arg(TC, id, d).arg(cocina).arg(barra);
     }

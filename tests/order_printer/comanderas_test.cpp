@@ -1,7 +1,7 @@
-#include "core/comandera.h"
+#include "order_printer/comanderas.h"
 #include "platform/inhouse/sistema.h"
 #include "platform/inhouse/windows1252.h"
-#include "entorno.h"
+#include "support/entorno_temporal.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

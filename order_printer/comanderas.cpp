@@ -1,5 +1,4 @@
-#include "core/comandera.h"
-#include "data/servicios.h"
+#include "order_printer/comanderas.h"
 
 #include "core/globales.h"
 #include "data/db_dll.h"
@@ -68,21 +67,4 @@ void ExisteComandera(bool& Existe, const QString& NombreComandera) {
         break;
     }
     f.close();
-}
-
-void DatosUnidadNegocio(const QString& Codigo, QString& RazonSocial, QString& Cuit) {
-    if (!Codigo.isEmpty()) {
-        DB_Dll& base = gBaseDatos();
-        db::Recordset rs;
-        if (base.ExisteEnTabla(QStringLiteral("v_ta_unidadNegocio"), gUtilGeneral().FormatoCodigo(Codigo, 4),
-                               QStringLiteral("codigo"), &rs, 8, QString(), true)) {
-            RazonSocial = gUtilGeneral().NoNuloTexto(rs(QStringLiteral("razon_social")).Value());
-            Cuit = gUtilGeneral().NoNuloTexto(rs(QStringLiteral("cuit")).Value());
-            // A name without its tax id is not printed: the company's pair stands in.
-            if (Cuit.isEmpty()) RazonSocial.clear();
-        }
-        if (rs.State() != db::adStateClosed) base.CierraRecordset(rs);
-    }
-    if (RazonSocial.isEmpty()) RazonSocial = servicios::De<Ajustes>().Cfg(QStringLiteral("NOMBRE"));
-    if (Cuit.isEmpty()) Cuit = servicios::De<Ajustes>().Cfg(QStringLiteral("cuit"));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Small fixtures of the core tests: environment variables restored at the end
+// Small test fixtures: environment variables restored at the end
 // of a scope, and a fresh folder under the run's temporary folder.
 
 #include <QByteArray>
