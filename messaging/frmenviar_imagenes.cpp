@@ -1,68 +1,22 @@
 // The pictures of the sending form's WhatsApp frame: paste, pick, thumbnail and viewer.
 #include "messaging/frmenviar.h"
-#include "messaging/ventana_enviar.h"
 
 #include "core/archivos.h"
-#include "core/configuracion.h"
-#include "core/errores.h"
-#include "core/frmmsgbox.h"
-#include "core/globales.h"
-#include "data/instalacion.h"
-#include "data/db_dll.h"
-#include "messaging/emailaux.h"
-#include "messaging/envio_en_curso.h"
 #include "messaging/frmimgnew.h"
 #include "messaging/rt_imgthumbs.h"
-#include "platform/inhouse/dialogoerror.h"
-#include "transfer/ejecutacomandoftp.h"
-#include "messaging/documento_envio.h"
-#include "voucher_print/mails_cuenta.h"
-#include "voucher_print/reportes.h"
-#include <QEventLoop>
-#include "core/servicios.h"
-#include "data/db_dll.h"
-#include "data/servicios.h"
-#include "platform/inhouse/sistema.h"
+#include "messaging/ventana_enviar.h"
 #include "platform/dialogs.h"
-#include "platform/shell.h"
 #include "platform/inhouse/controles.h"
 #include "platform/inhouse/dialogoarchivos.h"
-#include "platform/inhouse/formulario.h"
+#include "platform/inhouse/dialogoerror.h"
 #include "platform/inhouse/sistema.h"
-#include "platform/inhouse/teclas.h"
-#include "platform/inhouse/utilgeneral.h"
-#include "platform/inhouse/windows1252.h"
-#include "platform/database.h"
-#include "platform/documento_html.h"
-#include "platform/mail.h"
-#include "platform/runtime.h"
 
-#include <QApplication>
-#include <optional>
 #include <QClipboard>
-#include <QPainter>
-#include <QRandomGenerator>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImageReader>
-#include <QRegularExpression>
-#include <QTextStream>
-
-#include <QCloseEvent>
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPointer>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QShortcut>
-#include <QTextBrowser>
-#include <QUrl>
-#include <QVBoxLayout>
+#include <QPainter>
 
 using envio::kAviso;
 

@@ -97,6 +97,7 @@ void VentanaEnviar::ArmaDatosEmail(QVBoxLayout* raiz) {
     raiz->addWidget(Frame5);
 }
 
+// WhatsApp data, in the e-mail frame's place while that method is chosen.
 void VentanaEnviar::ArmaDatosWhatsapp(QVBoxLayout* raiz) {
     frameWhatsapp = new QGroupBox(QStringLiteral("Datos de Whatsapp"), this);
     frameWhatsapp->setObjectName(QStringLiteral("frameWhatsapp"));
@@ -166,6 +167,7 @@ QLayout* VentanaEnviar::ArmaImagenes() {
     return imagenes;
 }
 
+// Upload notice, shown while a document goes up.
 void VentanaEnviar::ArmaAvisoSubida(QVBoxLayout* raiz) {
     frmEspera = new QFrame(this);
     frmEspera->setObjectName(QStringLiteral("frmEspera"));
@@ -180,6 +182,7 @@ void VentanaEnviar::ArmaAvisoSubida(QVBoxLayout* raiz) {
     raiz->addWidget(frmEspera);
 }
 
+// Subject, message, preview and attachments.
 void VentanaEnviar::ArmaMensaje(QVBoxLayout* raiz) {
     Frame3 = new QGroupBox(QStringLiteral("Mensaje"), this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
