@@ -149,10 +149,15 @@ public:
 
 private:
     FrmEnviar() = default;
+    // The form and its state (frmenviar.cpp; the window in ventana_enviar.cpp).
     void Cargar();
     void Form_Load();
-    void CargarCuentaCorreo();
     void DisenoMensaje();
+    void MostrarProgreso(int n);
+    void AgregarEstado(const QString& texto);
+    QWidget* CampoDe(const QString& dataField);
+    // The mail channel (frmenviar_correo.cpp).
+    void CargarCuentaCorreo();
     void NombreArchivoDeURL(const QString& URL, QString& resultado);
     bool EnviarMensaje(rt::Manejador& h);
     int FalloEnvio(const rt::ErrorEjecucion& e);
@@ -160,22 +165,22 @@ private:
     QString RutaImagenLocal(const QString& fuente) const;
     void EnvioExitoso();
     void EnvioFallido(const QString& TextoError);
+    // The WhatsApp channel (frmenviar_whatsapp.cpp) and its pictures (frmenviar_imagenes.cpp).
+    void MuestraEspera(bool visible);
+    void AgregaLinkAlMensaje();
+    QString GuardaImagenTemporal(const QString& id);
+    // Voucher mailing (frmenviar_comprobantes.cpp).
     struct ReglaEnvio;
     bool PreparaNavegador(rt::Manejador& h);
     bool CargaFormularioEnvio(rt::Manejador& h, const DocumentoEnvio& d, const ReglaEnvio* regla, bool EnvioAutomatico);
     bool EsperaSalida(rt::Manejador& h);
     void AvisaSalida();
-    void MostrarProgreso(int n);
-    void AgregarEstado(const QString& texto);
-    QWidget* CampoDe(const QString& dataField);
+
     CuentaCorreoT CuentaCorreo_;
     QString CarpetaEstilo;
     QString MensajeHtml;
     QString htmlVista_;  // the page the preview shows, as read from ArchivoWeb
     QString LinkDocumento_;
-    void MuestraEspera(bool visible);
-    void AgregaLinkAlMensaje();
-    QString GuardaImagenTemporal(const QString& id);
     QEventLoop* espera_ = nullptr;  // the wait of VerificaeMail, while it runs
     bool enVerificaeMail_ = false;
     friend class VentanaEnviar;

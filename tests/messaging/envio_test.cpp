@@ -11,6 +11,7 @@
 #include "app/cableado.h"
 #include "support/servicios_prueba.h"
 #include "messaging/frmenviar.h"
+#include "messaging/proveedores_correo.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/controles.h"
@@ -149,6 +150,37 @@ protected:
     } while (0)
 
 }  // namespace
+
+// Where the send goes by the account's provider: the provider's host, the
+// account's port unless blank, and whether TLS is required.
+TEST(EnvioTablas, ProviderGivesHostPortAndTls) {
+    const AjustesInstalacion::Correo& r = Instalacion().correo;
+    struct Caso {
+        const char* proveedor;
+        const char* puerto;
+        QString host;
+        QString puertoEsperado;
+        bool tls;
+    };
+    const std::vector<Caso> casos{
+        {"gmail", "", r.servidorGmail, S("465"), true},
+        {"OTRO", " ", S("smtp.propio.example.com"), S("25"), false},
+        {"Hotmail", "587", r.servidorHotmail, S("587"), true},
+        {"Hotmail", "", r.servidorHotmail, S("25"), true},
+        {"Yahoo", "2525", QString(), S("2525"), false},
+        {"Yahoo", "", QString(), QString(), false},
+    };
+    for (const Caso& c : casos) {
+        CuentaCorreoT cuenta;
+        cuenta.Servidor = QString::fromUtf8(c.proveedor);
+        cuenta.Puerto = QString::fromUtf8(c.puerto);
+        cuenta.ServidorOtro = S("smtp.propio.example.com");
+        const envio::ServidorSmtp s = envio::ServidorDeCuenta(cuenta);
+        EXPECT_EQ(s.host, c.host) << c.proveedor;
+        EXPECT_EQ(s.puerto, c.puertoEsperado) << c.proveedor;
+        EXPECT_EQ(s.tlsObligatorio, c.tls) << c.proveedor;
+    }
+}
 
 TEST(EnvioTablas, PictureNamesColoursAndTextPages) {
     struct Caso { QString url; QString valor; QString resultado; };
