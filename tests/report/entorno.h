@@ -2,7 +2,7 @@
 // Test surroundings of the report form: a recording report engine and answered
 // services in the pool's place, and a temporary folder of the test's own.
 
-#include "platform/report_engine/servicio.h"
+#include "support/reportes_prueba.h"
 #include "support/servicios_prueba.h"
 #include "report/rp_tolvanes.h"
 
@@ -29,7 +29,7 @@ struct LlamadaImprimir {
 };
 
 // Records every print with its job; a print to the file destination writes the file it was told.
-class MotorGrabador : public rpt::ServicioReportes {
+class MotorGrabador : public prueba::ReportesInertes {
 public:
     bool Imprimir(const rpt::TrabajoImpresion& t, const QString& r, const QStringList& o, const QString& s, const QString& dsn,
                   const QStringList& f, const QStringList& sub, rt::ErrorEjecucion& error) override {
@@ -41,14 +41,6 @@ public:
         }
         return true;
     }
-    void FinTrabajo(int) override {}
-    QString CarpetaReportes() const override { return QString(); }
-    QString CarpetaPrograma() const override { return QString(); }
-    void FijaCarpetaPrograma(const QString&) override {}
-    void EsperaVistasPrevias(bool) override {}
-    void CierraVistasPrevias() override {}
-    rpt::VistaPrevia* UltimaVistaPrevia() const override { return nullptr; }
-    int UltimoFinTrabajo() const override { return 0; }
     QString falla;
     long numeroFalla = 53;
     std::vector<LlamadaImprimir> llamadas;

@@ -12,8 +12,9 @@
 #include "platform/runtime.h"
 #include "support/base_global.h"
 #include "support/demo_database.h"
+#include "support/reportes_prueba.h"
 #include "voucher_print/reportes.h"
-#include "platform/report_engine/servicio.h"
+#include "support/reportes_prueba.h"
 #include "voucher_print/comandera.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace prueba_impresion {
 
 // Records every print with its job, and the order tickets; prints nothing.
-class SalidasGrabadas final : public rpt::ServicioReportes, public impresion::Comandera {
+class SalidasGrabadas final : public prueba::ReportesInertes, public impresion::Comandera {
 public:
     struct Impresion {
         QString reporte;
@@ -53,12 +54,6 @@ public:
     }
     void FinTrabajo(int c) override { eventos << QStringLiteral("FinTrabajo %1").arg(c); }
     QString CarpetaReportes() const override { return carpeta; }
-    QString CarpetaPrograma() const override { return QString(); }
-    void FijaCarpetaPrograma(const QString&) override {}
-    void EsperaVistasPrevias(bool) override {}
-    void CierraVistasPrevias() override {}
-    rpt::VistaPrevia* UltimaVistaPrevia() const override { return nullptr; }
-    int UltimoFinTrabajo() const override { return 0; }
     void Imprime(const QString& TC, const QString& id, const QString& d, bool cocina, bool barra) override {
         eventos << QStringLiteral("Comandera %1 %2 %3 %4 %5").arg(TC, id, d).arg(cocina).arg(barra);
     }
