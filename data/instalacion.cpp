@@ -126,7 +126,7 @@ AjustesInstalacion& Instalacion() {
 }
 
 void AplicaAjustesBaseDatos(const AjustesInstalacion::BaseDeDatos& b) {
-    db::AjustesBD& bd = db::Ajustes();
+    db::AjustesBD& bd = db::AjustesBaseDatos();
     bd.controladorSqlServer = b.controladorSqlServer;
     bd.controladorOracle = b.controladorOracle;
     bd.puertoSqlServer = b.puertoSqlServer;

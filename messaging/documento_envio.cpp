@@ -11,7 +11,7 @@
 #include "receipt_lines/recibo_lineas.h"
 #include "voucher_print/comprobante_guardado.h"
 #include "voucher_print/reportes.h"
-#include "voucher_print/seleccion.h"
+#include "voucher_print/seleccion_comprobante.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -28,7 +28,7 @@ bool EsVacio(const QVariant& v) { return rt::IsEmpty(v) || rt::IsNull(v) || (v.t
 
 }  // namespace
 
-AjustesBD& Ajustes() {
+AjustesBD& AjustesBaseDatos() {
     static AjustesBD a;
     return a;
 }
@@ -125,7 +125,7 @@ QString RutaSQLite(const CadenaConexion& c) {
     if (normal.contains(QLatin1Char('/'))) return QDir::cleanPath(normal);
     QFileInfo fi(normal);
     if (fi.suffix().isEmpty()) normal += QStringLiteral(".db");
-    const QString carpeta = Ajustes().carpetaBaseDatos;
+    const QString carpeta = AjustesBaseDatos().carpetaBaseDatos;
     return carpeta.isEmpty() ? normal : QDir(carpeta).filePath(normal);
 }
 
@@ -162,8 +162,8 @@ QString CadenaOdbcSqlServer(const CadenaConexion& c, const QString& usuario, con
         instancia = servidor.mid(barra + 1).trimmed();
         servidor = servidor.left(barra).trimmed();
     }
-    if (puerto.isEmpty() && instancia.isEmpty()) puerto = Ajustes().puertoSqlServer;
-    QString s = QStringLiteral("Driver=") + ValorOdbc(Ajustes().controladorSqlServer);
+    if (puerto.isEmpty() && instancia.isEmpty()) puerto = AjustesBaseDatos().puertoSqlServer;
+    QString s = QStringLiteral("Driver=") + ValorOdbc(AjustesBaseDatos().controladorSqlServer);
     s += QStringLiteral(";Server=") + ValorOdbc(servidor);
     if (!instancia.isEmpty()) s += QStringLiteral(";Instance=") + ValorOdbc(instancia);
     if (!puerto.isEmpty()) s += QStringLiteral(";Port=") + ValorOdbc(puerto);
@@ -176,7 +176,7 @@ QString CadenaOdbcSqlServer(const CadenaConexion& c, const QString& usuario, con
 }
 
 QString CadenaOdbcOracle(const CadenaConexion& c, const QString& usuario, const QString& clave) {
-    QString s = QStringLiteral("Driver=") + ValorOdbc(Ajustes().controladorOracle);
+    QString s = QStringLiteral("Driver=") + ValorOdbc(AjustesBaseDatos().controladorOracle);
     s += QStringLiteral(";DBQ=") + ValorOdbc(c.Valor({"Data Source", "DBQ", "Database"}).trimmed());
     s += QStringLiteral(";UID=") + ValorOdbc(UsuarioDe(c, usuario));
     s += QStringLiteral(";PWD=") + ValorOdbc(ClaveDe(c, clave));

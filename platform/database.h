@@ -98,7 +98,7 @@ struct AjustesBD {
     // set explicitly or by the first SQLite connection opened with a folder.
     QString carpetaBaseDatos;
 };
-AjustesBD& Ajustes();
+AjustesBD& AjustesBaseDatos();
 
 // ---- connection string ---------------------------------------------------------
 
@@ -129,7 +129,7 @@ TipoBackend TipoDeCadena(const CadenaConexion& c);
 
 // Path of the SQLite file a connection string names: for server "sqlite" the
 // database name, for Jet the data source. A name without a folder lies in
-// Ajustes().carpetaBaseDatos with ".db" added when it has no extension.
+// AjustesBaseDatos().carpetaBaseDatos with ".db" added when it has no extension.
 QString RutaSQLite(const CadenaConexion& c);
 
 // A value for an ADO-style connection string: as it stands when ordinary,

@@ -207,7 +207,7 @@ QString ValorOdbc(const QString& valor);
 // SQL Server through FreeTDS: Driver, Server, Port, Database, UID, PWD,
 // ClientCharset=UTF-8. "host\instance" and "host,port" are understood.
 QString CadenaOdbcSqlServer(const CadenaConexion& c, const QString& usuario, const QString& clave);
-// Oracle through the driver of Ajustes().controladorOracle: DBQ (data source), UID, PWD.
+// Oracle through the driver of AjustesBaseDatos().controladorOracle: DBQ (data source), UID, PWD.
 QString CadenaOdbcOracle(const CadenaConexion& c, const QString& usuario, const QString& clave);
 // A "Driver=..." / "DSN=..." string given as it stands (used by the tests of the
 // ODBC path): values are quoted with {} only where they hold ";", "{", "}", "="

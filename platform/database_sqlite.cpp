@@ -635,7 +635,7 @@ public:
             throw ErrorDe(Error{err::Fallo, QStringLiteral("No se encuentra el archivo de base de datos '%1'.").arg(ruta),
                                 QStringLiteral("3024"), 3024, QStringLiteral("SQLite")});
         }
-        if (Ajustes().carpetaBaseDatos.isEmpty()) Ajustes().carpetaBaseDatos = QFileInfo(ruta).absolutePath();
+        if (AjustesBaseDatos().carpetaBaseDatos.isEmpty()) AjustesBaseDatos().carpetaBaseDatos = QFileInfo(ruta).absolutePath();
         nombre_ = QStringLiteral("db-layer-%1").arg(contadorConexiones.fetchAndAddRelaxed(1));
         {
             QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nombre_);

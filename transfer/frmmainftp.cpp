@@ -32,7 +32,7 @@ constexpr int kTwips = 15;
 const QString kSeccion = QStringLiteral("Settings");
 const QString kClaveSecreta = QStringLiteral("Password");
 
-QSettings Ajustes() {
+QSettings AjustesVentana() {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("repartos"), frmMainFTP::AplicacionAjustes());
 }
 
@@ -175,7 +175,7 @@ void frmMainFTP::FijarPuerto(const QString& p) { puerto() = p.isEmpty() ? QStrin
 void frmMainFTP::Form_Load() {
     mFTP = new cFTP(this);
     connect(mFTP, &cFTP::FileTransferProgress, this, [this](qint64 a, qint64 t) { mFTP_FileTransferProgress(a, t); });
-    QSettings s = Ajustes();
+    QSettings s = AjustesVentana();
     s.beginGroup(kSeccion);
     txtServer->setText(s.value(QStringLiteral("Server"), QString()).toString());
     txtUser->setText(s.value(QStringLiteral("User"), QString()).toString());
@@ -227,7 +227,7 @@ void frmMainFTP::Avisa(const QString& texto, int estilo) { dlg::MsgBox(texto, es
 void frmMainFTP::MuestraFalla() { Avisa(mFTP->GetLastErrorMessage(), dlg::vbOKOnly); }
 
 void frmMainFTP::GuardaAjustes() {
-    QSettings s = Ajustes();
+    QSettings s = AjustesVentana();
     s.beginGroup(kSeccion);
     s.setValue(QStringLiteral("Server"), txtServer->text());
     s.setValue(QStringLiteral("User"), txtUser->text());

@@ -14,7 +14,7 @@
 #include "voucher_print/reportes.h"
 #include "voucher_print/comandera.h"
 #include "voucher_print/comprobante_guardado.h"
-#include "voucher_print/seleccion.h"
+#include "voucher_print/seleccion_comprobante.h"
 
 using impresion::Comillas;
 using impresion::TextoCampo;

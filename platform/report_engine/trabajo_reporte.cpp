@@ -1,7 +1,7 @@
 #include "platform/report_engine/trabajo_reporte.h"
 
 #include "platform/report_engine/motor_reportes.h"
-#include "platform/report_engine/seleccion.h"
+#include "platform/report_engine/formula_seleccion.h"
 #include "platform/runtime.h"
 
 #include <QFile>

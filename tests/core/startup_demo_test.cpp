@@ -44,7 +44,7 @@ TEST_F(StartupDemo, ArrancaConLaLineaDelLanzador) {
         "INSERT INTO TA_MENU (Clave, Proceso, Nombre) VALUES ('RP01', 'REPARTOS.EXE', 'Repartos pendientes');"
         "INSERT INTO TA_TAREAS (USUARIO, TAREA) VALUES ('OPER1', 'RP01');"
         "INSERT INTO TA_CONFIGURACION (Grupo, Clave, Valor) VALUES ('DATOS', 'CFondo', '255');")).isEmpty());
-    db::Ajustes().carpetaBaseDatos.clear();
+    db::AjustesBaseDatos().carpetaBaseDatos.clear();
     // What the launcher of a sibling program hands over: the password goes in the environment.
     const QString linea = QStringLiteral("REPARTOS") +
         ComandoSuite(DatosConexion{QStringLiteral("sqlite"), demo, QStringLiteral("oper1"), QStringLiteral("s3creta")},

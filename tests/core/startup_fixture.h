@@ -123,7 +123,7 @@ protected:
         EjecutaCrudo(ruta, EsquemaBase());
         FijarCarpetaProgramaDatos(carpeta + QLatin1Char('/'));
         qputenv("REPARTOS_CARPETA_PROGRAMA", carpeta.toLocal8Bit());
-        db::Ajustes().carpetaBaseDatos = carpeta;
+        db::AjustesBaseDatos().carpetaBaseDatos = carpeta;
         FijarNombreEjecutable(QStringLiteral("repartos"));
         Instalacion() = AjustesInstalacion();
         salidas.clear();
@@ -139,7 +139,7 @@ protected:
         cableado::CableaPrograma();
         FijarCarpetaProgramaDatos(QString());
         qunsetenv("REPARTOS_CARPETA_PROGRAMA");
-        db::Ajustes().carpetaBaseDatos.clear();
+        db::AjustesBaseDatos().carpetaBaseDatos.clear();
         FijarNombreEjecutable(QString());
     }
 

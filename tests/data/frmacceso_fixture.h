@@ -31,8 +31,8 @@ protected:
                               ? std::optional<QByteArray>(qgetenv("REPARTOS_CARPETA_PROGRAMA"))
                               : std::nullopt;
         qputenv("REPARTOS_CARPETA_PROGRAMA", carpeta.toLocal8Bit());
-        carpetaBasesAnterior = db::Ajustes().carpetaBaseDatos;
-        db::Ajustes().carpetaBaseDatos = dir.path();
+        carpetaBasesAnterior = db::AjustesBaseDatos().carpetaBaseDatos;
+        db::AjustesBaseDatos().carpetaBaseDatos = dir.path();
         gRutaBases.clear();
         gPuertoBases.clear();
         registro->escritorio = dir.path() + S("/Escritorio");
@@ -44,7 +44,7 @@ protected:
         Reinicia();
         enRegistro.reset();
         gRutaBases.clear();
-        db::Ajustes().carpetaBaseDatos = carpetaBasesAnterior;
+        db::AjustesBaseDatos().carpetaBaseDatos = carpetaBasesAnterior;
         if (entornoAnterior) qputenv("REPARTOS_CARPETA_PROGRAMA", *entornoAnterior);
         else qunsetenv("REPARTOS_CARPETA_PROGRAMA");
     }

@@ -1,6 +1,6 @@
 // The selection formula and sort fields of the report engine.
 #include "comun.h"
-#include "platform/report_engine/seleccion.h"
+#include "platform/report_engine/formula_seleccion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     const QString texto = fuzz::Texto(d, n);

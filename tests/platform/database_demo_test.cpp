@@ -42,14 +42,14 @@ TEST(BaseDemo, VistasDelContratoConDatosGenerados) {
     rs.Close();
 
     // the statistics database lies beside the main one
-    const QString previa = db::Ajustes().carpetaBaseDatos;
-    db::Ajustes().carpetaBaseDatos = dir.path();
+    const QString previa = db::AjustesBaseDatos().carpetaBaseDatos;
+    db::AjustesBaseDatos().carpetaBaseDatos = dir.path();
     db::Connection zq;
     zq.Open("PROVIDER=SQLOLEDB;Server=sqlite;Database =ZQ_ESTADISTICAS;UId=ZQ_ESTADISTICAS;Pwd=x;");
     zq.setDefaultDatabase("ZQ_ESTADISTICAS");
     rs.Open("SELECT VALOR, valoraux FROM TA_CONFIGURACION with(nolock)  WHERE CLAVE = 'TimeOut'", zq);
     EXPECT_EQ(rs("Valor").Value().toString(), "360");
-    db::Ajustes().carpetaBaseDatos = previa;
+    db::AjustesBaseDatos().carpetaBaseDatos = previa;
 }
 
 TEST(BaseDemo, FechaEscritaComoTextoSeGuardaComoFecha) {

@@ -123,8 +123,8 @@ TEST_F(BaseOdbc, TextoRecortadoSinIntercalacionPropiaYLotes) {
 // fail as an unusable link (the lost-connection sign), with an entry in Errors.
 TEST(OdbcFreeTDS, ServidorAusenteEsFalloConEntrada) {
     ASSERT_TRUE(prueba::ControladorOdbcRegistrado(QStringLiteral("FreeTDS"))) << "unixODBC no conoce FreeTDS (tdsodbc)";
-    const QString previo = db::Ajustes().controladorSqlServer;
-    db::Ajustes().controladorSqlServer = QStringLiteral("FreeTDS");
+    const QString previo = db::AjustesBaseDatos().controladorSqlServer;
+    db::AjustesBaseDatos().controladorSqlServer = QStringLiteral("FreeTDS");
     Connection c;
     c.setConnectionTimeout(2);
     try {
@@ -136,5 +136,5 @@ TEST(OdbcFreeTDS, ServidorAusenteEsFalloConEntrada) {
     }
     EXPECT_EQ(c.State(), db::adStateClosed);
     EXPECT_EQ(c.Tipo(), db::TipoBackend::SqlServer);
-    db::Ajustes().controladorSqlServer = previo;
+    db::AjustesBaseDatos().controladorSqlServer = previo;
 }

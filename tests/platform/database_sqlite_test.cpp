@@ -90,12 +90,12 @@ TEST_F(BaseSQLite, ArchivoInexistenteNoSeCrea) {
 
 TEST_F(BaseSQLite, NombreSinCarpetaJuntoALaBasePrincipal) {
     QFile::copy(ruta_, dir_.filePath("estadisticas.db"));
-    const QString previa = db::Ajustes().carpetaBaseDatos;
-    db::Ajustes().carpetaBaseDatos = dir_.path();
+    const QString previa = db::AjustesBaseDatos().carpetaBaseDatos;
+    db::AjustesBaseDatos().carpetaBaseDatos = dir_.path();
     Connection c;
     c.Open("Provider=SQLOLEDB;Server=sqlite;Database=estadisticas;UId=u;Pwd=p;");
     EXPECT_EQ(c.State(), db::adStateOpen);
-    db::Ajustes().carpetaBaseDatos = previa;
+    db::AjustesBaseDatos().carpetaBaseDatos = previa;
 }
 
 TEST_F(BaseSQLite, ErroresConNumerosDelProveedor) {
@@ -384,7 +384,7 @@ TEST(CadenaOdbc, FreeTDSConValoresEntreLlaves) {
     } catch (const rt::ErrorEjecucion& e) {
         EXPECT_EQ(e.Number, db::err::ArgumentoInvalido);
     }
-    db::Ajustes().controladorOracle = "Oracle 19";
+    db::AjustesBaseDatos().controladorOracle = "Oracle 19";
     EXPECT_EQ(db::CadenaOdbcOracle(db::CadenaConexion("Provider=OraOLEDB.Oracle.1;Data Source=ORCL;User Id=u;Password=p;"), QString(), QString()),
               "Driver={Oracle 19};DBQ={ORCL};UID={u};PWD={p}");
 }

@@ -1,7 +1,7 @@
 // Selection formulas to parameterised WHERE clauses, sort fields, and the
 // formula assignments that fill a template's formula fields.
 #include "platform/report_engine/motor_reportes.h"
-#include "platform/report_engine/seleccion.h"
+#include "platform/report_engine/formula_seleccion.h"
 
 #include <QDate>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // look-up that records its calls.
 #include "platform/report_engine/motor_reportes.h"
 #include "platform/runtime.h"
-#include "voucher_print/seleccion.h"
+#include "voucher_print/seleccion_comprobante.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "voucher_print/seleccion.h"
+#include "voucher_print/seleccion_comprobante.h"
 
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/report_engine/motor_reportes.h"

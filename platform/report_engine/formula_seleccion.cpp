@@ -1,4 +1,4 @@
-#include "platform/report_engine/seleccion.h"
+#include "platform/report_engine/formula_seleccion.h"
 
 #include "platform/runtime.h"
 
