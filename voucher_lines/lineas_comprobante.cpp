@@ -12,6 +12,7 @@
 #include "core/errores.h"
 #include "core/formatos.h"
 #include "core/globales.h"
+#include "core/id_comprobante.h"
 #include "core/inicio.h"
 #include "core/letras.h"
 #include "data/db_dll.h"
@@ -395,9 +396,10 @@ public:
                 letras_ = NumeroALetras(importe, 0, QStringLiteral("Pesos"), QStringLiteral("Centavos"));
             }
         });
-        sucursal_ = rt::Mid(idc, 1, 4);
-        numero_ = rt::Mid(idc, 5, 8);
-        letra_ = rt::Mid(idc, 13, 1);
+        const impresion::PartesId partes = impresion::PartesDeId(idc);
+        sucursal_ = partes.sucursal;
+        numero_ = partes.numero;
+        letra_ = partes.letra;
         id_ = sucursal_ + numero_ + letra_;
         const QString comp = Campo(c, "IdComplemento");
         complemento_ = EsEntero(rt::Trim(comp)) ? QVariant(rt::Trim(comp).toLongLong()) : QVariant(qlonglong(rt::Val(comp)));

@@ -10,10 +10,6 @@
 
 namespace impresion {
 
-PartesId PartesDeId(const QString& IdComprobante) {
-    return {IdComprobante.mid(0, 4), IdComprobante.mid(4, 8), IdComprobante.mid(12, 1)};
-}
-
 QString NombreComprobante(const QString& TC, const QString& IdComprobante) {
     const PartesId p = PartesDeId(IdComprobante);
     return rt::Trim(TC) + QLatin1Char(' ') + p.sucursal + QLatin1Char('-') + p.numero + QLatin1Char('-') + p.letra;

@@ -5,6 +5,7 @@
 // voucher mailing ask for the road; nobody else writes the print tables before
 // printing.
 
+#include "core/id_comprobante.h"
 #include "platform/report_engine/servicio.h"
 
 #include <QString>
@@ -13,11 +14,6 @@
 
 namespace impresion {
 
-// The parts of a 13-character voucher id: branch (4), number (8), letter (1).
-struct PartesId {
-    QString sucursal, numero, letra;
-};
-PartesId PartesDeId(const QString& IdComprobante);
 // "FC 0003-00000101-A", for messages.
 QString NombreComprobante(const QString& TC, const QString& IdComprobante);
 
