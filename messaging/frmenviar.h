@@ -14,7 +14,8 @@
 #include <memory>
 
 namespace rt { class Manejador; class ErrorEjecucion; }
-namespace correo { struct ParteRelacionada; }
+namespace correo { struct ParteRelacionada; struct Configuracion; }
+namespace envio { struct ServidorSmtp; }
 class QLabel;
 class QEventLoop;
 struct DocumentoEnvio;
@@ -160,6 +161,10 @@ private:
     void CargarCuentaCorreo();
     void NombreArchivoDeURL(const QString& URL, QString& resultado);
     bool EnviarMensaje(rt::Manejador& h);
+    correo::Configuracion ConfiguracionSmtp(const envio::ServidorSmtp& smtp) const;
+    QString RemitenteDelMensaje();
+    QStringList AdjuntosDelMensaje() const;
+    bool ResultadoEnvio(rt::Manejador& h, bool enviado);
     int FalloEnvio(const rt::ErrorEjecucion& e);
     QString CuerpoHtml(QList<correo::ParteRelacionada>& partes);
     QString RutaImagenLocal(const QString& fuente) const;

@@ -307,39 +307,17 @@ bool FrmEnviar::EnviarMensaje(rt::Manejador& h) {
         [&] { MensajeHtml = MensajeComoHtml(Controles::Texto(CampoDe(QStringLiteral("Mensaje")))); },
         [&] { smtp = envio::ServidorDeCuenta(CuentaCorreo_); },
         [&] {
-            conf.servidor = smtp.host;
-            conf.puerto = smtp.puerto;
-            conf.autenticar = true;
-            conf.usuario = CuentaCorreo_.Usuario;
-            conf.clave = CuentaCorreo_.Password;
-            conf.ssl = smtp.tlsObligatorio;
-            conf.archivoCA = Instalacion().correo.archivoCA;
-            conf.segundosSinRespuesta = Instalacion().correo.segundosSinRespuesta;
-            if (!qEnvironmentVariableIsEmpty("REPARTOS_TRAZA_SMTP"))
-                conf.traza = [](const QString& l) { qInfo("%s", qPrintable(l)); };
+            conf = ConfiguracionSmtp(smtp);
             conf.avance = enCurso.emplace(f.lstStatus, f.lblProgress).Avance();
         },
         [&] { m.Para = correo::SinSaltos(Controles::Texto(para)); },
-        [&] {
-            const CuentaCorreoT& c = CuentaCorreo_;
-            if (c.Usuario.trimmed().isEmpty()) m.De = Controles::Texto(CampoDe(QStringLiteral("De")));
-            else m.De = c.Nombre + QLatin1Char('<') + (c.De.trimmed().isEmpty() ? c.Usuario : c.De) + QLatin1Char('>');
-            m.De = correo::SinSaltos(m.De);
-        },
+        [&] { m.De = RemitenteDelMensaje(); },
         [&] { m.Asunto = correo::SinSaltos(Controles::Texto(CampoDe(QStringLiteral("Asunto")))); },
         [&] {
             m.relacionadas.clear();
             m.CuerpoHtml = CuerpoHtml(m.relacionadas);
         },
-        [&] {
-            // Every piece trimmed, empty ones skipped. A missing file fails the send
-            // step itself, before anything leaves: ignoring it never mails without it.
-            m.adjuntos.clear();
-            for (const QString& pieza : f.txtAttach->text().split(QLatin1Char(';'))) {
-                const QString ruta = pieza.trimmed();
-                if (!ruta.isEmpty()) m.adjuntos << ruta;
-            }
-        },
+        [&] { m.adjuntos = AdjuntosDelMensaje(); },
         [&] {
             correo::Enviar(conf, m);
             enviado = true;
@@ -348,29 +326,67 @@ bool FrmEnviar::EnviarMensaje(rt::Manejador& h) {
         [&] { reloj.Quita(); },
     });
     enCurso.reset();
-    if (!seguir) return false;
-    if (enviado) {
-        if (!h.Todos({
-                [&] {
-                    f.lstStatus->clear();
-                    AgregarEstado(QStringLiteral("Mensaje enviado!"));
-                },
-                [&] { ActualizaContestado(gBaseDatos().gUsuario, gUIDL, gCuentaEmail); },
-                [&] { seEnvio = true; },
-                [&] { EnvioExitoso(); },
-            }))
-            return false;
-    } else {
-        const QString texto = h.UltimoError().Description;
-        if (!h.Todos({
-                [&] { seEnvio = false; },
-                [&] { dlg::MsgBox(texto, dlg::vbCritical, QStringLiteral(" Error al enviar el amil ")); },
-                [&] { EnvioFallido(texto); },
-            }))
-            return false;
-    }
+    if (!seguir || !ResultadoEnvio(h, enviado)) return false;
     reloj.Quita();
     return true;
+}
+
+// The server, port, TLS and login of the sender account, with the installation's
+// certificates and bound on a silent server.
+correo::Configuracion FrmEnviar::ConfiguracionSmtp(const envio::ServidorSmtp& smtp) const {
+    correo::Configuracion conf;
+    conf.servidor = smtp.host;
+    conf.puerto = smtp.puerto;
+    conf.autenticar = true;
+    conf.usuario = CuentaCorreo_.Usuario;
+    conf.clave = CuentaCorreo_.Password;
+    conf.ssl = smtp.tlsObligatorio;
+    conf.archivoCA = Instalacion().correo.archivoCA;
+    conf.segundosSinRespuesta = Instalacion().correo.segundosSinRespuesta;
+    if (!qEnvironmentVariableIsEmpty("REPARTOS_TRAZA_SMTP")) conf.traza = [](const QString& l) { qInfo("%s", qPrintable(l)); };
+    return conf;
+}
+
+// From: the "De" field when the account has no login, else the account's name and address.
+QString FrmEnviar::RemitenteDelMensaje() {
+    const CuentaCorreoT& c = CuentaCorreo_;
+    QString de;
+    if (c.Usuario.trimmed().isEmpty()) de = Controles::Texto(CampoDe(QStringLiteral("De")));
+    else de = c.Nombre + QLatin1Char('<') + (c.De.trimmed().isEmpty() ? c.Usuario : c.De) + QLatin1Char('>');
+    return correo::SinSaltos(de);
+}
+
+// The attachment paths of txtAttach: every piece trimmed, empty ones skipped. A
+// missing file fails the send step itself, before anything leaves: ignoring it
+// never mails without it.
+QStringList FrmEnviar::AdjuntosDelMensaje() const {
+    QStringList adjuntos;
+    for (const QString& pieza : forma_->txtAttach->text().split(QLatin1Char(';'))) {
+        const QString ruta = pieza.trimmed();
+        if (!ruta.isEmpty()) adjuntos << ruta;
+    }
+    return adjuntos;
+}
+
+// The outcome of one message: told, logged and the answered mail marked. False
+// when the operator ended the send.
+bool FrmEnviar::ResultadoEnvio(rt::Manejador& h, bool enviado) {
+    if (enviado)
+        return h.Todos({
+            [&] {
+                forma_->lstStatus->clear();
+                AgregarEstado(QStringLiteral("Mensaje enviado!"));
+            },
+            [&] { ActualizaContestado(gBaseDatos().gUsuario, gUIDL, gCuentaEmail); },
+            [&] { seEnvio = true; },
+            [&] { EnvioExitoso(); },
+        });
+    const QString texto = h.UltimoError().Description;
+    return h.Todos({
+        [&] { seEnvio = false; },
+        [&] { dlg::MsgBox(texto, dlg::vbCritical, QStringLiteral(" Error al enviar el amil ")); },
+        [&] { EnvioFallido(texto); },
+    });
 }
 
 void FrmEnviar::EnvioExitoso() {

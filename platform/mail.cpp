@@ -317,35 +317,49 @@ QByteArray CabeceraDireccion(const QString& s) {
     return n + " <" + direccion.toUtf8() + '>';
 }
 
-void Enviar(const Configuracion& c, const Mensaje& m) {
-    IniciaCurl();
-    const QString servidor = c.servidor.trimmed();
+namespace {
+
+// Where the message goes, checked before anything is sent.
+struct Destino {
+    QString servidor;
+    int puerto = 25;
+    QString remitente;
+    QStringList destinatarios;
+};
+
+int SegundosSinRespuesta(const Configuracion& c) { return c.segundosSinRespuesta > 0 ? c.segundosSinRespuesta : 60; }
+
+Destino Valida(const Configuracion& c, const Mensaje& m) {
+    Destino d;
+    d.servidor = c.servidor.trimmed();
     const QString puerto = c.puerto.trimmed().isEmpty() ? QStringLiteral("25") : c.puerto.trimmed();
-    const QString remitente = DireccionDe(m.De);
-    const QStringList destinatarios = Direcciones(m.Para);
-    if (servidor.isEmpty()) Falla(kFaltanDatos, QStringLiteral("Falta el servidor de correo saliente (SMTP)"));
-    if (remitente.isEmpty()) Falla(kFaltanDatos, QStringLiteral("Falta la dirección del remitente"));
-    if (destinatarios.isEmpty()) Falla(kFaltanDatos, QStringLiteral("Falta la dirección del destinatario"));
+    d.remitente = DireccionDe(m.De);
+    d.destinatarios = Direcciones(m.Para);
+    if (d.servidor.isEmpty()) Falla(kFaltanDatos, QStringLiteral("Falta el servidor de correo saliente (SMTP)"));
+    if (d.remitente.isEmpty()) Falla(kFaltanDatos, QStringLiteral("Falta la dirección del remitente"));
+    if (d.destinatarios.isEmpty()) Falla(kFaltanDatos, QStringLiteral("Falta la dirección del destinatario"));
     bool ok = false;
-    const int nPuerto = puerto.toInt(&ok);
-    if (!ok || nPuerto <= 0 || nPuerto > 65535) Falla(kFaltanDatos, QStringLiteral("El puerto del servidor de correo no es válido: ") + puerto);
+    d.puerto = puerto.toInt(&ok);
+    if (!ok || d.puerto <= 0 || d.puerto > 65535) Falla(kFaltanDatos, QStringLiteral("El puerto del servidor de correo no es válido: ") + puerto);
     for (const QString& a : m.adjuntos)
         if (!QFileInfo(a).isFile()) Falla(kAdjuntoInexistente, QStringLiteral("No se encontró el archivo adjunto: ") + a);
+    return d;
+}
 
-    Curl curl;
-    if (!curl.h) Falla(kFalloEnvio, QStringLiteral("No se pudo iniciar el componente de correo"));
-    CURL* h = curl.h;
-    const bool implicito = c.ssl && nPuerto == c.puertoTlsImplicito;
-    const QByteArray url = (implicito ? "smtps://" : "smtp://") + servidor.toUtf8() + ':' + QByteArray::number(nPuerto);
+// The server, TLS with verified certificates, the time bounds and the login.
+// libcurl copies every text option, so none of them has to outlive this.
+void ConfiguraConexion(CURL* h, const Configuracion& c, const Destino& d) {
+    const bool implicito = c.ssl && d.puerto == c.puertoTlsImplicito;
+    const QByteArray url = (implicito ? "smtps://" : "smtp://") + d.servidor.toUtf8() + ':' + QByteArray::number(d.puerto);
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_USE_SSL, long(c.ssl ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
-    QByteArray ca, capath;
     if (!c.archivoCA.trimmed().isEmpty()) {
         // The site's own certificates join the system store.
-        ca = QFile::encodeName(c.archivoCA.trimmed());
+        const QByteArray ca = QFile::encodeName(c.archivoCA.trimmed());
         curl_easy_setopt(h, CURLOPT_CAINFO, ca.constData());
+        QByteArray capath;
         char* ruta = nullptr;
         if (curl_easy_getinfo(h, CURLINFO_CAPATH, &ruta) == CURLE_OK && ruta) capath = ruta;
         if (capath.isEmpty()) capath = "/etc/ssl/certs";
@@ -354,24 +368,19 @@ void Enviar(const Configuracion& c, const Mensaje& m) {
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, long(c.segundosConexion > 0 ? c.segundosConexion : 30));
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(c.segundosSinRespuesta > 0 ? c.segundosSinRespuesta : 60));
-    const QByteArray usuario = c.usuario.toUtf8();
-    const QByteArray clave = c.clave.toUtf8();
-    QByteArray opcionesAuth;
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, long(SegundosSinRespuesta(c)));
+    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(SegundosSinRespuesta(c)));
     if (c.autenticar && !c.usuario.trimmed().isEmpty()) {
-        curl_easy_setopt(h, CURLOPT_USERNAME, usuario.constData());
-        curl_easy_setopt(h, CURLOPT_PASSWORD, clave.constData());
-        if (!c.mecanismoAuth.isEmpty()) {
-            opcionesAuth = "AUTH=" + c.mecanismoAuth.toUtf8();
-            curl_easy_setopt(h, CURLOPT_LOGIN_OPTIONS, opcionesAuth.constData());
-        }
+        curl_easy_setopt(h, CURLOPT_USERNAME, c.usuario.toUtf8().constData());
+        curl_easy_setopt(h, CURLOPT_PASSWORD, c.clave.toUtf8().constData());
+        if (!c.mecanismoAuth.isEmpty())
+            curl_easy_setopt(h, CURLOPT_LOGIN_OPTIONS, ("AUTH=" + c.mecanismoAuth.toUtf8()).constData());
     }
-    // The trace is always followed (it tells what the send waits for); it is
-    // handed on only when the caller asked for it.
-    Traza traza;
-    traza.salida = c.traza;
-    traza.reloj.start();
-    const int segundosSinRespuesta = c.segundosSinRespuesta > 0 ? c.segundosSinRespuesta : 60;
+}
+
+// The trace is always followed (it tells what the send waits for); it is
+// handed on only when the caller asked for it.
+void SigueTraza(CURL* h, Traza& traza) {
     curl_easy_setopt(h, CURLOPT_DEBUGFUNCTION, Depura);
     curl_easy_setopt(h, CURLOPT_DEBUGDATA, &traza);
     curl_easy_setopt(h, CURLOPT_VERBOSE, 1L);
@@ -382,18 +391,20 @@ void Enviar(const Configuracion& c, const Mensaje& m) {
     curl_easy_setopt(h, CURLOPT_OPENSOCKETDATA, &traza);
     curl_easy_setopt(h, CURLOPT_CLOSESOCKETFUNCTION, CierraSocket);
     curl_easy_setopt(h, CURLOPT_CLOSESOCKETDATA, &traza);
-    curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(segundosSinRespuesta));
+}
 
-    const QByteArray desde = '<' + remitente.toUtf8() + '>';
+// The envelope (MAIL FROM, RCPT TO) and the message's own headers; the lists
+// must live until the send ends.
+void ConfiguraSobre(CURL* h, const Destino& d, const Mensaje& m, Lista& rcpt, Lista& cabeceras) {
+    const QByteArray desde = '<' + d.remitente.toUtf8() + '>';
     curl_easy_setopt(h, CURLOPT_MAIL_FROM, desde.constData());
-    Lista rcpt;
-    for (const QString& d : destinatarios) rcpt.Agrega('<' + d.toUtf8() + '>');
+    for (const QString& a : d.destinatarios) rcpt.Agrega('<' + a.toUtf8() + '>');
     curl_easy_setopt(h, CURLOPT_MAIL_RCPT, rcpt.l);
 
-    Lista cabeceras;
     QByteArray para;
-    for (const QString& d : destinatarios) para += (para.isEmpty() ? "" : ", ") + ('<' + d.toUtf8() + '>');
-    const QString dominio = remitente.contains(QLatin1Char('@')) ? remitente.section(QLatin1Char('@'), -1) : QStringLiteral("localhost");
+    for (const QString& a : d.destinatarios) para += (para.isEmpty() ? "" : ", ") + ('<' + a.toUtf8() + '>');
+    const QString dominio =
+        d.remitente.contains(QLatin1Char('@')) ? d.remitente.section(QLatin1Char('@'), -1) : QStringLiteral("localhost");
     cabeceras.Agrega("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toUtf8());
     cabeceras.Agrega("From: " + CabeceraDireccion(m.De));
     cabeceras.Agrega("To: " + para);
@@ -401,19 +412,28 @@ void Enviar(const Configuracion& c, const Mensaje& m) {
     cabeceras.Agrega("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toUtf8() + '@' +
                      SinSaltos(dominio).toUtf8() + '>');
     curl_easy_setopt(h, CURLOPT_HTTPHEADER, cabeceras.l);
+}
 
+// The body: the HTML part (inside multipart/related with its pictures when it
+// has any), then the attachments. What it is built from must live until the
+// send ends: `html` and the parts' header lists.
+struct Cuerpo {
     Mime mime;
-    mime.m = curl_mime_init(h);
-    const QByteArray html = m.CuerpoHtml.toUtf8();
+    QByteArray html;
     std::vector<std::unique_ptr<Lista>> cabecerasPartes;
+};
+
+void ArmaCuerpo(CURL* h, const Mensaje& m, Cuerpo& cuerpo) {
+    cuerpo.mime.m = curl_mime_init(h);
+    cuerpo.html = m.CuerpoHtml.toUtf8();
     auto parteHtml = [&](curl_mime* dentro) {
         curl_mimepart* p = curl_mime_addpart(dentro);
-        curl_mime_data(p, html.constData(), size_t(html.size()));
+        curl_mime_data(p, cuerpo.html.constData(), size_t(cuerpo.html.size()));
         curl_mime_type(p, "text/html; charset=UTF-8");
         curl_mime_encoder(p, "quoted-printable");
     };
     if (m.relacionadas.isEmpty()) {
-        parteHtml(mime.m);
+        parteHtml(cuerpo.mime.m);
     } else {
         curl_mime* rel = curl_mime_init(h);
         parteHtml(rel);
@@ -421,9 +441,9 @@ void Enviar(const Configuracion& c, const Mensaje& m) {
             auto l = std::make_unique<Lista>();
             l->Agrega("Content-ID: <" + SinSaltos(r.contentId).toUtf8() + '>');
             ParteArchivo(curl_mime_addpart(rel), r.ruta, "inline", *l);
-            cabecerasPartes.push_back(std::move(l));
+            cuerpo.cabecerasPartes.push_back(std::move(l));
         }
-        curl_mimepart* p = curl_mime_addpart(mime.m);
+        curl_mimepart* p = curl_mime_addpart(cuerpo.mime.m);
         if (curl_mime_subparts(p, rel) != CURLE_OK) {
             curl_mime_free(rel);
             Falla(kFalloEnvio, QStringLiteral("No se pudo armar el mensaje"));
@@ -431,70 +451,98 @@ void Enviar(const Configuracion& c, const Mensaje& m) {
         curl_mime_type(p, "multipart/related; type=\"text/html\"");
     }
     for (const QString& a : m.adjuntos) {
-        cabecerasPartes.push_back(std::make_unique<Lista>());
-        ParteArchivo(curl_mime_addpart(mime.m), a, "attachment", *cabecerasPartes.back());
+        cuerpo.cabecerasPartes.push_back(std::make_unique<Lista>());
+        ParteArchivo(curl_mime_addpart(cuerpo.mime.m), a, "attachment", *cuerpo.cabecerasPartes.back());
     }
-    curl_easy_setopt(h, CURLOPT_MIMEPOST, mime.m);
+    curl_easy_setopt(h, CURLOPT_MIMEPOST, cuerpo.mime.m);
+}
 
-    char buffer[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, buffer);
-    // The send runs on a thread of its own; this one watches it: the caller's
-    // progress (and cancel) about ten times a second, and a step that waits
-    // longer than the bound without the server answering or taking data.
+// Runs the send on a thread of its own while this one watches it: the caller's
+// progress (and cancel) about ten times a second, and a step that waits longer
+// than the bound without the server answering or taking data. `esperaAlCortar`
+// receives what the send waited for when it was cut.
+CURLcode EnviaVigilado(CURL* h, const Configuracion& c, Traza& traza, QString& esperaAlCortar) {
+    const int segundosSinRespuesta = SegundosSinRespuesta(c);
     CURLcode r = CURLE_OK;
-    QString esperaAlCortar;
-    {
-        std::mutex mFin;
-        std::condition_variable fin;
-        bool terminado = false;
-        std::thread envio([&] {
-            const CURLcode resultado = curl_easy_perform(h);
-            std::lock_guard<std::mutex> l(mFin);
-            r = resultado;
-            terminado = true;
-            fin.notify_all();
-        });
-        const auto corta = [&](bool porTiempo) {
-            if (traza.cancelar) return;
-            esperaAlCortar = traza.Esperando();
-            traza.sinRespuesta = porTiempo;
-            traza.cancelar = true;
-            traza.Corta();
-        };
-        std::exception_ptr delLlamador;
-        std::unique_lock<std::mutex> l(mFin);
-        while (!fin.wait_for(l, std::chrono::milliseconds(100), [&] { return terminado; })) {
-            l.unlock();
-            if (traza.reloj.elapsed() - traza.ultimoAvance > qint64(segundosSinRespuesta) * 1000) corta(true);
-            if (c.avance && !traza.cancelar) {
-                try {
-                    if (!c.avance(traza.Esperando())) corta(false);
-                } catch (...) {
-                    delLlamador = std::current_exception();
-                    corta(false);
-                }
-            }
-            l.lock();
-        }
+    std::mutex mFin;
+    std::condition_variable fin;
+    bool terminado = false;
+    std::thread envio([&] {
+        const CURLcode resultado = curl_easy_perform(h);
+        std::lock_guard<std::mutex> l(mFin);
+        r = resultado;
+        terminado = true;
+        fin.notify_all();
+    });
+    const auto corta = [&](bool porTiempo) {
+        if (traza.cancelar) return;
+        esperaAlCortar = traza.Esperando();
+        traza.sinRespuesta = porTiempo;
+        traza.cancelar = true;
+        traza.Corta();
+    };
+    std::exception_ptr delLlamador;
+    std::unique_lock<std::mutex> l(mFin);
+    while (!fin.wait_for(l, std::chrono::milliseconds(100), [&] { return terminado; })) {
         l.unlock();
-        envio.join();
-        if (delLlamador) std::rethrow_exception(delLlamador);
+        if (traza.reloj.elapsed() - traza.ultimoAvance > qint64(segundosSinRespuesta) * 1000) corta(true);
+        if (c.avance && !traza.cancelar) {
+            try {
+                if (!c.avance(traza.Esperando())) corta(false);
+            } catch (...) {
+                delLlamador = std::current_exception();
+                corta(false);
+            }
+        }
+        l.lock();
     }
+    l.unlock();
+    envio.join();
+    if (delLlamador) std::rethrow_exception(delLlamador);
+    return r;
+}
+
+// The outcome of the send: nothing when the server took the message, else the failure.
+void InformaResultado(CURLcode r, const Traza& traza, const QString& esperaAlCortar, const char* buffer,
+                      const Configuracion& c, const Destino& d) {
     if (traza.excepcion) std::rethrow_exception(traza.excepcion);
     if (r == CURLE_OK && !traza.cancelar) return;
     if (traza.sinRespuesta || r == CURLE_OPERATION_TIMEDOUT) {
         const QString espera = esperaAlCortar.isEmpty() ? traza.Esperando() : esperaAlCortar;
         // A connection that never came up is reported as such.
         if (!traza.sinRespuesta && espera.startsWith(QLatin1String("Conectando")))
-            FallaCurl(r, QByteArray(buffer), servidor, QString::number(nPuerto));
+            FallaCurl(r, QByteArray(buffer), d.servidor, QString::number(d.puerto));
         Falla(kFalloEnvio, QStringLiteral("El servidor de correo %1:%2 dejó de responder (%3, %4 segundos sin respuesta)")
-                               .arg(servidor)
-                               .arg(nPuerto)
+                               .arg(d.servidor)
+                               .arg(d.puerto)
                                .arg(espera.left(1).toLower() + espera.mid(1))
-                               .arg(segundosSinRespuesta));
+                               .arg(SegundosSinRespuesta(c)));
     }
     if (traza.cancelar) Falla(kFalloEnvio, QStringLiteral("Envío cancelado por el operador"));
-    FallaCurl(r, QByteArray(buffer), servidor, QString::number(nPuerto));
+    FallaCurl(r, QByteArray(buffer), d.servidor, QString::number(d.puerto));
+}
+
+}  // namespace
+
+void Enviar(const Configuracion& c, const Mensaje& m) {
+    IniciaCurl();
+    const Destino d = Valida(c, m);
+    Curl curl;
+    if (!curl.h) Falla(kFalloEnvio, QStringLiteral("No se pudo iniciar el componente de correo"));
+    ConfiguraConexion(curl.h, c, d);
+    Traza traza;
+    traza.salida = c.traza;
+    traza.reloj.start();
+    SigueTraza(curl.h, traza);
+    Lista rcpt, cabeceras;
+    ConfiguraSobre(curl.h, d, m, rcpt, cabeceras);
+    Cuerpo cuerpo;
+    ArmaCuerpo(curl.h, m, cuerpo);
+    char buffer[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl.h, CURLOPT_ERRORBUFFER, buffer);
+    QString esperaAlCortar;
+    const CURLcode r = EnviaVigilado(curl.h, c, traza, esperaAlCortar);
+    InformaResultado(r, traza, esperaAlCortar, buffer, c, d);
 }
 
 }  // namespace correo

@@ -25,6 +25,7 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <tuple>
 
 namespace {
 
@@ -66,7 +67,17 @@ frmMainFTP::frmMainFTP(QWidget* padre) : QDialog(padre, Qt::Dialog | Qt::MSWindo
     auto* raiz = new QVBoxLayout(this);
     auto* arriba = new QHBoxLayout;
     raiz->addLayout(arriba);
+    arriba->addWidget(MarcoConexion(), 3);
+    arriba->addLayout(MarcosModo(), 2);
+    ListaServidor(raiz);
+    BotonesArchivos(raiz);
+    ConectaEventos();
+    Form_Load();
+}
 
+// The connection frame: server, user, password, the proxy boxes and what became
+// of the remembered password.
+QWidget* frmMainFTP::MarcoConexion() {
     auto* conexion = new QGroupBox(QStringLiteral("Propiedades de Conexion"), this);
     auto* g = new QGridLayout(conexion);
     const auto caja = [&](const QString& etiqueta, const char* nombre, int fila, bool oculta) {
@@ -86,37 +97,45 @@ frmMainFTP::frmMainFTP(QWidget* padre) : QDialog(padre, Qt::Dialog | Qt::MSWindo
     lblClave->setObjectName(QStringLiteral("lblClave"));
     lblClave->setWordWrap(true);
     g->addWidget(lblClave, 5, 0, 1, 2);
-    arriba->addWidget(conexion, 3);
+    return conexion;
+}
 
+// The transfer frame, the mode frame and the connect and disconnect buttons.
+QLayout* frmMainFTP::MarcosModo() {
     auto* derecha = new QVBoxLayout;
-    arriba->addLayout(derecha, 2);
-    auto* transferencia = new QGroupBox(QStringLiteral("Modo de Transferecia de archivos"), this);
-    auto* vt = new QVBoxLayout(transferencia);
-    optBin = new QRadioButton(QStringLiteral("Transferencia de archivos binarios"), transferencia);
-    optAscii = new QRadioButton(QStringLiteral("Transferencia de archivos ASCII"), transferencia);
-    optBin->setObjectName(QStringLiteral("optBin"));
-    optAscii->setObjectName(QStringLiteral("optAscii"));
-    vt->addWidget(optBin);
-    vt->addWidget(optAscii);
-    derecha->addWidget(transferencia);
-    auto* modo = new QGroupBox(QStringLiteral("Modo de conexion"), this);
-    auto* vm = new QVBoxLayout(modo);
-    optActive = new QRadioButton(QStringLiteral("Conexion Activa"), modo);
-    optPassive = new QRadioButton(QStringLiteral("Conexion Pasiva"), modo);
-    optActive->setObjectName(QStringLiteral("optActive"));
-    optPassive->setObjectName(QStringLiteral("optPassive"));
-    vm->addWidget(optActive);
-    vm->addWidget(optPassive);
-    derecha->addWidget(modo);
+    const auto opciones = [&](const QString& titulo, std::pair<const char*, QString> a, std::pair<const char*, QString> b) {
+        auto* marco = new QGroupBox(titulo, this);
+        auto* v = new QVBoxLayout(marco);
+        QRadioButton* r[2];
+        int i = 0;
+        for (const auto& [nombre, texto] : {a, b}) {
+            r[i] = new QRadioButton(texto, marco);
+            r[i]->setObjectName(QString::fromLatin1(nombre));
+            v->addWidget(r[i++]);
+        }
+        derecha->addWidget(marco);
+        return std::pair{r[0], r[1]};
+    };
+    std::tie(optBin, optAscii) = opciones(QStringLiteral("Modo de Transferecia de archivos"),
+                                          {"optBin", QStringLiteral("Transferencia de archivos binarios")},
+                                          {"optAscii", QStringLiteral("Transferencia de archivos ASCII")});
+    std::tie(optActive, optPassive) = opciones(QStringLiteral("Modo de conexion"), {"optActive", QStringLiteral("Conexion Activa")},
+                                               {"optPassive", QStringLiteral("Conexion Pasiva")});
     cmdConnect = new QPushButton(QStringLiteral("&Conectar"), this);
     cmdDisconnect = new QPushButton(QStringLiteral("&Desconectar"), this);
     cmdConnect->setObjectName(QStringLiteral("cmdConnect"));
     cmdDisconnect->setObjectName(QStringLiteral("cmdDisconnect"));
+    cmdConnect->setAutoDefault(false);
+    cmdDisconnect->setAutoDefault(false);
     auto* botonesConexion = new QHBoxLayout;
     botonesConexion->addWidget(cmdConnect);
     botonesConexion->addWidget(cmdDisconnect);
     derecha->addLayout(botonesConexion);
+    return derecha;
+}
 
+// The server's current directory, its list and the progress bar.
+void frmMainFTP::ListaServidor(QBoxLayout* raiz) {
     TxtDir = new QLineEdit(this);
     TxtDir->setObjectName(QStringLiteral("TxtDir"));
     raiz->addWidget(TxtDir);
@@ -131,7 +150,10 @@ frmMainFTP::frmMainFTP(QWidget* padre) : QDialog(padre, Qt::Dialog | Qt::MSWindo
     pb->setObjectName(QStringLiteral("pb"));
     pb->setVisible(false);
     raiz->addWidget(pb);
+}
 
+// The buttons that act on the server's items.
+void frmMainFTP::BotonesArchivos(QBoxLayout* raiz) {
     auto* botones = new QGridLayout;
     raiz->addLayout(botones);
     const auto boton = [&](const QString& texto, const char* nombre, int fila, int col) {
@@ -147,9 +169,10 @@ frmMainFTP::frmMainFTP(QWidget* padre) : QDialog(padre, Qt::Dialog | Qt::MSWindo
     cmdUpload = boton(QStringLiteral("Subir Archivo al Server"), "cmdUpload", 1, 0);
     cmdRename = boton(QStringLiteral("Renombrar Archivo"), "cmdRename", 1, 1);
     cmdCreateDir = boton(QStringLiteral("Crear un Directorio"), "cmdCreateDir", 1, 2);
-    cmdConnect->setAutoDefault(false);
-    cmdDisconnect->setAutoDefault(false);
+}
 
+// Each control's event to its handler.
+void frmMainFTP::ConectaEventos() {
     connect(cmdConnect, &QPushButton::clicked, this, [this] { cmdConnect_Click(); });
     connect(cmdDisconnect, &QPushButton::clicked, this, [this] { cmdDisconnect_Click(); });
     connect(cmdRefresh, &QPushButton::clicked, this, [this] { cmdRefresh_Click(); });
@@ -164,8 +187,6 @@ frmMainFTP::frmMainFTP(QWidget* padre) : QDialog(padre, Qt::Dialog | Qt::MSWindo
     connect(optAscii, &QRadioButton::clicked, this, [this] { mFTP->SetTransferASCII(); });
     connect(optBin, &QRadioButton::clicked, this, [this] { mFTP->SetTransferBinary(); });
     TxtDir->installEventFilter(this);
-
-    Form_Load();
 }
 
 frmMainFTP::~frmMainFTP() = default;

@@ -9,7 +9,9 @@
 #include <QDialog>
 #include <QElapsedTimer>
 
+class QBoxLayout;
 class QButtonGroup;
+class QLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -76,6 +78,12 @@ protected:
 
 private:
     enum Tipo { Padre = 0, Carpeta = 1, Archivo = 2 };
+    // The window's parts, built in this order by the constructor.
+    QWidget* MarcoConexion();
+    QLayout* MarcosModo();
+    void ListaServidor(QBoxLayout* raiz);
+    void BotonesArchivos(QBoxLayout* raiz);
+    void ConectaEventos();
     void Form_Load();
     void Form_Unload();
     QTreeWidgetItem* Seleccion(bool admiteCarpeta) const;
