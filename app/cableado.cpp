@@ -13,6 +13,7 @@
 #include "messaging/servicios.h"
 #include "platform/report_engine/fuente_conexion.h"
 #include "platform/database_backend.h"
+#include "platform/proceso.h"
 #include "platform/report_engine/fuente_datos.h"
 #include "platform/servicios.h"
 #include "platform/shell.h"
@@ -36,6 +37,7 @@ public:
 
 void CableaPrograma() {
     using servicios::Registra;
+    Registra<Proceso>(std::make_shared<ProcesoPrograma>());
     Registra<Ajustes>(std::make_shared<AjustesPrograma>());
     Registra<FormularioAcceso>(std::make_shared<FormularioAccesoPrograma>());
     Registra<FinPrograma>(std::make_shared<FinProgramaReal>());
@@ -58,7 +60,7 @@ void CableaPrograma() {
         std::make_shared<rpt::FuenteConexion>([]() -> db::Connection& { return gBaseDatos().Cnn(); }));
     Registra<rpt::RegistroFuentes>(fuentes);
 
-    servicios::Exige<Ajustes, FormularioAcceso, FinPrograma, Arranque, Consultas, lookup::AccesoConsultas, lookup::DialogoArbol,
+    servicios::Exige<Proceso, Ajustes, FormularioAcceso, FinPrograma, Arranque, Consultas, lookup::AccesoConsultas, lookup::DialogoArbol,
                      mensajeria::ExportacionReportes, rpt::ServicioReportes, Escritorio, impresion::Comandera, db::FabricaBackends,
                      ObservadorNotificacion, PantallaNotificacion, rpt::RegistroFuentes, EntornoRegistro>();
 }

@@ -26,6 +26,7 @@
 #include "platform/database_backend.h"
 #include "platform/report_engine/fuente_conexion.h"
 #include "platform/report_engine/motor_reportes.h"
+#include "tests/support/proceso_prueba.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -105,7 +106,9 @@ int ProgramaF4(const QString& listado, const QString& base, const QString& carpe
     qputenv("REPARTOS_CARPETA_PROGRAMA", QFile::encodeName(programa));
     qputenv("TEMP", "1");
     qputenv("TMP", QFile::encodeName(QDir(carpeta).filePath(QStringLiteral("tmp"))));
-    FijarLineaComandoProceso(QStringLiteral("@server=sqlite;@dbname=") + base + QStringLiteral(";@usuario=oper1;@Caja=1"));
+    auto proceso = std::make_shared<prueba::ProcesoDe>();
+    proceso->lineaComando = QStringLiteral("@server=sqlite;@dbname=") + base + QStringLiteral(";@usuario=oper1;@Caja=1");
+    servicios::Registra<Proceso>(proceso);
     RP_Tolvanes forma;
     forma.show();
     for (const char* campo : {"fecha_desde", "fecha_hasta"}) Controles::FijaTexto(forma.CampoPorNombre(QString::fromLatin1(campo)), QString());

@@ -7,12 +7,6 @@
 #include <QPushButton>
 #include <QScreen>
 
-static int& msPorSegundo() {
-    static int ms = 1000;
-    return ms;
-}
-void FrmMsgBox::FijarMilisegundosPorSegundo(int ms) { msPorSegundo() = ms > 0 ? ms : 1000; }
-
 FrmMsgBox::FrmMsgBox(QWidget* padre) : QDialog(padre, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FrmMsgBox"));
     setModal(true);
@@ -57,7 +51,7 @@ void FrmMsgBox::ActualizarLeyenda() {
 
 void FrmMsgBox::showEvent(QShowEvent* e) {
     QDialog::showEvent(e);
-    if (Espera > 0) espera_.start(Espera * msPorSegundo());
+    if (Espera > 0) espera_.start(Espera * (MilisegundosPorSegundo > 0 ? MilisegundosPorSegundo : 1000));
 }
 
 void FrmMsgBox::cierreTemporizado() {

@@ -31,8 +31,8 @@ public:
     QLabel* LblMensaje() const { return lblMensaje_; }
     QPushButton* CmdAceptar() const { return cmdAceptar_; }
 
-    // Test hook: the length of one second of Espera, in milliseconds.
-    static void FijarMilisegundosPorSegundo(int ms);
+    // The length of one second of Espera, in milliseconds (tests shorten it).
+    int MilisegundosPorSegundo = 1000;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -12,6 +12,7 @@
 #include "core/globales.h"
 #include "platform/inhouse/lectorini.h"
 #include "platform/inhouse/sistema.h"
+#include "platform/proceso.h"
 #include "platform/inhouse/utilgeneral.h"
 #include "data/instalacion.h"
 #include "data/db_dll.h"
@@ -59,15 +60,6 @@ QString ClaveEstacion() {
 }
 
 namespace {
-QString& lineaFijada() {
-    static QString l;
-    return l;
-}
-}  // namespace
-
-void FijarLineaComandoProceso(const QString& linea) { lineaFijada() = linea; }
-
-namespace {
 struct ArgumentosProceso {
     int argc = 0;
     char** argv = nullptr;
@@ -85,11 +77,7 @@ QString SeccionIniDe(const QString& claveEstacion) {
     return clave.size() > 50 ? clave.left(50) : clave;
 }
 
-QString LineaComandoProceso() {
-    if (!lineaFijada().isNull()) return lineaFijada();
-    if (!QCoreApplication::instance()) return QString();
-    return QCoreApplication::arguments().mid(1).join(QLatin1Char(' '));
-}
+QString LineaComandoProceso() { return servicios::De<Proceso>().LineaComando(); }
 
 void ConectaEstadisticas() {
     DB_Dll& base = gBaseDatos();

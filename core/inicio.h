@@ -55,7 +55,6 @@ QString SeccionIniDe(const QString& claveEstacion);
 // the password is not visible in the process list for the whole run.
 void RegistraArgumentosProceso(int argc, char** argv);
 
-// The process's own command line: its arguments after the program, joined by blanks.
+// The process's own command line: its arguments after the program, joined by
+// blanks (the service Proceso of platform/proceso.h).
 QString LineaComandoProceso();
-// Test hook: the text LineaComandoProceso gives (a null text: the real one).
-void FijarLineaComandoProceso(const QString& linea);

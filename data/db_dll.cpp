@@ -15,6 +15,7 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/sistema.h"
+#include "platform/proceso.h"
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/registro_errores.h"
 
@@ -23,9 +24,6 @@
 using rt::ErrorEjecucion;
 
 namespace {
-
-QString& nombreEjecutable() { static QString s; return s; }
-QString& carpetaPrograma() { static QString s; return s; }
 
 const QString kTituloAviso = QStringLiteral("Aviso al Operador");
 const QString kSufijoTitulo = QStringLiteral(" Aviso al operador!!! - 5 ");
@@ -105,21 +103,9 @@ void PorPasos(int desde, int hasta, const std::function<bool(int)>& paso,
 
 // ---- program name and folder -----------------------------------------------------
 
-QString NombreEjecutable() {
-    if (!nombreEjecutable().isEmpty()) return nombreEjecutable();
-    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-}
+QString NombreEjecutable() { return servicios::De<Proceso>().NombreEjecutable(); }
 
-void FijarNombreEjecutable(const QString& nombre) { nombreEjecutable() = nombre; }
-
-QString CarpetaProgramaDatos() {
-    QString c = carpetaPrograma();
-    if (c.isEmpty()) return CarpetaPrograma();
-    if (!c.endsWith(QLatin1Char('/')) && !c.endsWith(QLatin1Char('\\'))) c += QDir::separator();
-    return c;
-}
-
-void FijarCarpetaProgramaDatos(const QString& carpeta) { carpetaPrograma() = carpeta; }
+QString CarpetaProgramaDatos() { return CarpetaPrograma(); }
 
 // ---- object ---------------------------------------------------------------------
 

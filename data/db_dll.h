@@ -18,15 +18,13 @@
 // and the settings (Ajustes, whose SS_CONFIDENCIALIDAD switches the restricted
 // synonyms) are services of the object pool, declared in data/servicios.h.
 
-// The running program's executable name without folder and extension; tests
-// may set it (empty: the real one).
+// The running program's executable name without folder and extension (the
+// service Proceso of platform/proceso.h).
 QString NombreEjecutable();
-void FijarNombreEjecutable(const QString& nombre);
 
 // The program folder with a trailing separator (where the data-access error
-// log lies when ArchivoErrores is empty); tests may set it (empty: the real one).
+// log lies when ArchivoErrores is empty).
 QString CarpetaProgramaDatos();
-void FijarCarpetaProgramaDatos(const QString& carpeta);
 
 class DB_Dll {
 public:

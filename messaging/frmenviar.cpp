@@ -92,7 +92,7 @@ void FrmEnviar::Form_Load() {
             [&] {
                 QWidget* mensaje = campo(QStringLiteral("Mensaje"));
                 if (Controles::Texto(mensaje).trimmed().isEmpty()) {
-                    const QString programa = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().trimmed();
+                    const QString programa = NombreEjecutable().trimmed();
                     Controles::FijaTexto(mensaje, servicios::De<Ajustes>().Cfg(QStringLiteral("UM_") +
                                                                           gBaseDatos().gUsuario.trimmed() + programa));
                 }
@@ -132,7 +132,7 @@ void FrmEnviar::DisenoMensaje() {
         [&] {
             QWidget* mensaje = Controles::Campo(f.txtfields, 3);
             const bool vista = !f.WebBrowser1->isHidden();
-            if (rt::IgualTexto(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(), QStringLiteral("QuenMar"))) {
+            if (rt::IgualTexto(NombreEjecutable(), QStringLiteral("QuenMar"))) {
                 if (vista) f.WebBrowser1->setMinimumHeight(364);
             } else {
                 mensaje->setMinimumHeight(vista ? 84 : 250);

@@ -112,7 +112,7 @@ QString Pie() {
            QStringLiteral("</strong></a></td></tr></table>");
 }
 
-QString NombrePrograma() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().trimmed(); }
+QString NombrePrograma() { return NombreEjecutable().trimmed(); }
 
 // The hourglass while a message goes out: set once, taken back once, whoever
 // (the message, the failure handler, the failure outcome) takes it back first.

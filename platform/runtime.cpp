@@ -1,5 +1,8 @@
 #include "platform/runtime.h"
 
+#include "platform/proceso.h"
+#include "platform/servicios.h"
+
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -341,17 +344,7 @@ void ConservaMemoriaLiberada() {
 
 QDateTime FechaHoraCero() { return QDateTime(FechaCero(), QTime(0, 0)); }
 
-static QDateTime& relojFijo() {
-    static QDateTime r;
-    return r;
-}
-void FijarReloj(const QDateTime& ahora) { relojFijo() = ahora; }
-QDateTime Now() {
-    const QDateTime& f = relojFijo();
-    if (f.isValid()) return f;
-    QDateTime n = QDateTime::currentDateTime();
-    return QDateTime(n.date(), QTime(n.time().hour(), n.time().minute(), n.time().second()));
-}
+QDateTime Now() { return servicios::De<Proceso>().Ahora(); }
 QDate Date() { return Now().date(); }
 QTime Time() { return Now().time(); }
 int Year(const QDateTime& d) { return d.date().year(); }

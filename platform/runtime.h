@@ -145,6 +145,7 @@ QDateTime FechaHoraCero();
 bool IsDate(const QVariant& v);
 // Error 13 when v is not a date.
 QDateTime CDate(const QVariant& v);
+// The process's clock (the service Proceso of platform/proceso.h), to the second.
 QDateTime Now();
 // Called first thing in main: with TZ unset the C library checks the zone file
 // on every local-time conversion (one system call per date read); naming the
@@ -157,8 +158,6 @@ void ConservaMemoriaLiberada();
 QDate Date();
 QTime Time();
 int Year(const QDateTime& d);
-// Overridable clock for tests (null: the real clock).
-void FijarReloj(const QDateTime& ahora);
 
 // VB-style Format: dates with d dd ddd dddd m mm mmm mmmm yy yyyy h hh n nn s ss
 // (mm after h is minutes), "Short Date", "Long Date"; numbers with 0 # . , and

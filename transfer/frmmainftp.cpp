@@ -46,11 +46,6 @@ QString Atributos(const cDirItem& e) {
     return r;
 }
 
-QString& puerto() {
-    static QString p = QStringLiteral("21");
-    return p;
-}
-
 QPointer<frmMainFTP>& unica() {
     static QPointer<frmMainFTP> f;
     return f;
@@ -191,8 +186,6 @@ void frmMainFTP::ConectaEventos() {
 
 frmMainFTP::~frmMainFTP() = default;
 
-void frmMainFTP::FijarPuerto(const QString& p) { puerto() = p.isEmpty() ? QStringLiteral("21") : p; }
-
 void frmMainFTP::Form_Load() {
     mFTP = new cFTP(this);
     connect(mFTP, &cFTP::FileTransferProgress, this, [this](qint64 a, qint64 t) { mFTP_FileTransferProgress(a, t); });
@@ -263,7 +256,7 @@ void frmMainFTP::GuardaAjustes() {
 void frmMainFTP::cmdConnect_Click() {
     bool ok = false;
     try {
-        ok = mFTP->OpenConnection(txtServer->text(), txtUser->text(), txtPassword->text(), puerto());
+        ok = mFTP->OpenConnection(txtServer->text(), txtUser->text(), txtPassword->text(), Puerto);
     } catch (const rt::ErrorEjecucion&) {
         ok = false;
     }

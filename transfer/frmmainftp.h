@@ -28,6 +28,8 @@ public:
     ~frmMainFTP() override;
 
     cFTP* mFTP = nullptr;
+    // The port the window connects on (tests give their server's).
+    QString Puerto = QStringLiteral("21");
 
     // The window's controls.
     QLineEdit* txtServer;
@@ -69,8 +71,6 @@ public:
     // Where the remembered values live: the settings' application and section,
     // and the secret store's service and key.
     static QString AplicacionAjustes() { return QStringLiteral("DADORAvozizi"); }
-    // Test hook: the port the window connects on ("21").
-    static void FijarPuerto(const QString& puerto);
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -14,19 +14,7 @@
 
 namespace impresion {
 
-namespace {
-QString& claveFijada() {
-    static QString c;
-    return c;
-}
-}  // namespace
-
-QString ClaveEstacionImpresion() {
-    if (!claveFijada().isNull()) return claveFijada();
-    return gSistema().NombreEquipo() + QLatin1Char('|') + gSistema().UsuarioWindows();
-}
-
-void FijarClaveEstacionImpresion(const QString& clave) { claveFijada() = clave; }
+QString ClaveEstacionImpresion() { return gSistema().NombreEquipo() + QLatin1Char('|') + gSistema().UsuarioWindows(); }
 
 bool EsTipo(const QString& tipo, std::initializer_list<const char*> tipos) {
     for (const char* t : tipos)

@@ -21,8 +21,6 @@ using ArchivosCopias = std::array<QString, 4>;
 // The workstation key of the report and printer tables: the machine name, "|",
 // the operating-system user name, as the system gives them.
 QString ClaveEstacionImpresion();
-// Test hook: the key ClaveEstacionImpresion gives (a null text: the real one).
-void FijarClaveEstacionImpresion(const QString& clave);
 
 // A text between single quotes for a statement, each quote inside doubled.
 QString Comillas(const QString& valor);

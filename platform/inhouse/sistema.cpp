@@ -1,6 +1,8 @@
 #include "platform/inhouse/sistema.h"
 
 #include "platform/inhouse/utilgeneral.h"
+#include "platform/proceso.h"
+#include "platform/servicios.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -9,29 +11,16 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QSysInfo>
 #include <QTemporaryFile>
 
 #ifndef Q_OS_WIN
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
-QString Sistema::NombreEquipo() const {
-    const QString n = QSysInfo::machineHostName();
-    return n.isEmpty() ? QStringLiteral("localhost") : n;
-}
+QString Sistema::NombreEquipo() const { return servicios::De<Proceso>().NombreEquipo(); }
 
-QString Sistema::UsuarioWindows() const {
-#ifdef Q_OS_WIN
-    return qEnvironmentVariable("USERNAME");
-#else
-    if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name) return QString::fromLocal8Bit(pw->pw_name);
-    const QString u = qEnvironmentVariable("USER");
-    return u.isEmpty() ? qEnvironmentVariable("LOGNAME") : u;
-#endif
-}
+QString Sistema::UsuarioWindows() const { return servicios::De<Proceso>().UsuarioSistema(); }
 
 QString Sistema::CarpetaTrabajo() const {
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
@@ -44,12 +33,6 @@ QString Sistema::CarpetaTrabajo() const {
     return QDir::toNativeSeparators(carpeta);
 }
 
-static QString& abridor() {
-    static QString a;
-    return a;
-}
-void Sistema::FijarAbridor(const QString& programa) { abridor() = programa; }
-
 bool Sistema::AbrirConPrograma(long, const QString&, const QString& archivo, const QString&, const QString&,
                                int) const {
     QString destino = archivo.trimmed();
@@ -58,8 +41,7 @@ bool Sistema::AbrirConPrograma(long, const QString&, const QString& archivo, con
     if (destino.isEmpty()) return false;
     // A relative name that begins with "-" must not read as an option.
     if (destino.startsWith(QLatin1Char('-'))) destino.prepend(QStringLiteral("./"));
-    const QString programa = abridor().isEmpty() ? QStringLiteral("xdg-open") : abridor();
-    return QProcess::startDetached(programa, {destino});
+    return QProcess::startDetached(servicios::De<Proceso>().Abridor(), {destino});
 }
 
 Sistema& gSistema() {
@@ -67,12 +49,7 @@ Sistema& gSistema() {
     return s;
 }
 
-QString CarpetaPrograma() {
-    QString c = qEnvironmentVariable("REPARTOS_CARPETA_PROGRAMA").trimmed();
-    if (c.isEmpty()) c = QCoreApplication::applicationDirPath();
-    if (c.isEmpty()) c = QDir::currentPath();
-    return gUtilGeneral().BarraFinal(QDir::toNativeSeparators(c));
-}
+QString CarpetaPrograma() { return servicios::De<Proceso>().CarpetaPrograma(); }
 
 QString CarpetaDatosPrograma() {
     const QString programa = CarpetaPrograma();

@@ -6,9 +6,9 @@
 
 class Sistema {
 public:
-    // The machine name, as the system gives it.
+    // The machine name and the operating-system user name of this process, as
+    // the service Proceso (platform/proceso.h) gives them.
     QString NombreEquipo() const;
-    // The operating-system user name of this process.
     QString UsuarioWindows() const;
     // The per-user working folder, created when missing with mode 0700 (only the
     // user reads it). Without a trailing separator.
@@ -18,22 +18,19 @@ public:
     // with an argument vector, never through a shell, and not waited for. Quotes
     // around the file are dropped (they are not part of the name). `operacion`,
     // `parametros`, `carpeta` and `mostrar` are accepted for callers that pass
-    // them; the desktop's opener decides how the program shows. True when the
-    // opener was started.
+    // them; the desktop's opener (Proceso::Abridor) decides how the program
+    // shows. True when the opener was started.
     bool AbrirConPrograma(long ventanaPadre, const QString& operacion, const QString& archivo,
                           const QString& parametros = QString(), const QString& carpeta = QString(),
                           int mostrar = 1) const;
-
-    // Test hook: the opener program (empty: the desktop's, "xdg-open").
-    static void FijarAbridor(const QString& programa);
 };
 
 // The program-wide instance, created on first use.
 Sistema& gSistema();
 
-// The program folder with a trailing separator: the folder of the executable,
-// or the folder named by REPARTOS_CARPETA_PROGRAMA for installations where the
-// executable's folder is not writable.
+// The program folder with a trailing separator (Proceso::CarpetaPrograma): the
+// folder of the executable, or the folder named by REPARTOS_CARPETA_PROGRAMA for
+// installations where the executable's folder is not writable.
 QString CarpetaPrograma();
 
 // The folder of the files the program writes beside itself (upload copies, the

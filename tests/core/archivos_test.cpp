@@ -19,14 +19,14 @@ namespace {
 
 class ArchivosTest : public ::testing::Test {
 protected:
+    prueba::ProcesoPropio proceso_;
     void SetUp() override {
         carpeta_ = CarpetaUnica(QStringLiteral("archivos"));
         entorno_.Fija("TEMP", QStringLiteral("x"));
         entorno_.Fija("TMP", carpeta_);
-        rt::FijarReloj(QDateTime(QDate(2024, 5, 1), QTime(14, 30, 5)));
+        proceso_->ahora = QDateTime(QDate(2024, 5, 1), QTime(14, 30, 5));
     }
     void TearDown() override {
-        rt::FijarReloj(QDateTime());
         cableado::CableaPrograma();
     }
     static QByteArray lee(const QString& ruta) {
@@ -113,11 +113,11 @@ TEST_F(ArchivosTest, ClosingWithOpenHandsThePathToTheOpener) {
     ASSERT_NO_FATAL_FAILURE(escribe(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" " +
                                                 registro.toLocal8Bit() + "\n"));
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Sistema::FijarAbridor(script);
+    proceso_->abridor = script;
     QString ext = QStringLiteral("htm"), ruta = en(QStringLiteral("con blanco.htm"));
     ArchivoSalida(1, QStringLiteral("<p>"), ext, ruta);
     ArchivoSalida(3, QString(), ext, ruta);
-    Sistema::FijarAbridor(QString());
+    proceso_->abridor = QString();
     QElapsedTimer t;
     t.start();
     while (!QFile::exists(registro) && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

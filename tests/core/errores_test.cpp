@@ -1,4 +1,5 @@
 #include "core/errores.h"
+#include "support/servicios_prueba.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/sistema.h"
 #include "platform/inhouse/utilgeneral.h"
@@ -13,14 +14,14 @@ namespace {
 
 class ErroresTest : public ::testing::Test {
 protected:
+    prueba::ProcesoPropio proceso_;
     void SetUp() override {
         carpeta_ = CarpetaUnica(QStringLiteral("errores"));
         entorno_.Fija("TEMP", QStringLiteral("x"));
         entorno_.Fija("TMP", carpeta_);
         QFile::remove(RutaLogErrores());
-        rt::FijarReloj(QDateTime(QDate(2024, 5, 1), QTime(14, 30, 5)));
+        proceso_->ahora = QDateTime(QDate(2024, 5, 1), QTime(14, 30, 5));
     }
-    void TearDown() override { rt::FijarReloj(QDateTime()); }
 
     QByteArray leeLog() {
         QFile f(RutaLogErrores());

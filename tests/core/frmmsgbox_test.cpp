@@ -10,9 +10,6 @@ namespace {
 
 class FrmMsgBoxTest : public ::testing::Test {
 protected:
-    // One second of Espera lasts 5 ms here.
-    void SetUp() override { FrmMsgBox::FijarMilisegundosPorSegundo(5); }
-    void TearDown() override { FrmMsgBox::FijarMilisegundosPorSegundo(1000); }
 
     // Runs `f` once the box is on screen.
     static void alMostrarse(std::function<void()> f) { QTimer::singleShot(0, std::move(f)); }
@@ -22,6 +19,7 @@ protected:
 
 TEST_F(FrmMsgBoxTest, TimedCloseHidesTheBoxAndLaterDisplaysShowTheirNewTexts) {
     FrmMsgBox f;
+    f.MilisegundosPorSegundo = 5;  // one second of Espera lasts 5 ms here
     f.Titulo = QStringLiteral("Aviso del mail");
     f.mensaje = QStringLiteral("Mensaje Enviado correctamente");
     f.Espera = 3;
@@ -44,6 +42,7 @@ TEST_F(FrmMsgBoxTest, TimedCloseHidesTheBoxAndLaterDisplaysShowTheirNewTexts) {
 
 TEST_F(FrmMsgBoxTest, WithoutWaitOnlyTheButtonOrEnterClosesIt) {
     FrmMsgBox f;
+    f.MilisegundosPorSegundo = 5;  // one second of Espera lasts 5 ms here
     f.Titulo = QStringLiteral("T");
     f.mensaje = QStringLiteral("M");
     f.Espera = 0;
@@ -64,7 +63,6 @@ TEST_F(FrmMsgBoxTest, WithoutWaitOnlyTheButtonOrEnterClosesIt) {
 }
 
 TEST_F(FrmMsgBoxTest, ButtonDuringTheWaitClosesAtOnce) {
-    FrmMsgBox::FijarMilisegundosPorSegundo(1000);
     FrmMsgBox f;
     f.Espera = 40;
     alMostrarse([&] { f.CmdAceptar()->click(); });

@@ -46,7 +46,7 @@ TEST_F(StartupAcceso, SinTareaDelMenu) {
     Conecta(QStringLiteral("Supervisor Quillar HX"));
     RegistraAcceso();
     prueba_inicio::ReiniciaBases();
-    FijarNombreEjecutable(QStringLiteral("hq418tz"));
+    proceso->nombreEjecutable = QStringLiteral("hq418tz");
     Conecta(QStringLiteral("CAJERO"));
     RegistraAcceso();
     EXPECT_EQ(Accesos(), (QStringList{QStringLiteral("1|CAJERO|REPARTOS||CAJERO"),

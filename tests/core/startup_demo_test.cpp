@@ -14,7 +14,6 @@ namespace {
 class StartupDemo : public BaseDePrueba {
 protected:
     void TearDown() override {
-        FijarLineaComandoProceso(QString());
         qunsetenv("REPARTOS_DB_PASSWORD");
         BaseDePrueba::TearDown();
     }
@@ -50,7 +49,7 @@ TEST_F(StartupDemo, ArrancaConLaLineaDelLanzador) {
         ComandoSuite(DatosConexion{QStringLiteral("sqlite"), demo, QStringLiteral("oper1"), QStringLiteral("s3creta")},
                      QStringLiteral("X"), QStringLiteral("oper1"), QStringLiteral("4"));
     qputenv("REPARTOS_DB_PASSWORD", "s3creta");
-    FijarLineaComandoProceso(linea);
+    proceso->lineaComando = linea;
     dlg::Respondedor r;
     InicioSistema(false, QString(), QString(), 3);
     EXPECT_TRUE(r.Cajas().empty());

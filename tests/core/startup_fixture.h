@@ -121,10 +121,9 @@ protected:
         QDir().mkpath(carpeta);
         ruta = carpeta + QStringLiteral("/empresa.db");
         EjecutaCrudo(ruta, EsquemaBase());
-        FijarCarpetaProgramaDatos(carpeta + QLatin1Char('/'));
         qputenv("REPARTOS_CARPETA_PROGRAMA", carpeta.toLocal8Bit());
         db::AjustesBaseDatos().carpetaBaseDatos = carpeta;
-        FijarNombreEjecutable(QStringLiteral("repartos"));
+        proceso->nombreEjecutable = QStringLiteral("repartos");
         Instalacion() = AjustesInstalacion();
         salidas.clear();
         // The end of the program is recorded, the connection form is cancelled and
@@ -137,10 +136,8 @@ protected:
     void TearDown() override {
         ReiniciaBases();
         cableado::CableaPrograma();
-        FijarCarpetaProgramaDatos(QString());
         qunsetenv("REPARTOS_CARPETA_PROGRAMA");
         db::AjustesBaseDatos().carpetaBaseDatos.clear();
-        FijarNombreEjecutable(QString());
     }
 
     // Connects gBaseDatos to the test database as the user.
@@ -156,6 +153,8 @@ protected:
 
     QStringList Consulta(const QString& sql) const { return Filas(ruta, sql); }
 
+    // The process as start-up reads it: the executable "repartos", the rest real.
+    prueba::ProcesoPropio proceso;
     QString carpeta;
     QString ruta;
     QList<int> salidas;

@@ -18,14 +18,13 @@ class StartupInicio : public BaseDePrueba {
 protected:
     void SetUp() override {
         BaseDePrueba::SetUp();
-        FijarLineaComandoProceso(QStringLiteral(""));
+        proceso->lineaComando = QStringLiteral("");
         qunsetenv("REPARTOS_DB_PASSWORD");
         lookups->prepara = [this](const QString& cadena, const QString& ruta) {
             consultas << cadena << ruta;
         };
     }
     void TearDown() override {
-        FijarLineaComandoProceso(QString());
         qunsetenv("REPARTOS_DB_PASSWORD");
         BaseDePrueba::TearDown();
     }
@@ -93,7 +92,7 @@ TEST_F(StartupInicio, LaClaveDesapareceDeLosArgumentosDelProceso) {
     std::vector<char> argumento(linea.c_str(), linea.c_str() + linea.size() + 1);
     char* argv[] = {programa.data(), argumento.data(), nullptr};
     RegistraArgumentosProceso(2, argv);
-    FijarLineaComandoProceso(QString::fromStdString(linea));
+    proceso->lineaComando = QString::fromStdString(linea);
     InicioSistema(false, QString());
     RegistraArgumentosProceso(0, nullptr);
     ASSERT_TRUE(gBaseDatos().gOpenFlag);

@@ -45,11 +45,12 @@ QString LeeArchivo(const QString& ruta) {
 
 class DbDll : public ::testing::Test {
 protected:
+    prueba::ProcesoPropio proceso_;
     void SetUp() override {
         Reinicia(gBaseDatos());
         Reinicia(gBaseDatosEstadisticas());
-        FijarNombreEjecutable(S("repartos"));
-        FijarCarpetaProgramaDatos(carpeta.path());
+        proceso_->nombreEjecutable = S("repartos");
+        proceso_->carpetaPrograma = carpeta.path();
         // A cancelled connection form and a recorded end, unless a test says otherwise.
         fin->termina = [this](int) { ++salidas; };
         servicios::Registra<FinPrograma>(fin);
@@ -59,8 +60,6 @@ protected:
     void TearDown() override {
         Reinicia(gBaseDatos());
         Reinicia(gBaseDatosEstadisticas());
-        FijarNombreEjecutable(QString());
-        FijarCarpetaProgramaDatos(QString());
         cableado::CableaPrograma();
     }
     // The program-wide object connected to the fake as a user who is not an administrator.
@@ -653,7 +652,7 @@ TEST_F(DbDll, DialogoDeErroresYRegistro) {
     EXPECT_TRUE(resp.Cajas().empty());
     EXPECT_FALSE(QFile::exists(QDir(carpeta.path()).filePath(S("ZQERR.LOG"))));
 
-    rt::FijarReloj(QDateTime(QDate(2024, 12, 1), QTime(9, 5, 0)));
+    proceso_->ahora = QDateTime(QDate(2024, 12, 1), QTime(9, 5, 0));
     resp.Responde(dlg::vbRetry);
     EXPECT_EQ(o.TratamientoErrores(rt::ErrorEjecucion(3704, S(" Cerrado. Pwd=secreta; "), S("ADODB")), QVariant(),
                                    S("VerificaCampos")),
@@ -677,7 +676,6 @@ TEST_F(DbDll, DialogoDeErroresYRegistro) {
     o.ArchivoErrores(QDir(carpeta.path()).filePath(S("no/existe.log")));
     resp.Responde(dlg::vbIgnore);
     EXPECT_EQ(o.TratamientoErrores(rt::ErrorEjecucion(1, S("X"))), dlg::vbIgnore);
-    rt::FijarReloj(QDateTime());
 }
 
 // ---- values, types and names ---------------------------------------------------------------------

@@ -3,7 +3,9 @@
 // application some parsers need, and the refusals that are expected answers
 // (a run-time error with a Spanish message), as opposed to findings.
 
+#include "platform/proceso.h"
 #include "platform/runtime.h"
+#include "platform/servicios.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -13,11 +15,16 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 // Leaks of the system libraries under Qt (fontconfig's caches) are theirs.
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\nleak:libfreetype\n"; }
 
 namespace fuzz {
+
+// The running process as the program reads it (clock, program folder), the one
+// service the parsers ask the pool for.
+inline const bool procesoRegistrado = (servicios::Registra<Proceso>(std::make_shared<ProcesoPrograma>()), true);
 
 inline QByteArray Bytes(const uint8_t* d, size_t n) { return QByteArray(reinterpret_cast<const char*>(d), qsizetype(n)); }
 inline QString Texto(const uint8_t* d, size_t n) { return QString::fromUtf8(reinterpret_cast<const char*>(d), qsizetype(n)); }

@@ -3,6 +3,8 @@
 //   semilla_reporte_guardado <template.rpt> <output> [subreport.rpt...]
 #include "platform/report_engine/datos_reporte.h"
 #include "platform/report_engine/plantilla.h"
+#include "platform/proceso.h"
+#include "platform/servicios.h"
 #include "support/maquetado_prueba.h"
 
 #include <QFile>
@@ -21,6 +23,7 @@ QByteArray Lee(const char* ruta) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    servicios::Registra<Proceso>(std::make_shared<ProcesoPrograma>());
     if (argc < 3) {
         std::fprintf(stderr, "uso: %s plantilla.rpt salida [subreporte.rpt...]\n", argv[0]);
         return 2;

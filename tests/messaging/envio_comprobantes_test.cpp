@@ -3,6 +3,7 @@
 // server on loopback.
 
 #include "app/cableado.h"
+#include "support/servicios_prueba.h"
 #include "formulario_envio.h"
 #include "core/globales.h"
 #include "core/inicio.h"
@@ -112,14 +113,14 @@ protected:
         rpt::ServicioReportes& m = rpt::Reportes();
         carpetaAnterior = m.CarpetaPrograma();
         m.FijaCarpetaPrograma(S(REPARTOS_SOURCE_DIR "/demo"));
-        rt::FijarReloj(QDateTime(QDate(2026, 12, 7), QTime(10, 20, 30)));
+        proceso_->ahora = QDateTime(QDate(2026, 12, 7), QTime(10, 20, 30));
+        servicios::Registra<Proceso>(proceso_);
     }
     void TearDown() override {
         prueba::LimpiaFormularioEnvio();
         rpt::ServicioReportes& m = rpt::Reportes();
         m.CierraVistasPrevias();
         m.FijaCarpetaPrograma(carpetaAnterior);
-        rt::FijarReloj(QDateTime());
         prueba::DesconectaBaseGlobal();
         gUsuarioLogeado.clear();
         gSeccionIni.clear();
@@ -130,6 +131,7 @@ protected:
         cableado::CableaPrograma();
     }
     void Sql(const QString& s) { gBaseDatos().EjecutaConsultaSQL(s); }
+    std::shared_ptr<prueba::ProcesoDe> proceso_ = std::make_shared<prueba::ProcesoDe>();
     static QString Valor(const QString& sql) { return prueba::ValorConsulta(sql); }
     bool Servidor() {
         if (!smtp.Iniciar()) return false;

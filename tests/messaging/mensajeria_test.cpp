@@ -31,8 +31,9 @@ inline void escribe(const QString& ruta, const QByteArray& datos) {
 
 class Mensajeria : public ::testing::Test {
 protected:
+    prueba::ProcesoPropio proceso_;
     void SetUp() override {
-        rt::FijarReloj(QDateTime(QDate(2024, 5, 17), QTime(9, 5, 7)));
+        proceso_->ahora = QDateTime(QDate(2024, 5, 17), QTime(9, 5, 7));
         // The temporary folder is the test's own (TMP, since TEMP is set).
         temp_ = qgetenv("TEMP");
         tmp_ = qgetenv("TMP");
@@ -62,7 +63,6 @@ protected:
         gBaseDatos().gUsuario = usuario_;
         qputenv("TEMP", temp_);
         qputenv("TMP", tmp_);
-        rt::FijarReloj(QDateTime());
     }
     QString Campo(const QString& nombre) {
         const QList<QWidget*> c = FrmEnviar::Instancia().txtfields();

@@ -2,6 +2,7 @@
 // pseudo-terminal pair, "COM3" is mapped to one end and the test reads the
 // other end at 9600 8N1.
 #include "order_printer/comanderas.h"
+#include "support/servicios_prueba.h"
 #include "data/instalacion.h"
 #include "data/db_dll.h"
 #include "order_printer/imprime_comandera.h"
@@ -66,13 +67,14 @@ PedidoComanda PedidoDemo(bool cocina, bool barra) {
 
 class ComanderaSerieTest : public ::testing::Test {
 protected:
+    prueba::ProcesoPropio proceso_;
     void SetUp() override {
         const QString ruta = prueba::BaseDemoGenerada();
         ASSERT_FALSE(ruta.isEmpty()) << "the demo generator did not run";
         ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty()) << "socat is missing: scripts/setup installs it";
         ASSERT_TRUE(prueba::ConectaBaseGlobal(ruta));
         qputenv("REPARTOS_CARPETA_PROGRAMA", QDir::toNativeSeparators(dir_.path()).toLocal8Bit());
-        rt::FijarReloj(QDateTime(QDate(2026, 12, 16), QTime(21, 30)));
+        proceso_->ahora = QDateTime(QDate(2026, 12, 16), QTime(21, 30));
         rt::ConfiguracionRegional().separadorDecimal = QLatin1Char('.');
         rt::ConfiguracionRegional().separadorMiles = QLatin1Char(',');
 
@@ -102,7 +104,6 @@ protected:
             socat_.waitForFinished(5000);
         }
         Instalacion().puertosSerie = puertos_;
-        rt::FijarReloj(QDateTime());
         rt::RestablecerRegional();
         prueba::DesconectaBaseGlobal();
         qunsetenv("REPARTOS_CARPETA_PROGRAMA");

@@ -1,4 +1,5 @@
 #include "platform/inhouse/lectorini.h"
+#include "support/proceso_prueba.h"
 #include "platform/inhouse/sistema.h"
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/inhouse/windows1252.h"
@@ -204,10 +205,11 @@ TEST(Sistema, WorkingFolderIsPrivateAndOpenerGetsAnArgumentVector) {
     ASSERT_NO_FATAL_FAILURE(escribe(script, QByteArrayLiteral("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$0.tmp\" && mv \"$0.tmp\" ")
                                                 + registro.toLocal8Bit() + "\n"));
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    Sistema::FijarAbridor(script);
+    prueba::ProcesoPropio proceso;
+    proceso->abridor = script;
     const QString archivo = carpetaPrueba() + QStringLiteral("/un informe; $(echo x).pdf");
     EXPECT_TRUE(s.AbrirConPrograma(0, QString(), QLatin1Char('"') + archivo + QLatin1Char('"'), QString(), QString(), 6));
-    Sistema::FijarAbridor(QString());
+    proceso->abridor = QString();
     QElapsedTimer t;
     t.start();
     while (!QFile::exists(registro) && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);

@@ -1,5 +1,6 @@
 // MotorReportes: destinations, saved reports and their export, failures.
 #include "report_fixture.h"
+#include "support/proceso_prueba.h"
 
 #include "platform/dialogs.h"
 #include "platform/report_engine/datos_reporte.h"
@@ -21,11 +22,11 @@ namespace {
 
 class Motor : public ::testing::Test {
 protected:
+    prueba::ProcesoPropio proceso_;
     void SetUp() override {
-        rt::FijarReloj(QDateTime(QDate(2024, 6, 3), QTime(9, 15, 0)));
+        proceso_->ahora = QDateTime(QDate(2024, 6, 3), QTime(9, 15, 0));
         PrepararMotor(motor);
     }
-    void TearDown() override { rt::FijarReloj(QDateTime()); }
 
     QString Ruta(const QString& nombre) const { return base.Carpeta() + QLatin1Char('/') + nombre; }
 
@@ -66,7 +67,7 @@ TEST_F(Motor, SavedReportExportsLaterToTheSamePagesWithoutTheDatabase) {
     EXPECT_TRUE(rpt::DatosGuardados::EsReporteGuardado(Ruta("guardado.rpt")));
 
     // Later, another day, with the data changed: the saved report keeps its own.
-    rt::FijarReloj(QDateTime(QDate(2025, 1, 2), QTime(8, 0)));
+    proceso_->ahora = QDateTime(QDate(2025, 1, 2), QTime(8, 0));
     Ejecutar(base.Db(), QStringLiteral("DELETE FROM mv_cpte"));
     servicios::De<rpt::RegistroFuentes>().Limpiar();
     rpt::ExportarReporte(Ruta("guardado.rpt"), Ruta("exportado.pdf"), rpt::Formato::Pdf);

@@ -1,6 +1,7 @@
 // The three pending-deliveries templates rendered from the fixture to PDF and
 // read back with pdftotext.
 #include "report_fixture.h"
+#include "support/proceso_prueba.h"
 
 #include "platform/report_engine/motor_reportes.h"
 
@@ -13,15 +14,15 @@ namespace {
 
 class PlantillasReparto : public ::testing::Test {
 protected:
+    prueba::ProcesoPropio proceso_;
     void SetUp() override {
-        rt::FijarReloj(QDateTime(QDate(2024, 6, 3), QTime(9, 15, 0)));
+        proceso_->ahora = QDateTime(QDate(2024, 6, 3), QTime(9, 15, 0));
         PrepararMotor(motor);
         motor.DestinoImpresion = MotorReportes::DestinoArchivo;
         motor.AsignaPropiedad(QStringLiteral("PrintFileType"), rpt::Numero(rpt::Formato::Pdf));
         motor.AsignaFormulas({QStringLiteral("parametros= 'Fecha: 01/05/2024 - 31/05/2024  Chofer: -  Cliente:  - '"),
                               QString(), QString(), QString(), QString()}, 5);
     }
-    void TearDown() override { rt::FijarReloj(QDateTime()); }
 
     QStringList Correr(const QString& plantilla, const QString& seleccion = QString()) {
         const QString pdf = base.Carpeta() + QStringLiteral("/") + plantilla + QStringLiteral(".pdf");

@@ -11,7 +11,7 @@
 
 Entorno::Entorno() {
     gFlatToolbars = QVariant();  // a program not started yet
-    rt::FijarReloj(QDateTime(QDate(2024, 5, 17), QTime(9, 5, 7)));
+    proceso->ahora = QDateTime(QDate(2024, 5, 17), QTime(9, 5, 7));
     servicios::Registra<rpt::ServicioReportes>(std::shared_ptr<rpt::ServicioReportes>(&motor, [](rpt::ServicioReportes*) {}));
     auto arranque = std::make_shared<prueba::ArranqueDe>();
     arranque->inicia = [this](bool, const QString&, const QString&, long modo) { if (modo == 3) ++inicios; };
@@ -70,7 +70,6 @@ Entorno::~Entorno() {
     gCadenaDSN.clear();
     qputenv("TEMP", temp_);
     qputenv("TMP", tmp_);
-    rt::FijarReloj(QDateTime());
 }
 
 RP_Tolvanes& Entorno::Forma() {

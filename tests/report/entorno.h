@@ -55,6 +55,7 @@ public:
     QWidget* Campo(const QString& dataField) { return Forma().CampoPorNombre(dataField); }
     QWidget* Foco();
 
+    prueba::ProcesoPropio proceso;
     MotorGrabador motor;
     QTemporaryDir carpeta;
     std::set<QString> choferes{QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("12")};

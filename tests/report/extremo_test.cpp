@@ -41,6 +41,7 @@ namespace {
 
 class Extremo : public ::testing::Test {
 protected:
+    prueba::ProcesoPropio proceso;
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         base = dir.filePath(QStringLiteral("demo.db"));
@@ -63,7 +64,7 @@ protected:
         qputenv("TEMP", "1");
         qputenv("TMP", dir.filePath(QStringLiteral("tmp")).toLocal8Bit());
         // Started as the suite starts it: server "sqlite", database = the demo file.
-        FijarLineaComandoProceso(QStringLiteral("@server=sqlite;@dbname=") + base + QStringLiteral(";@usuario=oper1;@Caja=1"));
+        proceso->lineaComando = QStringLiteral("@server=sqlite;@dbname=") + base + QStringLiteral(";@usuario=oper1;@Caja=1");
         // The program's wiring (the test program's main wired it as main() does),
         // but for the end of the program, which is recorded.
         fin->termina = [this](int codigo) { salidas << codigo; };
@@ -77,7 +78,6 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         FrmEnviar::Instancia().archAdjunto.clear();
         cableado::CableaPrograma();
-        FijarLineaComandoProceso(QString());
         gFlatToolbars = QVariant();
         // Both connections go with the test's folder (the WhatsApp upload reads the
         // statistics database): none is left pointing at a deleted file.

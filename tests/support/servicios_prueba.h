@@ -15,6 +15,7 @@
 #include "messaging/servicios.h"
 #include "platform/servicios.h"
 #include "platform/shell.h"
+#include "support/proceso_prueba.h"
 
 #include <QMap>
 #include <functional>

@@ -27,13 +27,11 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         ajustes_ = base_ + QStringLiteral("/ajustes");
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, ajustes_);
-        frmMainFTP::FijarPuerto(Puerto());
         // No desktop session in the tests: no secret service answers.
         bus_ = qgetenv("DBUS_SESSION_BUS_ADDRESS");
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     }
     void TearDown() override {
-        frmMainFTP::FijarPuerto(QString());
         secretos::UsarAlmacenEnMemoria(false);
         if (!bus_.isEmpty()) qputenv("DBUS_SESSION_BUS_ADDRESS", bus_);
     }
@@ -52,6 +50,7 @@ protected:
         return r;
     }
     void Conecta(frmMainFTP& f, const QString& clave) {
+        f.Puerto = Puerto();
         f.txtServer->setText(QStringLiteral("127.0.0.1"));
         f.txtUser->setText(servidor_.Usuario());
         f.txtPassword->setText(clave);

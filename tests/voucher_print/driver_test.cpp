@@ -301,9 +301,9 @@ TEST_F(DriverTest, FiscalPrinterVouchersAndEngineFailures) {
     // A fiscal-printer voucher prints nothing, except in the deferred-printing program.
     Imprime(QStringLiteral("FC"), QStringLiteral("000100000010C"));
     EXPECT_TRUE(salidas_->impresiones.empty());
-    FijarNombreEjecutable(QStringLiteral("RP_CORVINA"));
+    proceso_->nombreEjecutable = QStringLiteral("RP_CORVINA");
     Imprime(QStringLiteral("FC"), QStringLiteral("000100000010C"));
-    FijarNombreEjecutable(QString());
+    proceso_->nombreEjecutable = QString();
     EXPECT_EQ(Reportes(), QStringList{"Fc1.rpt"});
     // A print the engine cannot make goes to the operator error dialog: retried, then given up
     // without the end-of-job mark.

@@ -15,6 +15,7 @@
 #include "support/reportes_prueba.h"
 #include "voucher_print/reportes.h"
 #include "support/reportes_prueba.h"
+#include "support/servicios_prueba.h"
 #include "voucher_print/comandera.h"
 
 #include <QDir>
@@ -80,6 +81,8 @@ INSERT INTO VT_CLIENTES (CODIGO, RAZON_SOCIAL) VALUES ('C001', 'Almacén Sur');
 
 class BaseImpresion : public ::testing::Test {
 protected:
+    // The workstation "PC1|OPER" of the print tables.
+    prueba::ProcesoPropio proceso_;
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         carpeta_ = QDir(dir_.path()).filePath(QStringLiteral("reports")) + QLatin1Char('/');
@@ -88,13 +91,13 @@ protected:
         salidas_->carpeta = carpeta_;
         servicios::Registra<rpt::ServicioReportes>(salidas_);
         servicios::Registra<impresion::Comandera>(salidas_);
-        impresion::FijarClaveEstacionImpresion(QStringLiteral("PC1|OPER"));
+        proceso_->equipo = QStringLiteral("PC1");
+        proceso_->usuario = QStringLiteral("OPER");
         gSeccionIni = QStringLiteral("PC1|OPER");
         gCadenaDSN = QStringLiteral("DSN=Demo");
     }
     void TearDown() override {
         prueba::DesconectaBaseGlobal();
-        impresion::FijarClaveEstacionImpresion(QString());
         gSeccionIni.clear();
         gCadenaDSN.clear();
         cableado::CableaPrograma();
