@@ -1,0 +1,126 @@
+// SQLite values: declared types, stored values made into the program's, parameters bound.
+#include "platform/database_sqlite_valores.h"
+
+#include "platform/database_backend.h"
+
+namespace db::sqlite {
+
+Declarado DeTipo(const char* decl) {
+    Declarado d;
+    if (!decl || !*decl) return d;
+    const QString t = QString::fromLatin1(decl).trimmed().toUpper();
+    long n = 0;
+    const int par = t.indexOf(QLatin1Char('('));
+    if (par >= 0) n = t.mid(par + 1).section(QLatin1Char(','), 0, 0).remove(QLatin1Char(')')).trimmed().toLong();
+    const QString base = (par >= 0 ? t.left(par) : t).trimmed();
+    auto es = [&](const char* x) { return base == QLatin1String(x); };
+    if (es("INT") || es("INTEGER") || es("MEDIUMINT")) { d.conv = Conv::Entero; d.tipo = adInteger; d.tamano = 4; }
+    else if (es("BIGINT")) { d.conv = Conv::Entero; d.tipo = adBigInt; d.tamano = 8; }
+    else if (es("SMALLINT")) { d.conv = Conv::Entero; d.tipo = adSmallInt; d.tamano = 2; }
+    else if (es("TINYINT")) { d.conv = Conv::Entero; d.tipo = adTinyInt; d.tamano = 1; }
+    else if (es("BIT") || es("BOOLEAN") || es("BOOL")) { d.conv = Conv::Logico; d.tipo = adBoolean; d.tamano = 2; }
+    else if (es("REAL") || es("FLOAT") || es("DOUBLE") || es("DOUBLE PRECISION")) { d.conv = Conv::Real; d.tipo = adDouble; d.tamano = 8; }
+    else if (es("MONEY") || es("SMALLMONEY")) { d.conv = Conv::Real; d.tipo = adCurrency; d.tamano = 8; }
+    else if (es("DECIMAL") || es("NUMERIC")) { d.conv = Conv::Real; d.tipo = adNumeric; d.tamano = 19; }
+    else if (base.contains(QLatin1String("DATE")) || es("TIMESTAMP")) { d.conv = Conv::Fecha; d.tipo = adDBTimeStamp; d.tamano = 16; }
+    else if (es("CHAR") || es("NCHAR") || es("CHARACTER")) {
+        d.conv = n > 0 ? Conv::Fijo : Conv::Texto;
+        d.tipo = es("NCHAR") ? adWChar : adChar;
+        d.tamano = n > 0 ? n : 1;
+    } else if (es("VARCHAR") || es("NVARCHAR") || es("VARYING CHARACTER") || es("NATIONAL VARYING CHARACTER")) {
+        d.conv = Conv::Texto;
+        d.tipo = n > 0 ? (es("VARCHAR") ? adVarChar : adVarWChar) : adLongVarWChar;
+        d.tamano = n > 0 ? n : 1073741823;
+    } else if (es("TEXT") || es("NTEXT") || es("CLOB")) { d.conv = Conv::Texto; d.tipo = adLongVarWChar; d.tamano = 1073741823; }
+    else if (es("BLOB") || es("IMAGE")) { d.conv = Conv::Binario; d.tipo = adLongVarBinary; d.tamano = 2147483647; }
+    else if (es("VARBINARY") || es("BINARY")) { d.conv = Conv::Binario; d.tipo = n > 0 ? adVarBinary : adLongVarBinary; d.tamano = n > 0 ? n : 2147483647; }
+    else if (base.contains(QLatin1String("INT"))) { d.conv = Conv::Entero; d.tipo = adInteger; d.tamano = 4; }
+    else if (base.contains(QLatin1String("CHAR")) || base.contains(QLatin1String("TEXT"))) { d.conv = Conv::Texto; d.tipo = adVarWChar; d.tamano = n > 0 ? n : 255; }
+    return d;
+}
+bool ParseFecha(const unsigned char* p, int n, QDateTime& out, CacheFechas* cache) {
+    if (n < 10) return false;
+    auto dig = [&](int i) { return p[i] >= '0' && p[i] <= '9'; };
+    auto num = [&](int i, int k) { int r = 0; for (int j = 0; j < k; ++j) r = r * 10 + (p[i + j] - '0'); return r; };
+    if (!(dig(0) && dig(1) && dig(2) && dig(3) && p[4] == '-' && dig(5) && dig(6) && p[7] == '-' && dig(8) && dig(9))) return false;
+    const int y = num(0, 4), mo = num(5, 2), d = num(8, 2);
+    if (!QDate::isValid(y, mo, d)) return false;
+    int h = 0, mi = 0, s = 0;
+    if (n >= 16 && (p[10] == ' ' || p[10] == 'T') && dig(11) && dig(12) && p[13] == ':' && dig(14) && dig(15)) {
+        h = num(11, 2);
+        mi = num(14, 2);
+        if (n >= 19 && p[16] == ':' && dig(17) && dig(18)) s = num(17, 2);
+    }
+    if (!QTime::isValid(h, mi, s)) return false;
+    out = cache ? cache->Obtener(y, mo, d, h, mi, s) : QDateTime(QDate(y, mo, d), QTime(h, mi, s));
+    return out.isValid();
+}
+
+// One stored value as the program sees it, from its storage class and the
+// column's declared type.
+QVariant Convertir(int tipo, qint64 entero, double real, const unsigned char* p, int n, const Declarado& d, CacheFechas* cache) {
+    switch (tipo) {
+        case SQLITE_NULL: return rt::Null();
+        case SQLITE_INTEGER: {
+            const qint64 v = entero;
+            if (d.conv == Conv::Logico) return QVariant(v != 0);
+            if (d.conv == Conv::Real) return QVariant(double(v));
+            if (d.conv == Conv::Texto || d.conv == Conv::Fijo) return QVariant(QString::number(v));
+            if (v >= INT_MIN && v <= INT_MAX && d.tipo != adBigInt) return QVariant(int(v));
+            return QVariant(qlonglong(v));
+        }
+        case SQLITE_FLOAT: {
+            if (d.conv == Conv::Entero && real == double(qint64(real))) return QVariant(qlonglong(real));
+            return QVariant(real);
+        }
+        case SQLITE_BLOB: return QVariant(QByteArray(reinterpret_cast<const char*>(p), n));
+        default: {
+            if (d.conv == Conv::Fecha) {
+                QDateTime f;
+                if (ParseFecha(p, n, f, cache)) return QVariant(f);
+            }
+            QString s = QString::fromUtf8(reinterpret_cast<const char*>(p), n);
+            if (d.conv == Conv::Fijo && s.size() < d.tamano) s = s.leftJustified(int(d.tamano), QLatin1Char(' '));
+            return QVariant(s);
+        }
+    }
+}
+
+void Enlazar(sqlite3_stmt* st, int i, const QVariant& v) {
+    if (rt::IsEmpty(v) || rt::IsNull(v)) { sqlite3_bind_null(st, i); return; }
+    switch (v.typeId()) {
+        case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); return;
+        case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::UInt:
+        case QMetaType::Long: case QMetaType::LongLong: case QMetaType::ULong: case QMetaType::ULongLong:
+        case QMetaType::Char: case QMetaType::UChar: case QMetaType::SChar:
+            sqlite3_bind_int64(st, i, v.toLongLong());
+            return;
+        case QMetaType::Double: case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); return;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        case QMetaType::QDateTime: {
+            const QByteArray b = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        case QMetaType::QDate: {
+            const QByteArray b = v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
+            sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        case QMetaType::QString: {
+            const QByteArray b = static_cast<const QString*>(v.constData())->toUtf8();
+            sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            return;
+        }
+        default: {
+            const QByteArray b = v.toString().toUtf8();
+            sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+    }
+}
+
+}  // namespace db::sqlite
