@@ -327,7 +327,8 @@ public:
 
     Resultado EjecutarParametros(const QString& sql, const QVector<QVariant>& p) override {
         Usable();
-        return Correr(sql, &p, sql);
+        // Rows kept as SQLite gave them: a reader makes values only of the columns it reads.
+        return Correr(sql, &p, sql, true);
     }
 
     std::unique_ptr<CursorFilas> AbrirCursor(const QString& sql, const QVector<QVariant>& p) override {
