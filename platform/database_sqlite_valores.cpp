@@ -38,6 +38,36 @@ Declarado DeTipo(const char* decl) {
     else if (base.contains(QLatin1String("CHAR")) || base.contains(QLatin1String("TEXT"))) { d.conv = Conv::Texto; d.tipo = adVarWChar; d.tamano = n > 0 ? n : 255; }
     return d;
 }
+namespace {
+
+// Rows are written with many short texts: one that needs no surrogate pair is
+// made UTF-8 on the stack (SQLite copies it), not in a new buffer each time.
+bool EnlazarTextoCorto(sqlite3_stmt* st, int i, const QString& s) {
+    constexpr qsizetype kMax = 256;
+    if (s.size() > kMax) return false;
+    char b[kMax * 3];
+    char* p = b;
+    for (const QChar qc : s) {
+        const char16_t c = qc.unicode();
+        if (c < 0x80) {
+            *p++ = char(c);
+        } else if (c < 0x800) {
+            *p++ = char(0xC0 | (c >> 6));
+            *p++ = char(0x80 | (c & 0x3F));
+        } else if (QChar::isSurrogate(c)) {
+            return false;
+        } else {
+            *p++ = char(0xE0 | (c >> 12));
+            *p++ = char(0x80 | ((c >> 6) & 0x3F));
+            *p++ = char(0x80 | (c & 0x3F));
+        }
+    }
+    sqlite3_bind_text(st, i, b, int(p - b), SQLITE_TRANSIENT);
+    return true;
+}
+
+}  // namespace
+
 void Enlazar(sqlite3_stmt* st, int i, const QVariant& v) {
     if (rt::IsEmpty(v) || rt::IsNull(v)) { sqlite3_bind_null(st, i); return; }
     switch (v.typeId()) {
@@ -64,7 +94,9 @@ void Enlazar(sqlite3_stmt* st, int i, const QVariant& v) {
             return;
         }
         case QMetaType::QString: {
-            const QByteArray b = static_cast<const QString*>(v.constData())->toUtf8();
+            const QString& s = *static_cast<const QString*>(v.constData());
+            if (EnlazarTextoCorto(st, i, s)) return;
+            const QByteArray b = s.toUtf8();
             sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
             return;
         }

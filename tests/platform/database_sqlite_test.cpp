@@ -460,6 +460,22 @@ TEST_F(BaseSQLite, SentenciaGuardadaSigueAlEsquemaYNoArrastraValores) {
     EXPECT_TRUE(rt::IsNull(r.Valor(0, 1)));
 }
 
+// Texts bound as parameters come back as they went, whatever their characters
+// and length (short ones are made UTF-8 apart from long ones and surrogate pairs).
+TEST_F(BaseSQLite, TextosEnlazadosVuelvenIguales) {
+    auto* b = cn_.Backend();
+    ASSERT_NE(b, nullptr);
+    const QString casos[] = {QString(), QStringLiteral("abc"), QStringLiteral("Artículo ñandú Ü"), QStringLiteral("€ ₲ 中文"),
+                             QStringLiteral("a😀b"), QString(256, QChar(0x20AC)), QString(257, QLatin1Char('x')),
+                             QString(256, QChar(0x00E9))};
+    for (const QString& c : casos) {
+        const db::Resultado r = b->EjecutarParametros(QStringLiteral("SELECT ?, length(?)"), {QVariant(c), QVariant(c)});
+        ASSERT_EQ(r.Filas(), 1);
+        EXPECT_EQ(r.Valor(0, 0).toString(), c) << c.left(20).toStdString();
+        EXPECT_EQ(r.Valor(0, 1).toLongLong(), c.toUcs4().size()) << c.left(20).toStdString();
+    }
+}
+
 // The provider's error list starts anew with each Open and Execute.
 TEST_F(BaseSQLite, ErroresSeVacianAlEjecutarYAlAbrir) {
     Falla([&] { cn_.Execute("SELECT * FROM NO_EXISTE"); });
