@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace db {
 
 namespace {
@@ -35,7 +37,14 @@ int CompararCI(void*, int n1, const void* p1, int n2, const void* p2) {
     while (n2 > 0 && b[n2 - 1] == ' ') --n2;
     // Most texts are Latin-1: folded character by character without building
     // strings. The first difference decides, as in the folded comparison.
-    int i = 0, j = 0;
+    // Index keys share long runs (one workstation's key, one voucher kind): the
+    // bytes both have in common compare equal folded too, back to a character's start.
+    const int comun = std::min(n1, n2);
+    int igual = 0;
+    while (igual < comun && a[igual] == b[igual]) ++igual;
+    if (igual == n1 && igual == n2) return 0;
+    while (igual > 0 && (a[igual] & 0xC0) == 0x80) --igual;
+    int i = igual, j = igual;
     bool completo = false;
     while (i < n1 && j < n2) {
         const int x = SiguienteLatin1Plegado(a, n1, i);
