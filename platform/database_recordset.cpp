@@ -61,15 +61,20 @@ struct EstadoRecordset {
     // always at one address, so a name read on every row is found by one
     // comparison with its own copy, its text never folded nor hashed again.
     // Two places per address hash; the table is made once look-ups repeat.
+    // A caller's text with a buffer of its own is kept shared: while this copy
+    // holds the buffer it can neither change (a change copies it) nor be freed,
+    // so the same address is the same text without comparing it.
     struct Visto {
         QString texto;
         int indice = -1;
+        bool compartido = false;
     };
     static constexpr size_t kVistos = 128;
     std::unique_ptr<Visto[]> vistos;
     static bool Coincide(const Visto& v, const QString& nombre) {
-        return v.indice >= 0 && v.texto.size() == nombre.size() &&
-               std::memcmp(v.texto.constData(), nombre.constData(), size_t(nombre.size()) * sizeof(QChar)) == 0;
+        if (v.indice < 0 || v.texto.size() != nombre.size()) return false;
+        if (v.compartido) return v.texto.constData() == nombre.constData();
+        return std::memcmp(v.texto.constData(), nombre.constData(), size_t(nombre.size()) * sizeof(QChar)) == 0;
     }
     int busquedas = 0;
     int BuscarVisto(const QString& nombre) {
@@ -86,7 +91,9 @@ struct EstadoRecordset {
         const int i = Buscar(nombre);
         if (i >= 0) {
             Visto& v = a.indice < 0 || b.indice >= 0 ? a : b;
-            v.texto = QString(nombre.constData(), nombre.size());   // its own copy: the caller's text may change
+            // Literals and raw data are copied: their text may change under the same address.
+            v.compartido = const_cast<QString&>(nombre).data_ptr().d_ptr() != nullptr;
+            v.texto = v.compartido ? nombre : QString(nombre.constData(), nombre.size());
             v.indice = i;
         }
         return i;
