@@ -2,6 +2,7 @@
 // through the sqlite3 handle the driver exposes, so that errors keep their
 // extended codes and columns their declared types.
 #include "platform/database_backend.h"
+#include "platform/database_sqlite_valores.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -97,350 +98,7 @@ namespace {
     throw ErrorDe(ErrorSQLite(ext, msg, sentencia));
 }
 
-// ---- collation and functions --------------------------------------------------------------
-
-// The next character of UTF-8 text when it lies in Latin-1 and folds to one
-// UTF-16 unit, case folded; -1 for any other character (full folding needed).
-inline int SiguienteLatin1Plegado(const unsigned char* p, int n, int& i) {
-    int c = p[i];
-    if (c < 0x80) {
-        ++i;
-        return c >= 'A' && c <= 'Z' ? c + 32 : c;
-    }
-    if ((c != 0xC2 && c != 0xC3) || i + 1 >= n || (p[i + 1] & 0xC0) != 0x80) return -1;
-    c = ((c & 0x1F) << 6) | (p[i + 1] & 0x3F);
-    if (c == 0xDF) return -1;                 // ß folds to "ss"
-    i += 2;
-    if (c == 0xB5) return 0x3BC;              // µ folds to Greek mu
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
-    return c;
-}
-
-// Case folded, trailing blanks ignored (SQL Server's default comparison).
-int CompararCI(void*, int n1, const void* p1, int n2, const void* p2) {
-    auto a = static_cast<const unsigned char*>(p1);
-    auto b = static_cast<const unsigned char*>(p2);
-    while (n1 > 0 && a[n1 - 1] == ' ') --n1;
-    while (n2 > 0 && b[n2 - 1] == ' ') --n2;
-    // Most texts are Latin-1: folded character by character without building
-    // strings. The first difference decides, as in the folded comparison.
-    int i = 0, j = 0;
-    bool completo = false;
-    while (i < n1 && j < n2) {
-        const int x = SiguienteLatin1Plegado(a, n1, i);
-        const int y = SiguienteLatin1Plegado(b, n2, j);
-        if (x < 0 || y < 0) { completo = true; break; }
-        if (x != y) return x < y ? -1 : 1;
-    }
-    if (!completo) return i < n1 ? 1 : (j < n2 ? -1 : 0);
-    const QString x = QString::fromUtf8(reinterpret_cast<const char*>(a), n1).toCaseFolded();
-    const QString y = QString::fromUtf8(reinterpret_cast<const char*>(b), n2).toCaseFolded();
-    return x.compare(y);
-}
-
-QString TextoArg(sqlite3_value* v) {
-    auto p = reinterpret_cast<const char*>(sqlite3_value_text(v));
-    return p ? QString::fromUtf8(p, sqlite3_value_bytes(v)) : QString();
-}
-
-void ResultadoTexto(sqlite3_context* ctx, const QString& s) {
-    const QByteArray b = s.toUtf8();
-    sqlite3_result_text(ctx, b.constData(), b.size(), SQLITE_TRANSIENT);
-}
-
-// LIKE with % _ and [set] / [^set], case folded. The pattern is read into
-// tokens that each match one character, apart from "%"; the match keeps only
-// the last "%" to fall back to, so it runs in text length times pattern length
-// whatever the pattern (a recursive match is exponential in the number of "%").
-struct FichaLike {
-    enum Tipo { Cualquiera, Uno, Conjunto, Literal } tipo;
-    QChar c;            // Literal
-    QString conjunto;   // Conjunto, without brackets and "^"
-    bool negado = false;
-};
-
-QVector<FichaLike> FichasLike(const QString& p, QChar esc) {
-    QVector<FichaLike> f;
-    int j = 0;
-    while (j < p.size()) {
-        const QChar c = p[j];
-        if (!esc.isNull() && c == esc && j + 1 < p.size()) {
-            f.push_back({FichaLike::Literal, p[j + 1], {}, false});
-            j += 2;
-            continue;
-        }
-        if (c == QLatin1Char('%')) {
-            if (f.isEmpty() || f.back().tipo != FichaLike::Cualquiera) f.push_back({FichaLike::Cualquiera, {}, {}, false});
-            ++j;
-            continue;
-        }
-        if (c == QLatin1Char('_')) { f.push_back({FichaLike::Uno, {}, {}, false}); ++j; continue; }
-        if (c == QLatin1Char('[')) {
-            const int fin = p.indexOf(QLatin1Char(']'), j + 1);
-            if (fin > j + 1) {
-                QString conj = p.mid(j + 1, fin - j - 1);
-                const bool negado = conj.startsWith(QLatin1Char('^'));
-                if (negado) conj = conj.mid(1);
-                f.push_back({FichaLike::Conjunto, {}, conj, negado});
-                j = fin + 1;
-                continue;
-            }
-        }
-        f.push_back({FichaLike::Literal, c, {}, false});
-        ++j;
-    }
-    return f;
-}
-
-bool CoincideFicha(const FichaLike& f, QChar t) {
-    switch (f.tipo) {
-    case FichaLike::Uno: return true;
-    case FichaLike::Literal: return t == f.c;
-    case FichaLike::Conjunto: {
-        const QString& conj = f.conjunto;
-        bool dentro = false;
-        for (int k = 0; k < conj.size(); ++k) {
-            if (k + 2 < conj.size() && conj[k + 1] == QLatin1Char('-')) {
-                if (t >= conj[k] && t <= conj[k + 2]) dentro = true;
-                k += 2;
-            } else if (t == conj[k]) {
-                dentro = true;
-            }
-        }
-        return dentro != f.negado;
-    }
-    case FichaLike::Cualquiera: break;
-    }
-    return false;
-}
-
-bool ParecidoLike(const QString& t, const QString& patron, QChar esc) {
-    const QVector<FichaLike> f = FichasLike(patron, esc);
-    int i = 0, k = 0;
-    int estrella = -1, desde = 0;   // the last "%" seen and the text position it now covers up to
-    while (i < t.size()) {
-        if (k < f.size() && f[k].tipo != FichaLike::Cualquiera && CoincideFicha(f[k], t[i])) {
-            ++i;
-            ++k;
-        } else if (k < f.size() && f[k].tipo == FichaLike::Cualquiera) {
-            estrella = k++;
-            desde = i;
-        } else if (estrella >= 0) {
-            k = estrella + 1;
-            i = ++desde;
-        } else {
-            return false;
-        }
-    }
-    while (k < f.size() && f[k].tipo == FichaLike::Cualquiera) ++k;
-    return k == f.size();
-}
-
-void FuncionLike(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
-    const QString patron = TextoArg(argv[0]).toCaseFolded();
-    const QString texto = TextoArg(argv[1]).toCaseFolded();
-    QChar esc;
-    if (argc > 2) { const QString e = TextoArg(argv[2]).toCaseFolded(); if (!e.isEmpty()) esc = e[0]; }
-    sqlite3_result_int(ctx, ParecidoLike(texto, patron, esc) ? 1 : 0);
-}
-
-void FuncionUpper(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
-    ResultadoTexto(ctx, TextoArg(argv[0]).toUpper());
-}
-void FuncionLower(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
-    ResultadoTexto(ctx, TextoArg(argv[0]).toLower());
-}
-
-// A stored or written date as ISO text; empty when it is not one.
-QString FechaDeValor(sqlite3_value* v) {
-    const QString s = TextoArg(v).trimmed();
-    static const QRegularExpression iso(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})(?:[ T]([0-9]{2}):([0-9]{2})(?::([0-9]{2}))?)?"));
-    auto m = iso.match(s);
-    if (m.hasMatch()) {
-        return QStringLiteral("%1-%2-%3 %4:%5:%6").arg(m.captured(1), m.captured(2), m.captured(3),
-                                                          m.capturedLength(4) ? m.captured(4) : QStringLiteral("00"),
-                                                          m.capturedLength(5) ? m.captured(5) : QStringLiteral("00"),
-                                                          m.capturedLength(6) ? m.captured(6) : QStringLiteral("00"));
-    }
-    if (!rt::IsDate(s)) return QString();
-    return rt::CDate(s).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-// FN_SOLO_FECHA(x): the date part of a date-time (time 00:00:00).
-void FuncionSoloFecha(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
-    const QString f = FechaDeValor(argv[0]);
-    if (f.isEmpty()) { sqlite3_result_null(ctx); return; }
-    ResultadoTexto(ctx, f.left(10) + QStringLiteral(" 00:00:00"));
-}
-
-// FN_FECHA(x): a date written in any accepted form, as stored (ISO text).
-void FuncionFecha(sqlite3_context* ctx, int, sqlite3_value** argv) {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
-    const QString f = FechaDeValor(argv[0]);
-    if (f.isEmpty()) { sqlite3_result_null(ctx); return; }
-    ResultadoTexto(ctx, f);
-}
-
-void FuncionParte(sqlite3_context* ctx, sqlite3_value* v, int desde, int largo) {
-    if (sqlite3_value_type(v) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
-    const QString f = FechaDeValor(v);
-    if (f.isEmpty()) { sqlite3_result_null(ctx); return; }
-    sqlite3_result_int(ctx, f.mid(desde, largo).toInt());
-}
-void FuncionAnio(sqlite3_context* ctx, int, sqlite3_value** a) { FuncionParte(ctx, a[0], 0, 4); }
-void FuncionMes(sqlite3_context* ctx, int, sqlite3_value** a) { FuncionParte(ctx, a[0], 5, 2); }
-void FuncionDia(sqlite3_context* ctx, int, sqlite3_value** a) { FuncionParte(ctx, a[0], 8, 2); }
-
-void FuncionAhora(sqlite3_context* ctx, int, sqlite3_value**) {
-    ResultadoTexto(ctx, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-}
-
-void Registrar(sqlite3* h) {
-    sqlite3_create_collation(h, "CI", SQLITE_UTF8, nullptr, CompararCI);
-    const int det = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
-    sqlite3_create_function(h, "like", 2, det, nullptr, FuncionLike, nullptr, nullptr);
-    sqlite3_create_function(h, "like", 3, det, nullptr, FuncionLike, nullptr, nullptr);
-    sqlite3_create_function(h, "upper", 1, det, nullptr, FuncionUpper, nullptr, nullptr);
-    sqlite3_create_function(h, "lower", 1, det, nullptr, FuncionLower, nullptr, nullptr);
-    sqlite3_create_function(h, "FN_SOLO_FECHA", 1, det, nullptr, FuncionSoloFecha, nullptr, nullptr);
-    sqlite3_create_function(h, "FN_FECHA", 1, det, nullptr, FuncionFecha, nullptr, nullptr);
-    sqlite3_create_function(h, "YEAR", 1, det, nullptr, FuncionAnio, nullptr, nullptr);
-    sqlite3_create_function(h, "MONTH", 1, det, nullptr, FuncionMes, nullptr, nullptr);
-    sqlite3_create_function(h, "DAY", 1, det, nullptr, FuncionDia, nullptr, nullptr);
-    sqlite3_create_function(h, "GETDATE", 0, SQLITE_UTF8, nullptr, FuncionAhora, nullptr, nullptr);
-}
-
-// ---- column types ----------------------------------------------------------------------------
-
-enum class Conv { Dinamico, Entero, Real, Texto, Fijo, Fecha, Logico, Binario };
-
-struct Declarado {
-    Conv conv = Conv::Dinamico;
-    int tipo = adVarWChar;
-    long tamano = 0;
-};
-
-Declarado DeTipo(const char* decl) {
-    Declarado d;
-    if (!decl || !*decl) return d;
-    const QString t = QString::fromLatin1(decl).trimmed().toUpper();
-    long n = 0;
-    const int par = t.indexOf(QLatin1Char('('));
-    if (par >= 0) n = t.mid(par + 1).section(QLatin1Char(','), 0, 0).remove(QLatin1Char(')')).trimmed().toLong();
-    const QString base = (par >= 0 ? t.left(par) : t).trimmed();
-    auto es = [&](const char* x) { return base == QLatin1String(x); };
-    if (es("INT") || es("INTEGER") || es("MEDIUMINT")) { d.conv = Conv::Entero; d.tipo = adInteger; d.tamano = 4; }
-    else if (es("BIGINT")) { d.conv = Conv::Entero; d.tipo = adBigInt; d.tamano = 8; }
-    else if (es("SMALLINT")) { d.conv = Conv::Entero; d.tipo = adSmallInt; d.tamano = 2; }
-    else if (es("TINYINT")) { d.conv = Conv::Entero; d.tipo = adTinyInt; d.tamano = 1; }
-    else if (es("BIT") || es("BOOLEAN") || es("BOOL")) { d.conv = Conv::Logico; d.tipo = adBoolean; d.tamano = 2; }
-    else if (es("REAL") || es("FLOAT") || es("DOUBLE") || es("DOUBLE PRECISION")) { d.conv = Conv::Real; d.tipo = adDouble; d.tamano = 8; }
-    else if (es("MONEY") || es("SMALLMONEY")) { d.conv = Conv::Real; d.tipo = adCurrency; d.tamano = 8; }
-    else if (es("DECIMAL") || es("NUMERIC")) { d.conv = Conv::Real; d.tipo = adNumeric; d.tamano = 19; }
-    else if (base.contains(QLatin1String("DATE")) || es("TIMESTAMP")) { d.conv = Conv::Fecha; d.tipo = adDBTimeStamp; d.tamano = 16; }
-    else if (es("CHAR") || es("NCHAR") || es("CHARACTER")) {
-        d.conv = n > 0 ? Conv::Fijo : Conv::Texto;
-        d.tipo = es("NCHAR") ? adWChar : adChar;
-        d.tamano = n > 0 ? n : 1;
-    } else if (es("VARCHAR") || es("NVARCHAR") || es("VARYING CHARACTER") || es("NATIONAL VARYING CHARACTER")) {
-        d.conv = Conv::Texto;
-        d.tipo = n > 0 ? (es("VARCHAR") ? adVarChar : adVarWChar) : adLongVarWChar;
-        d.tamano = n > 0 ? n : 1073741823;
-    } else if (es("TEXT") || es("NTEXT") || es("CLOB")) { d.conv = Conv::Texto; d.tipo = adLongVarWChar; d.tamano = 1073741823; }
-    else if (es("BLOB") || es("IMAGE")) { d.conv = Conv::Binario; d.tipo = adLongVarBinary; d.tamano = 2147483647; }
-    else if (es("VARBINARY") || es("BINARY")) { d.conv = Conv::Binario; d.tipo = n > 0 ? adVarBinary : adLongVarBinary; d.tamano = n > 0 ? n : 2147483647; }
-    else if (base.contains(QLatin1String("INT"))) { d.conv = Conv::Entero; d.tipo = adInteger; d.tamano = 4; }
-    else if (base.contains(QLatin1String("CHAR")) || base.contains(QLatin1String("TEXT"))) { d.conv = Conv::Texto; d.tipo = adVarWChar; d.tamano = n > 0 ? n : 255; }
-    return d;
-}
-
-// Building a local-time QDateTime asks the C library for the zone each time;
-// result sets repeat their dates, so each statement keeps the ones it built.
-// Readers that only show dates (the report engine) take them without a zone:
-// the same day and time, no look-up at all.
-struct CacheFechas {
-    QHash<qint64, QDateTime> m;
-    bool sinZona = false;
-    QDateTime Obtener(int y, int mo, int d, int h, int mi, int s) {
-        if (sinZona) return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::UTC);
-        const qint64 k = ((((qint64(y) * 13 + mo) * 32 + d) * 24 + h) * 60 + mi) * 60 + s;
-        auto it = m.constFind(k);
-        if (it != m.constEnd()) return *it;
-        if (m.size() > 8192) m.clear();
-        QDateTime f(QDate(y, mo, d), QTime(h, mi, s));
-        m.insert(k, f);
-        return f;
-    }
-};
-// "yyyy-mm-dd[ hh:mm[:ss]]" without QDateTime::fromString's cost.
-bool ParseFecha(const unsigned char* p, int n, QDateTime& out, CacheFechas* cache) {
-    if (n < 10) return false;
-    auto dig = [&](int i) { return p[i] >= '0' && p[i] <= '9'; };
-    auto num = [&](int i, int k) { int r = 0; for (int j = 0; j < k; ++j) r = r * 10 + (p[i + j] - '0'); return r; };
-    if (!(dig(0) && dig(1) && dig(2) && dig(3) && p[4] == '-' && dig(5) && dig(6) && p[7] == '-' && dig(8) && dig(9))) return false;
-    const int y = num(0, 4), mo = num(5, 2), d = num(8, 2);
-    if (!QDate::isValid(y, mo, d)) return false;
-    int h = 0, mi = 0, s = 0;
-    if (n >= 16 && (p[10] == ' ' || p[10] == 'T') && dig(11) && dig(12) && p[13] == ':' && dig(14) && dig(15)) {
-        h = num(11, 2);
-        mi = num(14, 2);
-        if (n >= 19 && p[16] == ':' && dig(17) && dig(18)) s = num(17, 2);
-    }
-    if (!QTime::isValid(h, mi, s)) return false;
-    out = cache ? cache->Obtener(y, mo, d, h, mi, s) : QDateTime(QDate(y, mo, d), QTime(h, mi, s));
-    return out.isValid();
-}
-
-// One stored value as the program sees it, from its storage class and the
-// column's declared type.
-QVariant Convertir(int tipo, qint64 entero, double real, const unsigned char* p, int n, const Declarado& d, CacheFechas* cache) {
-    switch (tipo) {
-        case SQLITE_NULL: return rt::Null();
-        case SQLITE_INTEGER: {
-            const qint64 v = entero;
-            if (d.conv == Conv::Logico) return QVariant(v != 0);
-            if (d.conv == Conv::Real) return QVariant(double(v));
-            if (d.conv == Conv::Texto || d.conv == Conv::Fijo) return QVariant(QString::number(v));
-            if (v >= INT_MIN && v <= INT_MAX && d.tipo != adBigInt) return QVariant(int(v));
-            return QVariant(qlonglong(v));
-        }
-        case SQLITE_FLOAT: {
-            if (d.conv == Conv::Entero && real == double(qint64(real))) return QVariant(qlonglong(real));
-            return QVariant(real);
-        }
-        case SQLITE_BLOB: return QVariant(QByteArray(reinterpret_cast<const char*>(p), n));
-        default: {
-            if (d.conv == Conv::Fecha) {
-                QDateTime f;
-                if (ParseFecha(p, n, f, cache)) return QVariant(f);
-            }
-            QString s = QString::fromUtf8(reinterpret_cast<const char*>(p), n);
-            if (d.conv == Conv::Fijo && s.size() < d.tamano) s = s.leftJustified(int(d.tamano), QLatin1Char(' '));
-            return QVariant(s);
-        }
-    }
-}
-
-QVariant Leer(sqlite3_stmt* st, int i, const Declarado& d, CacheFechas* cache) {
-    const int tipo = sqlite3_column_type(st, i);
-    switch (tipo) {
-        case SQLITE_INTEGER: return Convertir(tipo, sqlite3_column_int64(st, i), 0, nullptr, 0, d, cache);
-        case SQLITE_FLOAT: return Convertir(tipo, 0, sqlite3_column_double(st, i), nullptr, 0, d, cache);
-        case SQLITE_BLOB: {
-            auto p = static_cast<const unsigned char*>(sqlite3_column_blob(st, i));
-            return Convertir(tipo, 0, 0, p, sqlite3_column_bytes(st, i), d, cache);
-        }
-        case SQLITE_TEXT: {
-            auto p = sqlite3_column_text(st, i);
-            return Convertir(tipo, 0, 0, p, sqlite3_column_bytes(st, i), d, cache);
-        }
-        default: return rt::Null();
-    }
-}
+using namespace sqlite;
 
 // A read-only result kept as SQLite gave it (numbers inline, texts and blobs in
 // one buffer); values are made when the recordset reads them.
@@ -510,43 +168,6 @@ private:
     mutable CacheFechas cache_;
     mutable CacheFechas sinZona_{{}, true};
 };
-
-void Enlazar(sqlite3_stmt* st, int i, const QVariant& v) {
-    if (rt::IsEmpty(v) || rt::IsNull(v)) { sqlite3_bind_null(st, i); return; }
-    switch (v.typeId()) {
-        case QMetaType::Bool: sqlite3_bind_int(st, i, v.toBool() ? 1 : 0); return;
-        case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort: case QMetaType::UInt:
-        case QMetaType::Long: case QMetaType::LongLong: case QMetaType::ULong: case QMetaType::ULongLong:
-        case QMetaType::Char: case QMetaType::UChar: case QMetaType::SChar:
-            sqlite3_bind_int64(st, i, v.toLongLong());
-            return;
-        case QMetaType::Double: case QMetaType::Float: sqlite3_bind_double(st, i, v.toDouble()); return;
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            sqlite3_bind_blob(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            return;
-        }
-        case QMetaType::QDateTime: {
-            const QByteArray b = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-            sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            return;
-        }
-        case QMetaType::QDate: {
-            const QByteArray b = v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")).toUtf8();
-            sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            return;
-        }
-        case QMetaType::QString: {
-            const QByteArray b = static_cast<const QString*>(v.constData())->toUtf8();
-            sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            return;
-        }
-        default: {
-            const QByteArray b = v.toString().toUtf8();
-            sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-        }
-    }
-}
 
 QAtomicInt contadorConexiones;
 
@@ -655,7 +276,7 @@ public:
             Soltar();
             throw ErrorDe(Error{err::Fallo, QStringLiteral("El controlador SQLite no da acceso a la base."), QString(), 0, QStringLiteral("SQLite")});
         }
-        Registrar(h_);
+        RegistrarFuncionesSQLite(h_);
         Directo("PRAGMA foreign_keys = ON");
         nivel_ = 0;
     }
@@ -706,7 +327,8 @@ public:
 
     Resultado EjecutarParametros(const QString& sql, const QVector<QVariant>& p) override {
         Usable();
-        return Correr(sql, &p, sql);
+        // Rows kept as SQLite gave them: a reader makes values only of the columns it reads.
+        return Correr(sql, &p, sql, true);
     }
 
     std::unique_ptr<CursorFilas> AbrirCursor(const QString& sql, const QVector<QVariant>& p) override {
@@ -1045,16 +667,13 @@ private:
 
 std::unique_ptr<ConexionBackend> CrearBackendSQLite(TipoBackend tipo) { return std::make_unique<BackendSQLite>(tipo); }
 
-void RegistrarFuncionesSQLite(void* h) {
-    if (h) Registrar(static_cast<sqlite3*>(h));
-}
 
 void CrearBaseSQLite(const QString& ruta, const QString& script) {
     sqlite3* h = nullptr;
     int rc = sqlite3_open_v2(ruta.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     struct Cierre { sqlite3* h; ~Cierre() { sqlite3_close(h); } } cierre{h};
     if (rc != SQLITE_OK) LanzaSQLite(h, rc, QString());
-    Registrar(h);
+    RegistrarFuncionesSQLite(h);
     char* msg = nullptr;
     rc = sqlite3_exec(h, script.toUtf8().constData(), nullptr, nullptr, &msg);
     if (msg) sqlite3_free(msg);

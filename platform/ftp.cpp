@@ -3,14 +3,16 @@
 #include <QFileDevice>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QStorageInfo>
 #include <QStringList>
 #include <QTimeZone>
 #include <QUrl>
 
 #include <curl/curl.h>
 
+#include <cstring>
 #include <exception>
+#include <memory>
+#include <sys/statvfs.h>
 #include <mutex>
 
 namespace ftp {
@@ -488,7 +490,20 @@ struct Movimiento {
     bool sinEspacio = false;
     // What the caller's progress function threw, thrown again once curl is out of the way.
     std::exception_ptr excepcion;
+    // Downloads: bytes accepted but not yet handed to the device. Few large
+    // writes instead of one per network read.
+    std::unique_ptr<char[]> pendiente;
+    qint64 enPendiente = 0;
+    // Hands the pending bytes to the device; false when it took fewer.
+    bool Vuelca() {
+        if (enPendiente == 0) return true;
+        const qint64 n = enPendiente;
+        enPendiente = 0;
+        return dispositivo->write(pendiente.get(), n) == n;
+    }
 };
+
+constexpr qint64 kPendiente = qint64(1) << 20;
 
 // The free space of the destination's disk is looked at every few megabytes.
 constexpr qint64 kControlDisco = qint64(4) << 20;
@@ -500,13 +515,12 @@ bool QuedaEspacio(Movimiento& m, qint64 mas) {
     if (m.movidos + mas > m.proximoControl) {
         m.proximoControl = m.movidos + mas + kControlDisco;
         const auto* archivo = qobject_cast<const QFileDevice*>(m.dispositivo);
-        if (archivo && !archivo->fileName().isEmpty()) {
-            const QStorageInfo disco(QFileInfo(archivo->fileName()).absolutePath());
-            if (disco.isValid()) {
-                const qint64 ahora = disco.bytesAvailable();
-                m.libre = m.libre < 0 ? ahora : qMin(ahora, m.libre - m.escritosDesdeControl);
-                m.escritosDesdeControl = 0;
-            }
+        struct statvfs disco;
+        if (archivo && !archivo->fileName().isEmpty() &&
+            ::statvfs(QFile::encodeName(QFileInfo(archivo->fileName()).absolutePath()).constData(), &disco) == 0) {
+            const qint64 ahora = qint64(disco.f_bavail) * qint64(disco.f_frsize);
+            m.libre = m.libre < 0 ? ahora : qMin(ahora, m.libre - m.escritosDesdeControl);
+            m.escritosDesdeControl = 0;
         }
     }
     if (m.libre < 0) return true;
@@ -548,9 +562,18 @@ size_t Escribe(char* b, size_t tam, size_t n, void* ud) noexcept {
             m->sinEspacio = true;
             return 0;
         }
-        if (m->dispositivo->write(b, cuantos) != cuantos) {
+        if (m->enPendiente + cuantos > kPendiente && !m->Vuelca()) {
             m->falloLocal = true;
             return 0;
+        }
+        if (cuantos >= kPendiente) {
+            if (m->dispositivo->write(b, cuantos) != cuantos) {
+                m->falloLocal = true;
+                return 0;
+            }
+        } else {
+            std::memcpy(m->pendiente.get() + m->enPendiente, b, size_t(cuantos));
+            m->enPendiente += cuantos;
         }
         m->movidos += cuantos;
         if (m->avance && *m->avance && !(*m->avance)(m->movidos)) {
@@ -591,6 +614,7 @@ bool Conexion::Bajar(QIODevice& destino, const QString& ruta, bool binario, cons
     if (!conectada_) return Falla(codigo::ManejadorInvalido);
     if (!NombreRemotoValido(ruta)) return Falla(codigo::NombreInvalido);
     Movimiento m{&destino, 0, 0, &avance};
+    m.pendiente.reset(new char[size_t(kPendiente)]);
     m.maximo = maximo;
     m.reserva = op_.reservaDisco;
     Preparar(d_->curl);
@@ -600,7 +624,12 @@ bool Conexion::Bajar(QIODevice& destino, const QString& ruta, bool binario, cons
     curl_easy_setopt(d_->curl, CURLOPT_WRITEFUNCTION, &Escribe);
     curl_easy_setopt(d_->curl, CURLOPT_WRITEDATA, &m);
     d_->ultimoCodigo = 0;
-    const int rc = curl_easy_perform(d_->curl);
+    int rc = curl_easy_perform(d_->curl);
+    // What came before a failure is written too, as it would have been unbuffered.
+    if (!m.Vuelca()) {
+        m.falloLocal = true;
+        if (rc == CURLE_OK) rc = CURLE_WRITE_ERROR;
+    }
     if (movidos) *movidos = m.movidos;
     if (m.excepcion) std::rethrow_exception(m.excepcion);
     if (m.sinEspacio) return Falla(codigo::DiscoLleno);

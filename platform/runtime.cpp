@@ -314,6 +314,11 @@ QString CStr(const QVariant& v) {
         }
         case QMetaType::Bool:
             return v.toBool() ? QStringLiteral("Verdadero") : QStringLiteral("Falso");
+        // Whole numbers as their digits, without the generic conversion's look-ups.
+        case QMetaType::Int:
+            return QString::number(*static_cast<const int*>(v.constData()));
+        case QMetaType::LongLong:
+            return QString::number(*static_cast<const qlonglong*>(v.constData()));
         case QMetaType::QDate:
             return Format(v);
         case QMetaType::QDateTime:

@@ -13,6 +13,7 @@
 #include <QTemporaryFile>
 
 #include <cstdio>
+#include <fcntl.h>
 
 namespace {
 
@@ -59,8 +60,13 @@ public:
         temporal_.setPermissions(previo.exists() ? previo.permissions()
                                                  : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
         temporal_.close();
-        if (::rename(QFile::encodeName(temporal_.fileName()).constData(), QFile::encodeName(destino_).constData()) != 0)
-            return false;
+        const QByteArray temporal = QFile::encodeName(temporal_.fileName()), destino = QFile::encodeName(destino_);
+        // Over an earlier file the two swap places atomically and the old one goes:
+        // a rename over it would make the file system write the whole new file out
+        // there and then, inside the rename.
+        if (previo.exists() && ::renameat2(AT_FDCWD, temporal.constData(), AT_FDCWD, destino.constData(), RENAME_EXCHANGE) == 0)
+            return true;   // the temporary name now holds the old file, removed with it
+        if (::rename(temporal.constData(), destino.constData()) != 0) return false;
         temporal_.setAutoRemove(false);
         return true;
     }

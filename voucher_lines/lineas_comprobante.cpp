@@ -553,16 +553,17 @@ public:
     // ---- items ------------------------------------------------------------------------
 
     QString CodigoProveedor(const QString& articulo) {
+        if (auto e = proveedorExacto_.constFind(articulo); e != proveedorExacto_.constEnd()) return *e;   // as written, unfolded
         const QString clave = rt::Trim(articulo).toCaseFolded();
         auto it = proveedor_.constFind(clave);
-        if (it != proveedor_.constEnd()) return *it;
+        if (it != proveedor_.constEnd()) return proveedorExacto_.insert(articulo, *it).value();
         QString r;
         P([&] {
             r = rt::Trim(Txt(gBaseDatos().DatosTabla(QStringLiteral("V_MA_ARTICULOS"), articulo, QStringLiteral("CodigoArtProveedor"),
                                                      QStringLiteral("idarticulo"), 8, QString(), true, false)));
         });
         proveedor_.insert(clave, r);
-        return r;
+        return proveedorExacto_.insert(articulo, r).value();
     }
 
     // Price and total, with VAT added to proforma prices stored without it.
@@ -750,7 +751,7 @@ private:
     bool noBorrar_ = false;
     QVector<QVariant> valores_;
     QHash<QPair<quintptr, quintptr>, QPair<int, QString>> posiciones_;
-    QHash<QString, QString> proveedor_;
+    QHash<QString, QString> proveedor_, proveedorExacto_;
     // the current voucher
     db::Recordset* cpte_ = nullptr;
     QString sucursal_, numero_, letra_, id_, letras_, letrasFila_, encabezado_;

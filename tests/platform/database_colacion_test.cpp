@@ -25,7 +25,9 @@ TEST(ColacionCI, SameOrderAsFullCaseFolding) {
         QStringLiteral("Œ"), QStringLiteral("œ"), QStringLiteral("€"), QStringLiteral("日本"), QStringLiteral("\U0001F600"),
         QStringLiteral("a\u0301"), QStringLiteral("zé"), QStringLiteral("ZÉ"), QStringLiteral("Ẑ"), QStringLiteral("ǅ"),
         QStringLiteral("ǆ"), QStringLiteral("K"), QStringLiteral("\u212A"), QStringLiteral("ﬀ"), QStringLiteral("ff"),
-        QStringLiteral("Almacén Don José"), QStringLiteral("ALMACÉN DON JOSÉ   "), QStringLiteral("Almacen Don Jose")};
+        QStringLiteral("Almacén Don José"), QStringLiteral("ALMACÉN DON JOSÉ   "), QStringLiteral("Almacen Don Jose"),
+        // common bytes that end inside a character (ñ and Ñ share their first byte)
+        QStringLiteral("añb"), QStringLiteral("aÑc"), QStringLiteral("añ"), QStringLiteral("aña"), QStringLiteral("stras")};
     auto plegado = [](const QString& s) {
         QString t = s;
         while (t.endsWith(QLatin1Char(' '))) t.chop(1);

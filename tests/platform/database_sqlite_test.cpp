@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 using db::Connection;
 using db::Recordset;
@@ -152,6 +153,25 @@ TEST_F(BaseSQLite, CamposPorNombre) {
     rs.Open("SELECT Codigo AS nombre FROM MA_CHOFERES", cn_);
     EXPECT_EQ(rs("NOMBRE").Value().toString(), "CH1 ");   // CHAR(4)
     EXPECT_EQ(Falla([&] { rs("Año"); }).Number, 3265);
+}
+
+// Names read on every row are remembered by where their text lies; a text
+// changed in its place (its own buffer or raw data) is looked up again.
+TEST_F(BaseSQLite, NombreCambiadoEnSuLugarSeBuscaDeNuevo) {
+    Recordset rs;
+    rs.Open("SELECT 1 AS uno, 2 AS dos", cn_);
+    QString propio = QStringLiteral("uno");
+    propio.detach();
+    char16_t crudo[] = u"uno";
+    const QString ajeno = QString::fromRawData(reinterpret_cast<const QChar*>(crudo), 3);
+    for (int i = 0; i < 100; ++i) {   // past the point where names are remembered
+        ASSERT_EQ(rs(propio).Index(), 0);
+        ASSERT_EQ(rs(ajeno).Index(), 0);
+    }
+    propio.replace(0, 3, QStringLiteral("dos"));
+    std::copy_n(u"dos", 3, crudo);
+    EXPECT_EQ(rs(propio).Index(), 1);
+    EXPECT_EQ(rs(ajeno).Index(), 1);
 }
 
 TEST_F(BaseSQLite, LoteConTransaccionYDeshacerAparte) {
@@ -458,6 +478,22 @@ TEST_F(BaseSQLite, SentenciaGuardadaSigueAlEsquemaYNoArrastraValores) {
     ASSERT_EQ(r.Filas(), 1);
     EXPECT_EQ(r.Valor(0, 0).toInt(), 3);
     EXPECT_TRUE(rt::IsNull(r.Valor(0, 1)));
+}
+
+// Texts bound as parameters come back as they went, whatever their characters
+// and length (short ones are made UTF-8 apart from long ones and surrogate pairs).
+TEST_F(BaseSQLite, TextosEnlazadosVuelvenIguales) {
+    auto* b = cn_.Backend();
+    ASSERT_NE(b, nullptr);
+    const QString casos[] = {QString(), QStringLiteral("abc"), QStringLiteral("Artículo ñandú Ü"), QStringLiteral("€ ₲ 中文"),
+                             QStringLiteral("a😀b"), QString(256, QChar(0x20AC)), QString(257, QLatin1Char('x')),
+                             QString(256, QChar(0x00E9))};
+    for (const QString& c : casos) {
+        const db::Resultado r = b->EjecutarParametros(QStringLiteral("SELECT ?, length(?)"), {QVariant(c), QVariant(c)});
+        ASSERT_EQ(r.Filas(), 1);
+        EXPECT_EQ(r.Valor(0, 0).toString(), c) << c.left(20).toStdString();
+        EXPECT_EQ(r.Valor(0, 1).toLongLong(), c.toUcs4().size()) << c.left(20).toStdString();
+    }
 }
 
 // The provider's error list starts anew with each Open and Execute.

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <climits>
 
 using namespace rt;
 
@@ -75,6 +76,22 @@ TEST(Formato, GeneralDate) {
     ConfiguracionRegional().separadorFecha = QLatin1Char('-');
     EXPECT_EQ(Format(QDateTime(QDate(2024, 5, 1), QTime(8, 0))), QStringLiteral("01-05-2024 08:00:00"));
     RestablecerRegional();
+}
+
+// Numbers as text: whole numbers as their digits, whatever their width.
+TEST(Numeros, CStrDeEnteros) {
+    const struct {
+        QVariant valor;
+        const char* texto;
+    } casos[] = {
+        {QVariant(0), "0"}, {QVariant(-7), "-7"}, {QVariant(INT_MAX), "2147483647"}, {QVariant(INT_MIN), "-2147483648"},
+        {QVariant(qlonglong(9007199254740993LL)), "9007199254740993"}, {QVariant(qlonglong(LLONG_MIN)), "-9223372036854775808"},
+        {QVariant(uint(4000000000u)), "4000000000"}, {QVariant(short(-3)), "-3"}, {QVariant(3.0), "3"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        EXPECT_EQ(CStr(c.valor), QString::fromUtf8(c.texto));
+    }
 }
 
 TEST(Numeros, ValAndConversions) {

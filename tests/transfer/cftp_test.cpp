@@ -9,6 +9,7 @@
 #include "data/instalacion.h"
 #include "transfer/cftp.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
@@ -90,8 +91,12 @@ TEST_F(ClienteFTP, BajarSobreUnArchivoMasLargoDejaSoloLoRemoto) {
     Escribe(raiz_ + QStringLiteral("/corto.txt"), "remoto");
     Escribe(local_ + QStringLiteral("/corto.txt"), QByteArray(4000, 'x'));
     QString l = local_ + QStringLiteral("/corto.txt"), r = QStringLiteral("corto.txt");
+    QFile::setPermissions(l, QFile::ReadOwner | QFile::WriteOwner);
     ASSERT_TRUE(ftp_.FTPDownloadFile(l, r));
     EXPECT_EQ(Lee(l), QByteArray("remoto"));
+    // The earlier file is replaced, not left beside it under another name; its permissions stay.
+    EXPECT_EQ(QDir(local_).entryList(QDir::Files), QStringList{QStringLiteral("corto.txt")});
+    EXPECT_EQ(QFileInfo(l).permissions() & QFileDevice::Permissions(0x7077), QFile::ReadOwner | QFile::WriteOwner);
 }
 
 TEST_F(ClienteFTP, BajarUnArchivoQueNoEstaNoDejaTextoNuevo) {
