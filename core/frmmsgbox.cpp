@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+namespace core {
+
 static int& msPorSegundo() {
     static int ms = 1000;
     return ms;
@@ -84,3 +86,5 @@ FrmMsgBox& gFrmMsgBox() {
     static FrmMsgBox* f = new FrmMsgBox();
     return *f;
 }
+
+}  // namespace core

@@ -14,6 +14,8 @@
 // Also gUsuarioLogeado (the signed-on user: the connected database user) and
 // gCaja ("@Caja", "1" when absent), in core/globales.h.
 
+namespace core {
+
 extern QString gSeccionIni;          // workstation key "MACHINE|USER", at most 50 characters
 extern QVariant gFlatToolbars;       // INI "FlatToolbars" of gSeccionIni, as a number
 extern QString gParametroAdicional;  // "@ParametroAdicional"
@@ -59,3 +61,5 @@ void RegistraArgumentosProceso(int argc, char** argv);
 QString LineaComandoProceso();
 // Test hook: the text LineaComandoProceso gives (a null text: the real one).
 void FijarLineaComandoProceso(const QString& linea);
+
+}  // namespace core

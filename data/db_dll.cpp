@@ -22,6 +22,8 @@
 
 using rt::ErrorEjecucion;
 
+namespace data {
+
 namespace {
 
 QString& nombreEjecutable() { static QString s; return s; }
@@ -140,7 +142,7 @@ db::Connection& DB_Dll::Cnn() {
     return *gCnn;
 }
 
-QString DB_Dll::OcultaClave(const QString& cadena) { return db_dll::OcultaClave(cadena); }
+QString DB_Dll::OcultaClave(const QString& cadena) { return data::OcultaClave(cadena); }
 
 bool DB_Dll::EsOracle() { return Cnn().Dialect().ReescrituraOracle(); }
 
@@ -151,7 +153,7 @@ QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, c
     const bool conCondicion = Condicion != nullptr;
     QString condicion = conCondicion ? *Condicion : QString();
     db::Recordset rs;
-    rs.Open(db_dll::SentenciaMaximo(QueTabla, QueCampo, conCondicion ? &condicion : nullptr), Cnn(), 0, 1, -1);
+    rs.Open(data::SentenciaMaximo(QueTabla, QueCampo, conCondicion ? &condicion : nullptr), Cnn(), 0, 1, -1);
     if (rs.Bof()) return QVariant();
     rs.MoveFirst();
     if (rt::IgualTexto(QueTabla, QStringLiteral("V_MA_ARTICULOS")) &&
@@ -162,11 +164,11 @@ QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, c
                                                            : condicion + QStringLiteral(" and ") + regla;
         if (Condicion) *Condicion = condicion;
         rs.Close();
-        rs.Open(db_dll::SentenciaMaximo(QueTabla, QueCampo, &condicion), Cnn(), 0, 1, -1);
+        rs.Open(data::SentenciaMaximo(QueTabla, QueCampo, &condicion), Cnn(), 0, 1, -1);
         if (rs.Bof()) return QVariant();
     }
     const QVariant v = rs(QStringLiteral("MAYOR")).Value();
-    const bool fecha = Tipo.isValid() && db_dll::CodigoTipo(Tipo) == 7;
+    const bool fecha = Tipo.isValid() && data::CodigoTipo(Tipo) == 7;
     if (fecha) return (rt::IsNull(v) || !v.isValid()) ? QVariant(QStringLiteral("")) : v;
     return LeeNumero(v);
 }
@@ -174,7 +176,7 @@ QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, c
 QVariant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
                              const QString* Condicion) {
     db::Recordset rs;
-    rs.Open(db_dll::SentenciaMinimo(QueTabla, QueCampo, Condicion), Cnn(), 0, 1, -1);
+    rs.Open(data::SentenciaMinimo(QueTabla, QueCampo, Condicion), Cnn(), 0, 1, -1);
     QVariant r;
     if (!rs.Bof()) {
         rs.MoveFirst();
@@ -187,7 +189,7 @@ QVariant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, c
 QVariant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
                                    const QString& Condicion) {
     db::Recordset rs;
-    rs.Open(db_dll::SentenciaUltimoCodigo(QueTabla, QueCampo, Condicion), Cnn(), 0, 1, -1);
+    rs.Open(data::SentenciaUltimoCodigo(QueTabla, QueCampo, Condicion), Cnn(), 0, 1, -1);
     QVariant r;
     if (!rs.Bof()) {
         rs.MoveFirst();
@@ -201,9 +203,9 @@ QVariant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCa
 
 void DB_Dll::ConstruyeCadena() {
     if (Contiene(gServidor, QStringLiteral("#")))
-        gConnString = db_dll::CadenaOracle(gDBName, gUsuario, gUserPassWord);
+        gConnString = data::CadenaOracle(gDBName, gUsuario, gUserPassWord);
     else
-        gConnString = db_dll::CadenaSQLServer(gServidor, gDBName, gUsuario, gUserPassWord, gExtended);
+        gConnString = data::CadenaSQLServer(gServidor, gDBName, gUsuario, gUserPassWord, gExtended);
 }
 
 bool DB_Dll::PideDatos() {
@@ -299,7 +301,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
         db::Errors& errores = Cnn().errors();
         if (errores.Count() >= 1) {
             const db::Error E = errores.Item(0);
-            const QString m = db_dll::MensajeExplicacionConexion(
+            const QString m = data::MensajeExplicacionConexion(
                 E.SQLState, E.Number, OcultaClave(E.Description), E.NativeError, NombreEjecutable(),
                 gBaseDatos().gServidor, gBaseDatos().gUsuario);
             const int r = dlg::MsgBox(m, dlg::vbYesNo | dlg::vbCritical, QStringLiteral(" Error de Conexion a Base de Datos"));
@@ -386,7 +388,7 @@ bool DB_Dll::AbreLocal(const QString& ConnString, const QString& CadenaID, const
         try {
             if (rt::Trim(gDBName).isEmpty() && !busca()) return false;
             cadena = ConnString.isEmpty()
-                         ? db_dll::CadenaAccess(gProveedor, gDBName, CadenaID, gUsuario, CadenaPWD, gUserPassWord, gExtended)
+                         ? data::CadenaAccess(gProveedor, gDBName, CadenaID, gUsuario, CadenaPWD, gUserPassWord, gExtended)
                          : ConnString;
             cadena += clausula;
             Cnn().errors().Clear();
@@ -427,7 +429,7 @@ bool DB_Dll::AbreLocal(const QString& ConnString, const QString& CadenaID, const
 
 QString DB_Dll::ArmaExisteEnTabla(bool st, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
                                   const QVariant& Tipodato, const QString& Condicion) const {
-    return db_dll::SentenciaExisteEnTabla(st, Tabla, ValorBuscado, Campo, Tipodato, Condicion);
+    return data::SentenciaExisteEnTabla(st, Tabla, ValorBuscado, Campo, Tipodato, Condicion);
 }
 
 bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
@@ -490,7 +492,7 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
     QString sql;
     db::Recordset rs;
     const std::vector<rt::Paso> pasos{
-        [&] { sql = db_dll::SentenciaDatosTabla(Tabla, ValorBuscado, Campo, Tipodato, Condicion, UsaTrim, literalFecha); },
+        [&] { sql = data::SentenciaDatosTabla(Tabla, ValorBuscado, Campo, Tipodato, Condicion, UsaTrim, literalFecha); },
         [&] { AbrirRecordset(sql, rs, gCnn.get(), 0, 1, -1, true); },
         [&] { sinConexion = !gOpenFlag; },
         [&] {
@@ -519,12 +521,12 @@ QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, c
 // ---- type tests ------------------------------------------------------------------------
 
 bool DB_Dll::adodate(const QVariant& Qtype) const {
-    const double t = db_dll::CodigoTipo(Qtype);
+    const double t = data::CodigoTipo(Qtype);
     return t == 7 || t == 64 || t == 133 || t == 134 || t == 135 || t == 137;
 }
 
 bool DB_Dll::ADOText(const QVariant& Qtype) const {
-    const double t = db_dll::CodigoTipo(Qtype);
+    const double t = data::CodigoTipo(Qtype);
     return t == 8 || t == 129 || t == 130 || t == 200 || t == 201 || t == 202 || t == 203;
 }
 
@@ -533,14 +535,14 @@ QString DB_Dll::ADOComilla(const QVariant& Qtype) const {
 }
 
 bool DB_Dll::ADONumeric(const QVariant& Qtype) const {
-    const double t = db_dll::CodigoTipo(Qtype);
+    const double t = data::CodigoTipo(Qtype);
     for (int c : {2, 3, 4, 5, 14, 16, 17, 18, 19, 20, 21, 131})
         if (t == c) return true;
     return false;
 }
 
-bool DB_Dll::ADOCurrency(const QVariant& Qtype) const { return db_dll::CodigoTipo(Qtype) == 6; }
-bool DB_Dll::ADOBoolean(const QVariant& Qtype) const { return db_dll::CodigoTipo(Qtype) == 11; }
+bool DB_Dll::ADOCurrency(const QVariant& Qtype) const { return data::CodigoTipo(Qtype) == 6; }
+bool DB_Dll::ADOBoolean(const QVariant& Qtype) const { return data::CodigoTipo(Qtype) == 11; }
 
 // ---- recordsets and statements ---------------------------------------------------------
 
@@ -571,8 +573,8 @@ void DB_Dll::EjecutaConsulta(QString& SentenciaSQL, long* RecordsAffected, db::R
     // A failure the caller is not told of keeps the statement and the error in the log.
     auto anota = [&](long numero, const QString& descripcion) {
         const QString linea = registro::Linea(
-            rt::Now(), db_dll::ParteRutina(rutina),
-            db_dll::MensajeError(numero, OcultaClave(descripcion)) + QStringLiteral(" Sentencia: ") + UnaLinea(SentenciaSQL),
+            rt::Now(), data::ParteRutina(rutina),
+            data::MensajeError(numero, OcultaClave(descripcion)) + QStringLiteral(" Sentencia: ") + UnaLinea(SentenciaSQL),
             0);
         rt::Ignorar([&] { registro::Agrega(RutaRegistro(), linea); });
     };
@@ -582,7 +584,7 @@ void DB_Dll::EjecutaConsulta(QString& SentenciaSQL, long* RecordsAffected, db::R
             !Contiene(SentenciaSQL, QStringLiteral("DELETE")) && !Contiene(SentenciaSQL, kMarcaAdmin))
             SentenciaSQL = SS_TSinonimos(SentenciaSQL);
         else
-            SentenciaSQL = db_dll::QuitaMarcaAdmin(SentenciaSQL);
+            SentenciaSQL = data::QuitaMarcaAdmin(SentenciaSQL);
 
         if (EsOracle()) {
             long afectados = RecordsAffected ? *RecordsAffected : 0;
@@ -657,7 +659,7 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, db::Recordset& Lrcs, db::Conn
                 return false;
             case 4:
                 if (ConvOracle && conexion().Dialect().ReescrituraOracle())
-                    Lrcs.Open(::ORACLE_Dicc(SentenciaSQL), conexion(), int(CursorType), int(LockType), Options);
+                    Lrcs.Open(data::ORACLE_Dicc(SentenciaSQL), conexion(), int(CursorType), int(LockType), Options);
                 else
                     Lrcs.Open(SentenciaSQL, conexion(), int(CursorType), int(LockType), Options);
                 return true;
@@ -677,7 +679,7 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, db::Recordset& Lrcs, db::Conn
                 }
                 ReintentaConectar();
                 if (gOpenFlag) continue;
-                const int r = dlg::MsgBox(db_dll::MensajeConexionPerdida(gBaseDatos().gDBName, gBaseDatos().gServidor),
+                const int r = dlg::MsgBox(data::MensajeConexionPerdida(gBaseDatos().gDBName, gBaseDatos().gServidor),
                                           dlg::vbYesNo | dlg::vbCritical, QStringLiteral("AVISO AL OPERADOR"));
                 if (r != dlg::vbYes) {
                     servicios::De<FinPrograma>().Termina(0);
@@ -750,15 +752,15 @@ QString DB_Dll::StripFileName(const QString& rsFileName) const {
 // ---- Oracle ---------------------------------------------------------------------------------
 
 QString DB_Dll::ORACLE_Dicc(const QString& Valor) {
-    return ::ORACLE_Dicc(Valor, Cnn());
+    return data::ORACLE_Dicc(Valor, Cnn());
 }
 
-QString DB_Dll::LimpiaSentenciaOracle(QString& Sentencia) { return ::LimpiaSentenciaOracle(Sentencia); }
+QString DB_Dll::LimpiaSentenciaOracle(QString& Sentencia) { return data::LimpiaSentenciaOracle(Sentencia); }
 
 void DB_Dll::EjecutaScriptOracle(QString& SentenciaSQL, long& RecordsAffected) {
     // What the batch runner skips goes to this object's own error log.
-    ::EjecutaScriptOracle(Cnn(), SentenciaSQL, RecordsAffected, [this](const QString& rutina, const QString& mensaje) {
-        registro::Agrega(RutaRegistro(), registro::Linea(rt::Now(), db_dll::ParteRutina(rutina), mensaje, 0));
+    data::EjecutaScriptOracle(Cnn(), SentenciaSQL, RecordsAffected, [this](const QString& rutina, const QString& mensaje) {
+        registro::Agrega(RutaRegistro(), registro::Linea(rt::Now(), data::ParteRutina(rutina), mensaje, 0));
     });
 }
 
@@ -822,7 +824,7 @@ void DB_Dll::AddField(const QString& Tabla, const QString& Campo, const QString&
     rt::Manejador h([](const ErrorEjecucion& e) {
         return gBaseDatos().TratamientoErrores(e, QVariant(), QStringLiteral("errAddField"));
     });
-    h.Todos({[&] { sql = db_dll::SentenciaAddField(Tabla, Campo, Tipo, PermiteNulos, ValorDefault); },
+    h.Todos({[&] { sql = data::SentenciaAddField(Tabla, Campo, Tipo, PermiteNulos, ValorDefault); },
              [&] { EjecutaConsultaSQL(sql, &afectados); }});
 }
 
@@ -836,7 +838,7 @@ bool DB_Dll::VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar
 // ---- synonyms -------------------------------------------------------------------------------
 
 QString DB_Dll::SS_TSinonimos(const QString& SQL) const {
-    return db_dll::Sinonimos(SQL, gEsAdmin, servicios::De<Ajustes>().Confidencialidad(), NombreEjecutable());
+    return data::Sinonimos(SQL, gEsAdmin, servicios::De<Ajustes>().Confidencialidad(), NombreEjecutable());
 }
 
 // ---- error dialog and log ---------------------------------------------------------------------
@@ -854,11 +856,11 @@ int DB_Dll::TratamientoErrores(const rt::ErrorEjecucion& CodErr, const QVariant&
     QString mensaje, titulo;
     int botones = dlg::vbAbortRetryIgnore | dlg::vbCritical;
     rt::IgnorarCadaPaso({
-        [&] { mensaje = db_dll::MensajeError(CodErr.Number, OcultaClave(CodErr.Description)); },
-        [&] { titulo = db_dll::TituloError(CodErr.Source, rutina, kSufijoTitulo); },
+        [&] { mensaje = data::MensajeError(CodErr.Number, OcultaClave(CodErr.Description)); },
+        [&] { titulo = data::TituloError(CodErr.Source, rutina, kSufijoTitulo); },
         [&] { if (Botones.isValid()) botones = int(rt::CLng(Botones)); },
         [&] { respuesta = dlg::MsgBox(mensaje, botones, titulo); },
-        [&] { registro::Agrega(RutaRegistro(), registro::Linea(rt::Now(), db_dll::ParteRutina(rutina), mensaje, respuesta)); },
+        [&] { registro::Agrega(RutaRegistro(), registro::Linea(rt::Now(), data::ParteRutina(rutina), mensaje, respuesta)); },
     });
     return respuesta;
 }
@@ -874,3 +876,5 @@ DB_Dll& gBaseDatosEstadisticas() {
     static DB_Dll o;
     return o;
 }
+
+}  // namespace data

@@ -17,9 +17,12 @@ namespace rt { class Manejador; class ErrorEjecucion; }
 namespace correo { struct ParteRelacionada; }
 class QLabel;
 class QEventLoop;
-struct DocumentoEnvio;
 class QLineEdit;
 class QWidget;
+
+namespace messaging {
+
+struct DocumentoEnvio;
 class VentanaEnviar;
 
 // The sender account of a load (provider, login, password, display name, host
@@ -186,3 +189,5 @@ private:
     friend class VentanaEnviar;
     VentanaEnviar* forma_ = nullptr;
 };
+
+}  // namespace messaging

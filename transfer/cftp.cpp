@@ -14,6 +14,11 @@
 
 #include <cstdio>
 
+using core::FijaBarra, core::frmNotificacionRecepcioon;
+using data::AjustesInstalacion, data::Instalacion;
+
+namespace transfer {
+
 namespace {
 
 // Between two passes of the event loop during a transfer: often enough for a
@@ -377,3 +382,5 @@ bool cFTP::FTPDownloadFile(QString& sLocal, QString& sRemote) {
     }
     return true;
 }
+
+}  // namespace transfer

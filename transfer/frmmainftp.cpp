@@ -26,6 +26,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+using core::FijaBarra;
+
+namespace transfer {
+
 namespace {
 
 constexpr int kTwips = 15;
@@ -411,3 +415,5 @@ void CerrarFrmMainFTP() {
 }
 
 frmMainFTP* FrmMainFTPAbierto() { return unica(); }
+
+}  // namespace transfer

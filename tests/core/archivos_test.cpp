@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+using core::ArchivoAccesible, core::ArchivoSalida, core::CopiaArchivo, core::ExisteArchivo, core::GeneraPiePagHtm;
+using data::Ajustes;
+
 namespace {
 
 class ArchivosTest : public ::testing::Test {
@@ -27,7 +30,7 @@ protected:
     }
     void TearDown() override {
         rt::FijarReloj(QDateTime());
-        cableado::CableaPrograma();
+        app::CableaPrograma();
     }
     static QByteArray lee(const QString& ruta) {
         QFile f(ruta);

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-
-
+using core::BorraClaveEnArgumentos, core::ExtraeServidor, core::LineaComandoSuite, core::ParseaLineaComando, core::SeccionIniDe;
 
 namespace {
 

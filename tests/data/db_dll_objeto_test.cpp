@@ -13,6 +13,8 @@
 #include "platform/dialogs.h"
 #include "support/fake_database.h"
 
+using data::DB_Dll, data::DatosAcceso, data::FijarCarpetaProgramaDatos, data::FijarNombreEjecutable, data::FinPrograma, data::FormularioAcceso, data::gBaseDatos, data::gBaseDatosEstadisticas;
+
 using prueba::BaseFalsa;
 
 namespace {
@@ -61,7 +63,7 @@ protected:
         Reinicia(gBaseDatosEstadisticas());
         FijarNombreEjecutable(QString());
         FijarCarpetaProgramaDatos(QString());
-        cableado::CableaPrograma();
+        app::CableaPrograma();
     }
     // The program-wide object connected to the fake as a user who is not an administrator.
     DB_Dll& Conectado(bool admin = false) {

@@ -4,6 +4,8 @@
 #include "comun.h"
 #include "transfer/ejecutacomandoftp.h"
 
+using transfer::LineasListaSubida;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     const QByteArray b = fuzz::Bytes(d, n);
     const QStringList lineas = LineasListaSubida(b);

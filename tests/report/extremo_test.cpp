@@ -37,6 +37,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using core::FijarLineaComandoProceso, core::gFlatToolbars;
+using data::AjustesInstalacion, data::DB_Dll, data::FinPrograma, data::Instalacion, data::gBaseDatos, data::gBaseDatosEstadisticas;
+using lookup::Lib_FrmCons3;
+using messaging::FrmEnviar, messaging::gArchivoReporteTemporal;
+using report::RP_Tolvanes;
+
 namespace {
 
 class Extremo : public ::testing::Test {
@@ -76,7 +82,7 @@ protected:
         FrmEnviar::Instancia().Descargar();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         FrmEnviar::Instancia().archAdjunto.clear();
-        cableado::CableaPrograma();
+        app::CableaPrograma();
         FijarLineaComandoProceso(QString());
         gFlatToolbars = QVariant();
         // Both connections go with the test's folder (the WhatsApp upload reads the

@@ -29,7 +29,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace prueba_impresion {
 
 // Records every print with its job, and the order tickets; prints nothing.
-class SalidasGrabadas final : public prueba::ReportesInertes, public impresion::Comandera {
+class SalidasGrabadas final : public prueba::ReportesInertes, public voucher_print::Comandera {
 public:
     struct Impresion {
         QString reporte;
@@ -87,17 +87,17 @@ protected:
         salidas_ = std::make_shared<SalidasGrabadas>();
         salidas_->carpeta = carpeta_;
         servicios::Registra<rpt::ServicioReportes>(salidas_);
-        servicios::Registra<impresion::Comandera>(salidas_);
-        impresion::FijarClaveEstacionImpresion(QStringLiteral("PC1|OPER"));
-        gSeccionIni = QStringLiteral("PC1|OPER");
-        gCadenaDSN = QStringLiteral("DSN=Demo");
+        servicios::Registra<voucher_print::Comandera>(salidas_);
+        voucher_print::FijarClaveEstacionImpresion(QStringLiteral("PC1|OPER"));
+        core::gSeccionIni = QStringLiteral("PC1|OPER");
+        core::gCadenaDSN = QStringLiteral("DSN=Demo");
     }
     void TearDown() override {
         prueba::DesconectaBaseGlobal();
-        impresion::FijarClaveEstacionImpresion(QString());
-        gSeccionIni.clear();
-        gCadenaDSN.clear();
-        cableado::CableaPrograma();
+        voucher_print::FijarClaveEstacionImpresion(QString());
+        core::gSeccionIni.clear();
+        core::gCadenaDSN.clear();
+        app::CableaPrograma();
     }
     void Abre(const QString& extra) {
         const QString ruta = QDir(dir_.path()).filePath(QStringLiteral("impresion%1.db").arg(++n_));
@@ -113,7 +113,7 @@ protected:
         f.write("{}");
         return ruta;
     }
-    void Sql(const QString& s) { gBaseDatos().Cnn().Execute(s); }
+    void Sql(const QString& s) { data::gBaseDatos().Cnn().Execute(s); }
 
     QTemporaryDir dir_;
     QString carpeta_;
