@@ -3,8 +3,9 @@
 // back, and a name the runner accepts never leaves its local folder.
 #include "comun.h"
 #include "transfer/ejecutacomandoftp.h"
+#include "transfer/nombre_local.h"
 
-using transfer::LineasListaSubida;
+using transfer::LineasListaSubida, transfer::NombreLocalSeguro;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     const QByteArray b = fuzz::Bytes(d, n);
