@@ -12,6 +12,7 @@
 #include "data/oracle.h"
 #include "data/oracle_script.h"
 #include "data/sql_builders.h"
+#include "data/texto_campo.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/sistema.h"
@@ -20,6 +21,7 @@
 
 #include <functional>
 
+using data::detalle::NoNuloTexto;
 using rt::ErrorEjecucion;
 
 namespace data {
@@ -29,33 +31,12 @@ namespace {
 QString& nombreEjecutable() { static QString s; return s; }
 QString& carpetaPrograma() { static QString s; return s; }
 
-const QString kTituloAviso = QStringLiteral("Aviso al Operador");
 const QString kSufijoTitulo = QStringLiteral(" Aviso al operador!!! - 5 ");
 const QString kMarcaAdmin = QStringLiteral("@ADMIN_");
 
 bool Contiene(const QString& s, const QString& b) { return s.contains(b, Qt::CaseInsensitive); }
 
 ErrorEjecucion ErrorActual() { return rt::ComoError(std::current_exception()); }
-
-// Null (and Empty) as the empty text, anything else as its text.
-QString NoNuloTexto(const QVariant& v) {
-    const QVariant r = gUtilGeneral().NoNulo(v);
-    return r.isValid() ? rt::CStr(r) : QString();
-}
-
-// A value read as a number from its start; numbers keep their decimals
-// whatever the regional decimal mark.
-double LeeNumero(const QVariant& v) {
-    if (!v.isValid() || rt::IsNull(v)) return 0;
-    switch (v.typeId()) {
-        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-        case QMetaType::Double: case QMetaType::Float: case QMetaType::Long: case QMetaType::ULong:
-        case QMetaType::Short: case QMetaType::UShort:
-            return v.toDouble();
-        default:
-            return rt::Val(NoNuloTexto(v));
-    }
-}
 
 // A variant that "converts to True": a Boolean, a non-zero number, or the word.
 bool EsVerdadero(const QVariant& v) {
@@ -71,11 +52,6 @@ bool EsVerdadero(const QVariant& v) {
         return ok && d != 0;
     }
     return v.toDouble() != 0;
-}
-
-// The Abort/Retry/Ignore box of the look-ups.
-int CajaAviso(const ErrorEjecucion& e) {
-    return dlg::MsgBox(DB_Dll::OcultaClave(e.Description), dlg::vbAbortRetryIgnore | dlg::vbCritical, kTituloAviso);
 }
 
 // A line of the statement for the log: one line, no password.
@@ -145,59 +121,6 @@ db::Connection& DB_Dll::Cnn() {
 QString DB_Dll::OcultaClave(const QString& cadena) { return data::OcultaClave(cadena); }
 
 bool DB_Dll::EsOracle() { return Cnn().Dialect().ReescrituraOracle(); }
-
-// ---- maximum, minimum, last code --------------------------------------------------
-
-QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
-                             QString* Condicion) {
-    const bool conCondicion = Condicion != nullptr;
-    QString condicion = conCondicion ? *Condicion : QString();
-    db::Recordset rs;
-    rs.Open(data::SentenciaMaximo(QueTabla, QueCampo, conCondicion ? &condicion : nullptr), Cnn(), 0, 1, -1);
-    if (rs.Bof()) return QVariant();
-    rs.MoveFirst();
-    if (rt::IgualTexto(QueTabla, QStringLiteral("V_MA_ARTICULOS")) &&
-        rt::Trim(NoNuloTexto(rs(QStringLiteral("MAYOR")).Value())).startsWith(QLatin1Char('0'))) {
-        // Codes that begin with zero are not part of the numbering.
-        const QString regla = QStringLiteral("substring(ltrim(idarticulo),1,1)<>'0'");
-        condicion = (!conCondicion || condicion.isEmpty()) ? QStringLiteral(" ") + regla
-                                                           : condicion + QStringLiteral(" and ") + regla;
-        if (Condicion) *Condicion = condicion;
-        rs.Close();
-        rs.Open(data::SentenciaMaximo(QueTabla, QueCampo, &condicion), Cnn(), 0, 1, -1);
-        if (rs.Bof()) return QVariant();
-    }
-    const QVariant v = rs(QStringLiteral("MAYOR")).Value();
-    const bool fecha = Tipo.isValid() && data::CodigoTipo(Tipo) == 7;
-    if (fecha) return (rt::IsNull(v) || !v.isValid()) ? QVariant(QStringLiteral("")) : v;
-    return LeeNumero(v);
-}
-
-QVariant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
-                             const QString* Condicion) {
-    db::Recordset rs;
-    rs.Open(data::SentenciaMinimo(QueTabla, QueCampo, Condicion), Cnn(), 0, 1, -1);
-    QVariant r;
-    if (!rs.Bof()) {
-        rs.MoveFirst();
-        r = LeeNumero(rs(QStringLiteral("MENOR")).Value());
-    }
-    rs.Close();
-    return r;
-}
-
-QVariant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
-                                   const QString& Condicion) {
-    db::Recordset rs;
-    rs.Open(data::SentenciaUltimoCodigo(QueTabla, QueCampo, Condicion), Cnn(), 0, 1, -1);
-    QVariant r;
-    if (!rs.Bof()) {
-        rs.MoveFirst();
-        r = LeeNumero(rs(QStringLiteral("MAYOR")).Value());
-    }
-    rs.Close();
-    return r;
-}
 
 // ---- connection ---------------------------------------------------------------------
 
@@ -423,99 +346,6 @@ bool DB_Dll::AbreLocal(const QString& ConnString, const QString& CadenaID, const
             return false;
         }
     }
-}
-
-// ---- existence and row look-ups ---------------------------------------------------------
-
-QString DB_Dll::ArmaExisteEnTabla(bool st, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
-                                  const QVariant& Tipodato, const QString& Condicion) const {
-    return data::SentenciaExisteEnTabla(st, Tabla, ValorBuscado, Campo, Tipodato, Condicion);
-}
-
-bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
-                             db::Recordset* Lrcs, const QVariant& Tipodato, const QString& Condicion,
-                             bool SoloLectura) {
-    bool resultado = false;
-    QString sql;
-    rt::Manejador h(CajaAviso);
-    if (!h([&] { sql = ArmaExisteEnTabla(true, Tabla, ValorBuscado, Campo, Tipodato, Condicion); })) return resultado;
-    db::Connection& cnn = gBaseDatos().Cnn();
-    if (Lrcs) {
-        h.Todos({[&] { if (Lrcs->State() != db::adStateClosed) Lrcs->Close(); },
-                 [&] {
-                     if (SoloLectura) Lrcs->Open(sql, cnn, 0, 1);
-                     else Lrcs->Open(sql, cnn, Lrcs->CursorType(), Lrcs->LockType());
-                 },
-                 [&] { resultado = !Lrcs->Bof(); }});
-        return resultado;
-    }
-    db::Recordset rs;
-    h.Todos({[&] { rs.Open(sql, cnn, 0, 1, -1); }, [&] { resultado = !rs.Bof(); }, [&] { rs.Close(); }});
-    return resultado;
-}
-
-bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
-                           db::Recordset* Lrcs, const QVariant& Tipodato, const QString& Condicion,
-                           bool SoloLectura) {
-    bool resultado = false;
-    QString sql;
-    rt::Manejador h(CajaAviso);
-    if (!h.Todos({[&] { sql = ArmaExisteEnTabla(false, Tabla, ValorBuscado, Campo, Tipodato, Condicion); },
-                  [&] { sql = SS_TSinonimos(sql); }}))
-        return resultado;
-    if (Lrcs) {
-        h.Todos({[&] { if (Lrcs->State() != db::adStateClosed) Lrcs->Close(); },
-                 [&] {
-                     if (SoloLectura) Lrcs->Open(sql, Cnn(), 0, 1);
-                     else Lrcs->Open(sql, Cnn(), Lrcs->CursorType(), Lrcs->LockType());
-                 },
-                 [&] { resultado = !Lrcs->Bof(); }});
-        return resultado;
-    }
-    db::Recordset rs;
-    h.Todos({[&] { sql = ORACLE_Dicc(sql); }, [&] { rs.Open(sql, Cnn(), 0, 1, -1); },
-             [&] { resultado = !rs.Bof(); }, [&] { rs.Close(); }});
-    return resultado;
-}
-
-QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
-                            const QString& Campo, const QVariant& Tipodato, const QString& Condicion, bool UsaTrim,
-                            bool IgnoraError) {
-    QVariant resultado;
-    bool sinConexion = false;
-    auto literalFecha = [this](const QString& v) -> QString {
-        // The backend's own date literal; a text that is no date stays a quoted text.
-        if (!rt::IsDate(v)) return db::CitarTexto(v);
-        const QDateTime f = rt::CDate(v);
-        return Cnn().Dialect().LiteralFecha(f, f.time() != QTime(0, 0));
-    };
-    QString sql;
-    db::Recordset rs;
-    const std::vector<rt::Paso> pasos{
-        [&] { sql = data::SentenciaDatosTabla(Tabla, ValorBuscado, Campo, Tipodato, Condicion, UsaTrim, literalFecha); },
-        [&] { AbrirRecordset(sql, rs, gCnn.get(), 0, 1, -1, true); },
-        [&] { sinConexion = !gOpenFlag; },
-        [&] {
-            if (sinConexion) return;
-            if (rs.Bof()) resultado = QStringLiteral("");
-            else resultado = NoNuloTexto(rs(CampoDevuelto).Value());
-        },
-        [&] { if (!sinConexion) CierraRecordset(rs); },
-    };
-    for (const rt::Paso& p : pasos) {
-        if (IgnoraError) {
-            try {
-                p();
-            } catch (...) {
-                return QString();
-            }
-        } else {
-            rt::Manejador h(CajaAviso);
-            if (!h(p)) return resultado;
-        }
-        if (sinConexion) return QVariant();
-    }
-    return resultado;
 }
 
 // ---- type tests ------------------------------------------------------------------------
@@ -767,73 +597,6 @@ void DB_Dll::EjecutaScriptOracle(QString& SentenciaSQL, long& RecordsAffected) {
 // ---- single value ------------------------------------------------------------------------------
 
 QVariant DB_Dll::SQLValue(QVariant Valor, const QString& Tipo) { return LiteralSQL(Valor, Tipo); }
-
-// ---- schema helpers ---------------------------------------------------------------------------
-
-bool DB_Dll::ExisteTablaDB(const QString& Tabla) {
-    bool resultado = false;
-    rt::Manejador h([](const ErrorEjecucion& e) {
-        return gBaseDatos().TratamientoErrores(e, QVariant(), QStringLiteral("VerificaCampos"));
-    });
-    std::unique_ptr<db::Recordset> rs;
-    h.Todos({[&] { rs = Cnn().OpenSchema(db::adSchemaTables); },
-             [&] {
-                 if (rs->Bof() && rs->Eof()) return;
-                 const QString buscada = rt::Trim(Tabla);
-                 while (!rs->Eof()) {
-                     if (rt::IgualTexto(rt::Trim(NoNuloTexto((*rs)(QStringLiteral("TABLE_NAME")).Value())), buscada)) {
-                         resultado = true;
-                         return;
-                     }
-                     rs->MoveNext();
-                 }
-             }});
-    if (rs) rt::Ignorar([&] { if (rs->State() != db::adStateClosed) rs->Close(); });
-    return resultado;
-}
-
-bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo) {
-    if (Contiene(gBaseDatos().gProveedor, QStringLiteral("ORACLE")) || gBaseDatos().Cnn().Dialect().ReescrituraOracle())
-        return true;
-    bool resultado = false;
-    rt::Manejador h([](const ErrorEjecucion& e) {
-        return gBaseDatos().TratamientoErrores(e, QVariant(), QStringLiteral("VerificaCampos"));
-    });
-    std::unique_ptr<db::Recordset> rs;
-    h.Todos({[&] {
-                 rs = Cnn().OpenSchema(db::adSchemaColumns, QVariantList{gDBName, QVariant(), Tabla, QVariant()});
-             },
-             [&] {
-                 const QString buscado = rt::Trim(Campo);
-                 while (!rs->Eof()) {
-                     if (rt::IgualTexto(rt::Trim(NoNuloTexto((*rs)(QStringLiteral("COLUMN_NAME")).Value())), buscado)) {
-                         resultado = true;
-                         return;
-                     }
-                     rs->MoveNext();
-                 }
-             }});
-    if (rs) rt::Ignorar([&] { if (rs->State() != db::adStateClosed) rs->Close(); });
-    return resultado;
-}
-
-void DB_Dll::AddField(const QString& Tabla, const QString& Campo, const QString& Tipo, bool PermiteNulos,
-                      const QVariant& ValorDefault) {
-    QString sql;
-    long afectados = 0;
-    rt::Manejador h([](const ErrorEjecucion& e) {
-        return gBaseDatos().TratamientoErrores(e, QVariant(), QStringLiteral("errAddField"));
-    });
-    h.Todos({[&] { sql = data::SentenciaAddField(Tabla, Campo, Tipo, PermiteNulos, ValorDefault); },
-             [&] { EjecutaConsultaSQL(sql, &afectados); }});
-}
-
-bool DB_Dll::VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar, const QString& Tipo,
-                        bool PermiteNulos, const QVariant& ValorDefault) {
-    if (ExisteTablaDB(Tabla) && !ExisteCampoDB(Tabla, Campo) && Agregar)
-        AddField(Tabla, Campo, Tipo, PermiteNulos, ValorDefault);
-    return true;
-}
 
 // ---- synonyms -------------------------------------------------------------------------------
 
