@@ -22,8 +22,10 @@
 #include <QCoreApplication>
 #include <cstdlib>
 
-using core::AjustesPrograma, core::Arranque, core::ArranquePrograma, core::Consultas, core::ObservadorNotificacion, core::ObservadorNotificacionPrograma, core::PantallaNotificacion, core::PantallaNotificacionPrograma;
-using data::Ajustes, data::EntornoRegistro, data::EntornoRegistroPrograma, data::FinPrograma, data::FormularioAcceso, data::FormularioAccesoPrograma, data::gBaseDatos;
+using core::AjustesPrograma, core::Arranque, core::ArranquePrograma, core::Consultas, core::ObservadorNotificacion,
+      core::ObservadorNotificacionPrograma, core::PantallaNotificacion, core::PantallaNotificacionPrograma;
+using data::Ajustes, data::EntornoRegistro, data::EntornoRegistroPrograma, data::FinPrograma, data::FormularioAcceso,
+      data::FormularioAccesoPrograma, data::gBaseDatos;
 using lookup::ConsultasPrograma;
 
 namespace app {

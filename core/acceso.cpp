@@ -13,7 +13,8 @@
 #include "data/sql_builders.h"
 #include "platform/database.h"
 
-using data::AgregaCampoValor, data::AjustesInstalacion, data::ArmaSentencia, data::DB_Dll, data::Instalacion, data::NombreEjecutable, data::gBaseDatos, data::gCamposSQL;
+using data::AgregaCampoValor, data::AjustesInstalacion, data::ArmaSentencia, data::DB_Dll, data::Instalacion,
+      data::NombreEjecutable, data::gBaseDatos, data::gCamposSQL;
 
 namespace core {
 

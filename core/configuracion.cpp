@@ -13,7 +13,8 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 
-using data::Ajustes, data::DB_Dll, data::Instalacion, data::NombreEjecutable, data::gBaseDatos, data::gBaseDatosEstadisticas;
+using data::Ajustes, data::DB_Dll, data::Instalacion, data::NombreEjecutable, data::gBaseDatos,
+      data::gBaseDatosEstadisticas;
 
 namespace core {
 

@@ -19,7 +19,9 @@
 #include "platform/dialogs.h"
 #include "platform/report_engine/servicio.h"
 
-using data::AjustesInstalacion, data::AplicaAjustesBaseDatos, data::ArchivoInstalacion, data::DB_Dll, data::FinPrograma, data::Instalacion, data::LeeAjustesInstalacion, data::gBaseDatos, data::gBaseDatosEstadisticas;
+using data::AjustesInstalacion, data::AplicaAjustesBaseDatos, data::ArchivoInstalacion, data::DB_Dll,
+      data::FinPrograma, data::Instalacion, data::LeeAjustesInstalacion, data::gBaseDatos,
+      data::gBaseDatosEstadisticas;
 
 namespace core {
 

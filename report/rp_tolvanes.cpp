@@ -35,7 +35,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-using core::AplicaSkin, core::Arranque, core::Consultas, core::IconoFormulario, core::gCadenaDSN, core::gColorFondo, core::gColorLetra;
+using core::AplicaSkin, core::Arranque, core::Consultas, core::IconoFormulario, core::gCadenaDSN, core::gColorFondo,
+      core::gColorLetra;
 using data::Ajustes, data::FinPrograma;
 using messaging::ArchivoTemporal, messaging::FrmEnviar, messaging::gArchivoReporteTemporal;
 

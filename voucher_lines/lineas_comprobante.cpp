@@ -24,7 +24,8 @@
 #include "voucher_lines/listas_lotes.h"
 #include "voucher_lines/qr_afip.h"
 
-using core::ClaveEstacion, core::FmtHoras, core::FmtMoneda, core::FmtMonedaValor, core::GTratamientoErrores, core::NumeroALetras, core::SeccionIniDe, core::gMaderera, core::gSeccionIni;
+using core::ClaveEstacion, core::FmtHoras, core::FmtMoneda, core::FmtMonedaValor, core::GTratamientoErrores,
+      core::NumeroALetras, core::SeccionIniDe, core::gMaderera, core::gSeccionIni;
 using data::Ajustes, data::LiteralSQL, data::gBaseDatos, data::gCamposSQL;
 
 namespace voucher_lines {

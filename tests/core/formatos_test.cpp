@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-using core::EnteroALetras, core::FmtHoras, core::FmtMoneda, core::FormatoFecha, core::FormatoFechaHora, core::FormatoHora, core::NumeroALetras, core::gCantidadDecimales;
+using core::EnteroALetras, core::FmtHoras, core::FmtMoneda, core::FormatoFecha, core::FormatoFechaHora,
+      core::FormatoHora, core::NumeroALetras, core::gCantidadDecimales;
 using data::Ajustes;
 
 namespace {

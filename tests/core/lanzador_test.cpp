@@ -10,7 +10,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-using core::ComandoSuite, core::DatoNoTransmisible, core::DatosConexion, core::LineaComandoSuite, core::MenuExes, core::ParseaLineaComando, core::gCaja, core::gUsuarioLogeado;
+using core::ComandoSuite, core::DatoNoTransmisible, core::DatosConexion, core::LineaComandoSuite, core::MenuExes,
+      core::ParseaLineaComando, core::gCaja, core::gUsuarioLogeado;
 
 namespace {
 

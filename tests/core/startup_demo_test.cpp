@@ -7,7 +7,8 @@
 #include "platform/dialogs.h"
 #include "startup_fixture.h"
 
-using core::ComandoSuite, core::DatosConexion, core::FijarLineaComandoProceso, core::InicioSistema, core::gCadenaDSN, core::gCaja, core::gColorFondo;
+using core::ComandoSuite, core::DatosConexion, core::FijarLineaComandoProceso, core::InicioSistema, core::gCadenaDSN,
+      core::gCaja, core::gColorFondo;
 using data::gBaseDatos;
 
 using prueba_inicio::BaseDePrueba;

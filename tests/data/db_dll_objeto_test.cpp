@@ -13,7 +13,8 @@
 #include "platform/dialogs.h"
 #include "support/fake_database.h"
 
-using data::DB_Dll, data::DatosAcceso, data::FijarCarpetaProgramaDatos, data::FijarNombreEjecutable, data::FinPrograma, data::FormularioAcceso, data::gBaseDatos, data::gBaseDatosEstadisticas;
+using data::DB_Dll, data::DatosAcceso, data::FijarCarpetaProgramaDatos, data::FijarNombreEjecutable, data::FinPrograma,
+      data::FormularioAcceso, data::gBaseDatos, data::gBaseDatosEstadisticas;
 
 using prueba::BaseFalsa;
 

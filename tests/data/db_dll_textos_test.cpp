@@ -7,7 +7,10 @@
 #include "platform/database.h"
 #include "platform/registro_errores.h"
 
-using data::CadenaAccess, data::CadenaOracle, data::CadenaSQLServer, data::MensajeConexionPerdida, data::MensajeError, data::MensajeExplicacionConexion, data::OcultaClave, data::ParteRutina, data::SentenciaAddField, data::SentenciaDatosTabla, data::SentenciaExisteEnTabla, data::SentenciaMaximo, data::SentenciaMinimo, data::SentenciaUltimoCodigo, data::Sinonimos, data::TituloError, data::ValorClave;
+using data::CadenaAccess, data::CadenaOracle, data::CadenaSQLServer, data::MensajeConexionPerdida, data::MensajeError,
+      data::MensajeExplicacionConexion, data::OcultaClave, data::ParteRutina, data::SentenciaAddField,
+      data::SentenciaDatosTabla, data::SentenciaExisteEnTabla, data::SentenciaMaximo, data::SentenciaMinimo,
+      data::SentenciaUltimoCodigo, data::Sinonimos, data::TituloError, data::ValorClave;
 
 using namespace data;
 

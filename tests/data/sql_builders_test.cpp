@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-using data::AgregaCampoValor, data::ArmaInsertValores, data::ArmaSentencia, data::LiteralSQL, data::TieneApostrofe, data::gCamposSQL;
+using data::AgregaCampoValor, data::ArmaInsertValores, data::ArmaSentencia, data::LiteralSQL, data::TieneApostrofe,
+      data::gCamposSQL;
 
 namespace {
 

@@ -38,7 +38,8 @@
 
 using core::gUsuarioLogeado;
 using data::Ajustes, data::AjustesInstalacion, data::Instalacion, data::gBaseDatos;
-using messaging::ColorARGB, messaging::CuentaCorreoT, messaging::FrmEnviar, messaging::GeneraEstiloCSS, messaging::TextoAHtml, messaging::gDestinatarios, messaging::gRutaEstiloCSS;
+using messaging::ColorARGB, messaging::CuentaCorreoT, messaging::FrmEnviar, messaging::GeneraEstiloCSS,
+      messaging::TextoAHtml, messaging::gDestinatarios, messaging::gRutaEstiloCSS;
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

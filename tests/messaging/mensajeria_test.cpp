@@ -21,7 +21,8 @@
 
 using core::Consultas;
 using data::Ajustes, data::gBaseDatos;
-using messaging::ArchivoTemporal, messaging::ExportarArchivo, messaging::FrmEnviar, messaging::gDestinatarios, messaging::kFormatoPDF;
+using messaging::ArchivoTemporal, messaging::ExportarArchivo, messaging::FrmEnviar, messaging::gDestinatarios,
+      messaging::kFormatoPDF;
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

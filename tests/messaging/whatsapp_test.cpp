@@ -45,9 +45,12 @@
 #include <gtest/gtest.h>
 
 using core::Consultas, core::RutaLogErrores, core::gUsuarioLogeado;
-using data::AjustesInstalacion, data::DB_Dll, data::Instalacion, data::LeeAjustesInstalacion, data::gBaseDatos, data::gBaseDatosEstadisticas;
+using data::AjustesInstalacion, data::DB_Dll, data::Instalacion, data::LeeAjustesInstalacion, data::gBaseDatos,
+      data::gBaseDatosEstadisticas;
 using lookup::Lib_FrmCons3, lookup::gConsulta;
-using messaging::AjustaProporcion, messaging::CalculaEncuadre, messaging::CrearCarpeta, messaging::EscribeThumbnail, messaging::ExisteCarpeta, messaging::FrmEnviar, messaging::FrmImgNew, messaging::RutaCompleta, messaging::TamanioMiniatura;
+using messaging::AjustaProporcion, messaging::CalculaEncuadre, messaging::CrearCarpeta, messaging::EscribeThumbnail,
+      messaging::ExisteCarpeta, messaging::FrmEnviar, messaging::FrmImgNew, messaging::RutaCompleta,
+      messaging::TamanioMiniatura;
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 

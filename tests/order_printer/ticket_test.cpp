@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-using order_printer::ArmaTicketComanda, order_printer::ConfigComandera, order_printer::FormateaLineaComandera, order_printer::ItemComanda, order_printer::NumeroComandera, order_printer::PedidoComanda;
+using order_printer::ArmaTicketComanda, order_printer::ConfigComandera, order_printer::FormateaLineaComandera,
+      order_printer::ItemComanda, order_printer::NumeroComandera, order_printer::PedidoComanda;
 
 namespace {
 

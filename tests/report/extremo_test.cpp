@@ -38,7 +38,8 @@
 #include <gtest/gtest.h>
 
 using core::FijarLineaComandoProceso, core::gFlatToolbars;
-using data::AjustesInstalacion, data::DB_Dll, data::FinPrograma, data::Instalacion, data::gBaseDatos, data::gBaseDatosEstadisticas;
+using data::AjustesInstalacion, data::DB_Dll, data::FinPrograma, data::Instalacion, data::gBaseDatos,
+      data::gBaseDatosEstadisticas;
 using lookup::Lib_FrmCons3;
 using messaging::FrmEnviar, messaging::gArchivoReporteTemporal;
 using report::RP_Tolvanes;

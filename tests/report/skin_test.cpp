@@ -12,7 +12,8 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-using core::AplicaSkin, core::ArchivoSkin, core::IconoFormulario, core::NumeroSkin, core::SkinDeNumero, core::gFlatToolbars;
+using core::AplicaSkin, core::ArchivoSkin, core::IconoFormulario, core::NumeroSkin, core::SkinDeNumero,
+      core::gFlatToolbars;
 
 namespace {
 

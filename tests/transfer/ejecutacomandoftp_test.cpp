@@ -18,7 +18,8 @@
 #include <QProgressBar>
 
 using core::FrmNotificacionRecepcioon, core::NotificacionCargada, core::ObservadorNotificacion, core::RutaLogErrores;
-using transfer::CerrarFrmMainFTP, transfer::EjecutaComandoFTP, transfer::FrmMainFTPAbierto, transfer::LeerClave, transfer::MostrarFrmMainFTP, transfer::NombreLocalSeguro, transfer::gFTPAutomatico;
+using transfer::CerrarFrmMainFTP, transfer::EjecutaComandoFTP, transfer::FrmMainFTPAbierto, transfer::LeerClave,
+      transfer::MostrarFrmMainFTP, transfer::NombreLocalSeguro, transfer::gFTPAutomatico;
 
 namespace {
 

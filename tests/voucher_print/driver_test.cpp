@@ -13,7 +13,8 @@
 using core::RutaLogErrores;
 using data::FijarNombreEjecutable;
 using receipt_lines::EsTipoPago, receipt_lines::EsTipoRecibo;
-using voucher_print::ArmaCondicionUnidadRubro, voucher_print::FormulaPieDePagina, voucher_print::ImprimirComprobante, voucher_print::ObtieneMailsCuenta, voucher_print::SeleccionAsiento;
+using voucher_print::ArmaCondicionUnidadRubro, voucher_print::FormulaPieDePagina, voucher_print::ImprimirComprobante,
+      voucher_print::ObtieneMailsCuenta, voucher_print::SeleccionAsiento;
 
 using namespace prueba_impresion;
 

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-using voucher_print::ArchivosCopias, voucher_print::BuscaReporte, voucher_print::DatosSeleccion, voucher_print::EstadoSeleccion, voucher_print::SeleccionComprobante;
+using voucher_print::ArchivosCopias, voucher_print::BuscaReporte, voucher_print::DatosSeleccion,
+      voucher_print::EstadoSeleccion, voucher_print::SeleccionComprobante;
 
 using namespace voucher_print;
 
