@@ -23,7 +23,13 @@
 #include <QCoreApplication>
 #include <cstdlib>
 
-namespace cableado {
+using core::AjustesPrograma, core::Arranque, core::ArranquePrograma, core::Consultas, core::ObservadorNotificacion,
+      core::ObservadorNotificacionPrograma, core::PantallaNotificacion, core::PantallaNotificacionPrograma;
+using data::Ajustes, data::EntornoRegistro, data::EntornoRegistroPrograma, data::FinPrograma, data::FormularioAcceso,
+      data::FormularioAccesoPrograma, data::gBaseDatos;
+using lookup::ConsultasPrograma;
+
+namespace app {
 
 namespace {
 
@@ -45,10 +51,10 @@ void CableaPrograma() {
     Registra<Consultas>(std::make_shared<ConsultasPrograma>());
     Registra<lookup::AccesoConsultas>(lookup::CreaAccesoPrograma());
     Registra<lookup::DialogoArbol>(std::make_shared<lookup::DialogoArbolPrograma>());
-    Registra<mensajeria::ExportacionReportes>(std::make_shared<mensajeria::ExportacionPrograma>());
+    Registra<messaging::ExportacionReportes>(std::make_shared<messaging::ExportacionPrograma>());
     Registra<rpt::ServicioReportes>(rpt::CreaServicioDelPrograma());
     Registra<Escritorio>(std::make_shared<EscritorioPrograma>());
-    Registra<impresion::Comandera>(impresion::CreaComanderaDelPrograma());
+    Registra<voucher_print::Comandera>(voucher_print::CreaComanderaDelPrograma());
     Registra<db::FabricaBackends>(std::make_shared<db::FabricaBackendsEstandar>());
     Registra<ObservadorNotificacion>(std::make_shared<ObservadorNotificacionPrograma>());
     Registra<PantallaNotificacion>(std::make_shared<PantallaNotificacionPrograma>());
@@ -61,8 +67,8 @@ void CableaPrograma() {
     Registra<rpt::RegistroFuentes>(fuentes);
 
     servicios::Exige<Proceso, Ajustes, FormularioAcceso, FinPrograma, Arranque, Consultas, lookup::AccesoConsultas, lookup::DialogoArbol,
-                     mensajeria::ExportacionReportes, rpt::ServicioReportes, Escritorio, impresion::Comandera, db::FabricaBackends,
+                     messaging::ExportacionReportes, rpt::ServicioReportes, Escritorio, voucher_print::Comandera, db::FabricaBackends,
                      ObservadorNotificacion, PantallaNotificacion, rpt::RegistroFuentes, EntornoRegistro>();
 }
 
-}  // namespace cableado
+}  // namespace app

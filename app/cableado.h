@@ -4,11 +4,11 @@
 // and the benchmarks call it before anything else; a new subsystem declares its
 // service interface in its own header and registers its implementation here.
 
-namespace cableado {
+namespace app {
 
 // Registers the program's implementation of every service (again: a test that
 // put stand-ins in place gets the program's back), then checks that none is
 // missing; a missing one ends the program with its name.
 void CableaPrograma();
 
-}  // namespace cableado
+}  // namespace app

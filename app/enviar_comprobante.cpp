@@ -16,6 +16,9 @@
 #include <QApplication>
 #include <QTextStream>
 
+using core::InicioSistema;
+using messaging::FrmEnviar;
+
 namespace {
 
 int Uso(const QString& problema) {
@@ -29,7 +32,7 @@ int Uso(const QString& problema) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Every way out of main below ends the program in order.
-    const reporte::FinOrdenado fin;
+    const report::FinOrdenado fin;
     QApplication::setApplicationName(QStringLiteral("Repartos Pendientes"));
     CargaTraduccionesQt(app);
     const QStringList a = QCoreApplication::arguments();
@@ -40,14 +43,14 @@ int main(int argc, char** argv) {
     if (modo != QStringLiteral("regla") && modo != QStringLiteral("pantalla") && modo != QStringLiteral("forzar"))
         return Uso(QStringLiteral("Modo desconocido: ") + modo);
 
-    cableado::CableaPrograma();
+    app::CableaPrograma();
     InicioSistema(false, a[1]);
     // The preview stays until the operator closes it.
     rpt::Reportes().EsperaVistasPrevias(true);
     // A voucher that is not stored is told here and ends the command: there is nothing to mail.
     if (tc.compare(QStringLiteral("@CJA"), Qt::CaseInsensitive) != 0) {
         try {
-            impresion::CompruebaComprobante(tc, id);
+            voucher_print::CompruebaComprobante(tc, id);
         } catch (const rt::ErrorEjecucion& e) {
             QTextStream(stderr) << e.Description << '\n';
             return 1;

@@ -15,6 +15,8 @@
 #include <QApplication>
 #include <QTextStream>
 
+using core::InicioSistema;
+
 namespace {
 
 int Uso(const QString& problema) {
@@ -46,12 +48,12 @@ bool Salida(const QString& destino, rpt::TrabajoImpresion& t) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Every way out of main below ends the program in order.
-    const reporte::FinOrdenado fin;
+    const report::FinOrdenado fin;
     QApplication::setApplicationName(QStringLiteral("Repartos Pendientes"));
     CargaTraduccionesQt(app);
     const QStringList a = QCoreApplication::arguments();
     if (a.size() < 4) return Uso(QStringLiteral("Faltan argumentos."));
-    impresion::PedidoImpresion pedido;
+    voucher_print::PedidoImpresion pedido;
     pedido.TC = a[2].trimmed();
     pedido.IdComprobante = a[3].trimmed();
     const QString destino = a.size() > 4 ? a[4].trimmed() : QStringLiteral("pantalla");
@@ -61,12 +63,12 @@ int main(int argc, char** argv) {
     if (!Salida(destino, salida)) return Uso(QStringLiteral("Destino desconocido: ") + destino);
     pedido.Salidas = {salida};
 
-    cableado::CableaPrograma();
+    app::CableaPrograma();
     InicioSistema(false, a[1]);
     // The preview stays until the operator closes it.
     rpt::Reportes().EsperaVistasPrevias(true);
     try {
-        return impresion::ImprimeComprobanteGuardado(pedido).Impreso ? 0 : 1;
+        return voucher_print::ImprimeComprobanteGuardado(pedido).Impreso ? 0 : 1;
     } catch (const rt::ErrorEjecucion& e) {
         QTextStream(stderr) << e.Description << '\n';
         return 1;

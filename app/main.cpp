@@ -9,12 +9,15 @@
 #include <QDir>
 #include <QIcon>
 
+using core::RegistraArgumentosProceso;
+using report::RP_Tolvanes;
+
 int main(int argc, char** argv) {
     rt::FijarZonaHorariaDelProceso();
     rt::ConservaMemoriaLiberada();
     QApplication app(argc, argv);
     // Every way out of main below ends the program in order.
-    const reporte::FinOrdenado fin;
+    const report::FinOrdenado fin;
     // Start-up blanks the password of "@Password=" in this memory once read.
     RegistraArgumentosProceso(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Repartos Pendientes"));
@@ -23,7 +26,7 @@ int main(int argc, char** argv) {
     const QIcon icono(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quillar.ico")));
     if (!icono.availableSizes().isEmpty()) QApplication::setWindowIcon(icono);
     // Every service the subsystems ask of each other, before any of them runs.
-    cableado::CableaPrograma();
+    app::CableaPrograma();
     int codigo = 0;
     {
         // The start-up form: its load starts the program.

@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
     rt::FijarZonaHorariaDelProceso();  // as the program's main
     rt::ConservaMemoriaLiberada();
     QCoreApplication app(argc, argv);
-    cableado::CableaPrograma();
+    app::CableaPrograma();
     std::vector<long> tamanos = {1000, 10000, 100000};
     std::vector<char*> args;
     for (int i = 0; i < argc; ++i) {

@@ -16,6 +16,8 @@
 #include <curl/curl.h>
 #include <unistd.h>
 
+using transfer::cFTP;
+
 #ifndef REPARTOS_SOURCE_DIR
 #define REPARTOS_SOURCE_DIR "."
 #endif
@@ -165,7 +167,7 @@ BENCHMARK(BM_Bajada)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations
 int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     QCoreApplication app(argc, argv);
-    cableado::CableaPrograma();
+    app::CableaPrograma();
     benchmark::Initialize(&argc, argv);
     // Files and server ready before any timing, the files' pages written out.
     E();

@@ -30,6 +30,9 @@
 #include <sqlite3.h>
 #include <string>
 
+using data::Ajustes, data::DB_Dll, data::gBaseDatos;
+using lookup::Lib_FrmCons3;
+
 namespace {
 
 // The settings of a program whose settings table has none of the keys asked.
@@ -249,7 +252,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "default.warning=false");
     QApplication app(argc, argv);
-    cableado::CableaPrograma();
+    app::CableaPrograma();
     servicios::Registra<Ajustes>(std::make_shared<AjustesVacios>());  // every key missing
     benchmark::Initialize(&argc, argv);
     base();  // the 100,000 clients are written before any timing

@@ -27,6 +27,9 @@
 #include <sqlite3.h>
 #include <vector>
 
+using data::Ajustes, data::DB_Dll, data::gBaseDatos;
+using lookup::Lib_FrmCons3Tree;
+
 namespace {
 
 // The settings of a program whose settings table has none of the keys asked.
@@ -251,7 +254,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_LOGGING_RULES", "default.warning=false");
     QApplication app(argc, argv);
-    cableado::CableaPrograma();
+    app::CableaPrograma();
     servicios::Registra<Ajustes>(std::make_shared<AjustesVacios>());  // every key missing
     benchmark::Initialize(&argc, argv);
     if (int(plan().size()) != kCuentas) return 1;

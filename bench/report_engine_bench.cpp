@@ -60,6 +60,9 @@
 #include <unistd.h>
 #include <vector>
 
+using messaging::FrmEnviar, messaging::gArchivoReporteTemporal;
+using report::RP_Tolvanes;
+
 namespace {
 
 const char* kListados[] = {"Rp_VIAJE_RESUMIDOP", "Rp_VIAJE_CONSOLIDADOP", "Rp_VIAJE_DETALLADOP"};
@@ -888,7 +891,7 @@ int main(int argc, char** argv) {
     const QString solo = Argumento(argc, argv, "solo");
     if (!solo.isEmpty()) {
         QApplication app(argc, argv);
-        cableado::CableaPrograma();
+        app::CableaPrograma();
         const QString listado = Argumento(argc, argv, "listado"), base = Argumento(argc, argv, "base"),
                       carpeta = Argumento(argc, argv, "carpeta");
         if (solo == QLatin1String("programa")) return Programa(listado, base, carpeta);
@@ -896,7 +899,7 @@ int main(int argc, char** argv) {
         return Directo(listado, base, carpeta, solo == QLatin1String("cairo"));
     }
     QApplication app(argc, argv);
-    cableado::CableaPrograma();
+    app::CableaPrograma();
     QString tamanos = Argumento(argc, argv, "comprobantes");
     if (tamanos.isEmpty()) tamanos = QStringLiteral("1000,10000,100000");
     bool millon = false;

@@ -23,6 +23,10 @@
 #include "voucher_lines/lineas_comprobante.h"
 #include "bench/tiempos.h"
 
+using core::gSeccionIni;
+using data::DB_Dll, data::gBaseDatos;
+using voucher_lines::GeneraAuxiliarComprobantes;
+
 #ifndef REPARTOS_SOURCE_DIR
 #define REPARTOS_SOURCE_DIR "."
 #endif
@@ -98,7 +102,7 @@ public:
                                    "COLUMNA9", "COLUMNA10", "COLUMNA11", "COLUMNA12", "COLUMNA13", "COLUMNA14", "COLUMNA15",
                                    "COLUMNA16", "COLUMNA17", "CANTIDAD_ORIGEN", "IMPORTEENLETRAS"};
         Genera();
-        clave_ = lineas::ClaveImpresion().toUtf8();
+        clave_ = voucher_lines::ClaveImpresion().toUtf8();
         auto rs = gBaseDatos().Cnn().Execute(QStringLiteral("SELECT %1 FROM AUX_MV_CPTE ORDER BY ID").arg(columnas.join(',')));
         while (!rs->Eof()) {
             QVector<QVariant> f;
@@ -168,7 +172,7 @@ BENCHMARK(BM_LineasContraInserciones)->Unit(benchmark::kMillisecond)->UseManualT
 int main(int argc, char** argv) {
     rt::ConservaMemoriaLiberada();  // as the program's main
     QCoreApplication app(argc, argv);
-    cableado::CableaPrograma();
+    app::CableaPrograma();
     dlg::Respondedor cajas;   // a box here is a failure of the run: shown on the standard error
     ::benchmark::Initialize(&argc, argv);
     ::benchmark::RunSpecifiedBenchmarks();

@@ -13,6 +13,11 @@
 #include "data/sql_builders.h"
 #include "platform/database.h"
 
+using data::AgregaCampoValor, data::AjustesInstalacion, data::ArmaSentencia, data::DB_Dll, data::Instalacion,
+      data::NombreEjecutable, data::gBaseDatos, data::gCamposSQL;
+
+namespace core {
+
 QString TareaSinMenu(const QString& programa, const QString& usuario, const QString& baseDatos) {
     if (rt::IgualTexto(programa, QStringLiteral("HQ418TZ"))) return QStringLiteral("Menu Principal");
     if (rt::IgualTexto(usuario, baseDatos) || rt::IgualTexto(usuario, QStringLiteral("SUPERVISOR QUILLAR HX")))
@@ -91,3 +96,5 @@ void RegistraAcceso(const QString& Formulario) {
         GActualizarDatoScript(sentencias, hayError, numero, false, false, textoSQL, textoError, true);
     });
 }
+
+}  // namespace core

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+namespace core {
+
 // Writes the row for the form (empty: the running program's own name): machine,
 // user, form, the user's menu task for it, the date and time, and the user as typed.
 // Sets gUsuarioLogeado to the connected user. Its own failures are ignored step by step.
@@ -12,3 +14,5 @@ void RegistraAcceso(const QString& Formulario = QString());
 // for the suite's main menu program, the program's own name for the supervisor or
 // a user named like the database, else "".
 QString TareaSinMenu(const QString& programa, const QString& usuario, const QString& baseDatos);
+
+}  // namespace core

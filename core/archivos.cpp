@@ -13,6 +13,10 @@
 #include <QFileInfo>
 #include <memory>
 
+using data::Ajustes, data::DB_Dll, data::gBaseDatos;
+
+namespace core {
+
 namespace {
 
 rt::ErrorEjecucion errorAcceso(const QFile& f) {
@@ -196,3 +200,5 @@ QDateTime FechaServidor() {
     });
     return resultado;
 }
+
+}  // namespace core

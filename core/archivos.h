@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace core {
+
 // True when the file opens for reading; double quotes in the path are ignored.
 bool ExisteArchivo(const QString& Ruta);
 // True when the file opens for reading, the path taken as it is.
@@ -43,3 +45,5 @@ void GeneraPiePagHtm(QString& Ruta);
 // FECHAOPERHASTA when UTILIZARFECHADIA is on and it holds a valid date, else
 // the workstation's clock. Never reports.
 QDateTime FechaServidor();
+
+}  // namespace core

@@ -13,6 +13,10 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 
+using data::Ajustes, data::DB_Dll, data::Instalacion, data::NombreEjecutable, data::gBaseDatos,
+      data::gBaseDatosEstadisticas;
+
+namespace core {
 
 namespace {
 
@@ -192,3 +196,5 @@ void CargaConfiguracion(const QString& CarpetaPrograma) {
     gMaderera = c.maderera;
     gUtilizarFechaDia = c.utilizarFechaDia;
 }
+
+}  // namespace core

@@ -20,6 +20,8 @@
 // servicios::De<Ajustes>().Cfg (data/servicios.h), so that a test's stand-in sees
 // every read; AjustesPrograma below is the program's reader.
 
+namespace core {
+
 // The statistics database's reader: the Valor of the key as stored; " " when the
 // key has no row; "" when a failed read was given up. ValorAux receives the row's
 // ValorAux. Key "THEME" reads "1" when blank.
@@ -64,7 +66,7 @@ void CargaConfiguracion(const QString& CarpetaPrograma);
 
 // The program's settings service: Cfg over the business database, and
 // gSSConfidencialidad as the settings load left it.
-class AjustesPrograma final : public Ajustes {
+class AjustesPrograma final : public data::Ajustes {
 public:
     // The Valor of the key as stored; " " when the key has no row; "" when the
     // main database is not connected or a failed read was given up. Key "THEME"
@@ -74,3 +76,5 @@ public:
     QString Cfg(const QString& clave, QString& valorAux);
     bool Confidencialidad() override { return gSSConfidencialidad; }
 };
+
+}  // namespace core

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 
+namespace core {
 
 QString CarpetaTemporal() {
     QString c = !rt::Environ(QStringLiteral("TEMP")).isEmpty() ? rt::Environ(QStringLiteral("TMP")) : QString();
@@ -49,3 +50,5 @@ void AnotaFallo(const rt::ErrorEjecucion& e, const QString& rutina) {
         registro::Agrega(RutaLogErrores(), registro::Linea(rt::Now(), parte, mensaje, 0));
     });
 }
+
+}  // namespace core

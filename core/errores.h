@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace core {
+
 // The temporary folder, with a trailing separator: the value of TMP when TEMP
 // is set, else (or when that is blank) the library's per-user working folder.
 QString CarpetaTemporal();
@@ -29,3 +31,5 @@ void AnotaFallo(const rt::ErrorEjecucion& e, const QString& rutina);
 //   auto h = ManejadorErrores("GrabaDfg");
 //   if (!h([&] { ... })) return;
 rt::Manejador ManejadorErrores(const QString& rutina = QString());
+
+}  // namespace core

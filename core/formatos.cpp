@@ -8,6 +8,10 @@
 #include <cmath>
 #include <cstdlib>
 
+using data::Ajustes;
+
+namespace core {
+
 QString FormatoFechaHora() { return QStringLiteral("dd/mm/yy hh:mm"); }
 QString FormatoFecha() { return QStringLiteral("dd/mm/yy"); }
 QString FormatoHora() { return QStringLiteral("hh:mm"); }
@@ -116,3 +120,5 @@ QString FmtHoras(const QVariant& Minutos, long& Horas, long& MinutosResto, bool 
     return gUtilGeneral().Reemplaza(rt::Format(horas, QStringLiteral("#####.00")), QStringLiteral(","),
                                     QStringLiteral("."));
 }
+
+}  // namespace core

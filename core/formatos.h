@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace core {
+
 // Format texts for rt::Format.
 QString FormatoFechaHora();  // "dd/mm/yy hh:mm"
 QString FormatoFecha();      // "dd/mm/yy"
@@ -27,3 +29,5 @@ QString FmtMonedaValor(double Importe, const QVariant& Decimales, bool Separador
 // decimal hours such as "1.50" or ".50", and Horas and MinutosResto are left
 // unchanged. Minutes that are not a number raise run-time error 13.
 QString FmtHoras(const QVariant& Minutos, long& Horas, long& MinutosResto, bool ForzarDosPuntos = false);
+
+}  // namespace core

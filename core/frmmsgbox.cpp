@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+namespace core {
+
 FrmMsgBox::FrmMsgBox(QWidget* padre) : QDialog(padre, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint) {
     setObjectName(QStringLiteral("FrmMsgBox"));
     setModal(true);
@@ -78,3 +80,5 @@ FrmMsgBox& gFrmMsgBox() {
     static FrmMsgBox* f = new FrmMsgBox();
     return *f;
 }
+
+}  // namespace core

@@ -12,6 +12,8 @@
 class QLabel;
 class QPushButton;
 
+namespace core {
+
 class FrmMsgBox : public QDialog {
     Q_OBJECT
 public:
@@ -51,3 +53,5 @@ private:
 
 // The program-wide instance, created on first use.
 FrmMsgBox& gFrmMsgBox();
+
+}  // namespace core

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace core {
+
 // ---- run-time settings ------------------------------------------------------
 inline QString gTablaConfig = QStringLiteral("ta_configuracion");
 inline QString gCantidadDecimales = QStringLiteral(" ");  // as read, untrimmed
@@ -24,3 +26,5 @@ inline constexpr char kVariableClaveBaseDatos[] = "REPARTOS_DB_PASSWORD";
 
 // Settings are read through the Ajustes service (data/servicios.h); the core
 // registers its Cfg there (AjustesPrograma, core/configuracion.h).
+
+}  // namespace core

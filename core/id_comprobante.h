@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace impresion {
+namespace core {
 
 // Branch (4), number (8), letter (1).
 struct PartesId {
@@ -12,4 +12,4 @@ struct PartesId {
 };
 PartesId PartesDeId(const QString& IdComprobante);
 
-}  // namespace impresion
+}  // namespace core

@@ -20,6 +20,12 @@
 #include "platform/dialogs.h"
 #include "platform/report_engine/servicio.h"
 
+using data::AjustesInstalacion, data::AplicaAjustesBaseDatos, data::ArchivoInstalacion, data::DB_Dll,
+      data::FinPrograma, data::Instalacion, data::LeeAjustesInstalacion, data::gBaseDatos,
+      data::gBaseDatosEstadisticas;
+
+namespace core {
+
 QString gSeccionIni;
 QVariant gFlatToolbars;
 QString gParametroAdicional;
@@ -239,3 +245,5 @@ void InicioSistema(bool UsarIni, const QString& LineaComando, const QString& Con
     if (!base.gDBName.isEmpty()) PreparaSesion(paso, carpeta);
     paso([&] { RegistraAcceso(QString()); });
 }
+
+}  // namespace core

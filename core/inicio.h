@@ -14,6 +14,8 @@
 // Also gUsuarioLogeado (the signed-on user: the connected database user) and
 // gCaja ("@Caja", "1" when absent), in core/globales.h.
 
+namespace core {
+
 extern QString gSeccionIni;          // workstation key "MACHINE|USER", at most 50 characters
 extern QVariant gFlatToolbars;       // INI "FlatToolbars" of gSeccionIni, as a number
 extern QString gParametroAdicional;  // "@ParametroAdicional"
@@ -58,3 +60,5 @@ void RegistraArgumentosProceso(int argc, char** argv);
 // The process's own command line: its arguments after the program, joined by
 // blanks (the service Proceso of platform/proceso.h).
 QString LineaComandoProceso();
+
+}  // namespace core

@@ -13,6 +13,10 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+using data::DB_Dll, data::gBaseDatos;
+
+namespace core {
+
 QString ComandoSuite(const DatosConexion& c, const QString& parametroAdicional, const QString& usuarioLogeado,
                      const QString& caja) {
     // A value with ";" or "=" would end its item or write another key ("EMP@usuario=sa").
@@ -95,3 +99,5 @@ void MenuExes(QString& Programa, QString& ParametroAdicional, long long& Resulta
     MenuExes(Programa, ParametroAdicional, Resultado,
              DatosConexion{base.gServidor, base.gDBName, base.gUsuario, base.gUserPassWord});
 }
+
+}  // namespace core

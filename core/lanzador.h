@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace core {
+
 // The connection handed on: the database object's server, database, user and password.
 struct DatosConexion {
     QString servidor;
@@ -40,3 +42,5 @@ void MenuExes(QString& Programa, QString& ParametroAdicional, long long& Resulta
 // The same with the connection of the program-wide database object
 // (gBaseDatos: gServidor, gDBName, gUsuario, gUserPassWord).
 void MenuExes(QString& Programa, QString& ParametroAdicional, long long& Resultado);
+
+}  // namespace core

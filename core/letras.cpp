@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 
+namespace core {
+
 namespace {
 
 struct Tablas {
@@ -124,3 +126,5 @@ QString NumeroALetras(const QString& Numero, int Ancho, const QVariant& Moneda, 
     }
     return texto;
 }
+
+}  // namespace core

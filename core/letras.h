@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace core {
+
 // The amount text (regional decimal mark) in words, then the currency word,
 // then "con NN/100" when it has cents (the first two decimals, not rounded),
 // or " con 00/100" when it has no decimal mark at all. A negative amount reads
@@ -21,3 +23,5 @@ QString EnteroALetras(const QString& Numero);
 
 // Fills the word tables (done by EnteroALetras on first use).
 void CargaTablasLetras();
+
+}  // namespace core

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-
+namespace core {
 
 QString ValorLineaComando(const QString& texto, const QString& clave, bool* encontrada) {
     if (encontrada) *encontrada = false;
@@ -88,4 +88,4 @@ QString ExtraeServidor(const QString& servidor) {
     return s;
 }
 
-
+}  // namespace core

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-
+namespace core {
 
 // What the suite's command line carries. Absent keys give "" ("1" for the cash desk).
 struct LineaComandoSuite {
@@ -40,4 +40,4 @@ void BorraClaveEnArgumentos(int argc, char** argv);
 // "SRV" -> "SRV", "A/SRV:1433" -> "SRV", "SRV:1433" -> "SRV".
 QString ExtraeServidor(const QString& servidor);
 
-
+}  // namespace core

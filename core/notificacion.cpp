@@ -11,6 +11,8 @@
 #include <climits>
 #include <cmath>
 
+namespace core {
+
 namespace {
 
 constexpr int kTwipsPorPixel = 15;
@@ -184,3 +186,5 @@ bool PantallaNotificacionPrograma::Rectangulos(QRect& geometria, QRect& disponib
     disponible = s->availableGeometry();
     return true;
 }
+
+}  // namespace core

@@ -19,6 +19,8 @@
 class QLabel;
 class QProgressBar;
 
+namespace core {
+
 class FrmNotificacionRecepcioon : public QWidget {
     Q_OBJECT
 public:
@@ -109,3 +111,5 @@ class PantallaNotificacionPrograma final : public PantallaNotificacion {
 public:
     bool Rectangulos(QRect& geometria, QRect& disponible) override;
 };
+
+}  // namespace core

@@ -9,6 +9,10 @@
 #include "platform/database.h"
 #include "platform/dialogs.h"
 
+using data::DB_Dll, data::NombreEjecutable, data::gBaseDatos;
+
+namespace core {
+
 namespace {
 
 const QChar CR = QLatin1Char('\r');
@@ -146,3 +150,5 @@ void GrabaErrorAux(const QString& SQL, const QString& Proceso, long CodError, co
         [&] { base.CierraRecordset(rs); },
     });
 }
+
+}  // namespace core

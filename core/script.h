@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVector>
 
+namespace core {
+
 // The batch: "BEGIN TRANSACTION ", CR, CR, then CR and each statement that is not
 // blank (kept as it stands), then CR. Empty when every statement is blank.
 QString ArmaLoteScript(const QStringList& Sentencias);
@@ -47,3 +49,5 @@ void GActualizarDatoScript(const QStringList& Sentencias, bool& HayError, long& 
 // date), Error, Descripcion (exactly 250 characters), SQL, PC, Usuario.
 // Its own failures are ignored step by step; nothing reaches the caller.
 void GrabaErrorAux(const QString& SQL, const QString& Proceso, long CodError, const QString& Descripcion);
+
+}  // namespace core

@@ -9,6 +9,8 @@
 
 #include "platform/servicios.h"
 
+namespace core {
+
 // The lookups: the lookup dialogs and the database object's look-ups, as the
 // forms use them.
 class Consultas {
@@ -39,3 +41,5 @@ public:
     virtual ~Arranque() = default;
     virtual void Inicia(bool usarIni, const QString& lineaComando, const QString& conexion, long cursor) = 0;
 };
+
+}  // namespace core

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <cmath>
 
+namespace core {
 
 int NumeroSkin(const QString& valorIni) {
     const double v = rt::Val(valorIni);
@@ -68,3 +69,5 @@ void IconoFormulario(QWidget& forma) {
     }
     rt::Ignorar([] { QCoreApplication::processEvents(); });
 }
+
+}  // namespace core

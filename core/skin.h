@@ -7,6 +7,8 @@
 
 class QWidget;
 
+namespace core {
+
 // Gives the form the program's icon and, unless it is the suite's main window
 // ("FRMMDI"), sets StyleBar from gFlatToolbars on its toolbars "Korvel1",
 // "TBarRep1" and "Util0011". Never fails.
@@ -24,3 +26,5 @@ struct ArchivoSkin {
 ArchivoSkin SkinDeNumero(int numero);
 // The skin number of an INI value: its leading number rounded to 16 bits.
 int NumeroSkin(const QString& valorIni);
+
+}  // namespace core

@@ -15,6 +15,8 @@
 #include "platform/inhouse/windows1252.h"
 #include "platform/runtime.h"
 
+namespace data {
+
 QString gRutaBases;
 QString gPuertoBases;
 
@@ -232,3 +234,5 @@ bool IniciaAyudanteODBC(const QString& Servidor, const QString& Base) {
     }
     return true;
 }
+
+}  // namespace data

@@ -19,6 +19,8 @@
 
 #include "platform/servicios.h"
 
+namespace data {
+
 // Path of the file the writer appends to; blank means the program folder's
 // "BASES.TXT", which it then keeps.
 extern QString gRutaBases;
@@ -124,3 +126,5 @@ QString ArgumentoAyudanteODBC(const QString& Servidor, const QString& Base);
 // and does not wait for it. False, with a line in the log, when it is missing or
 // does not start.
 bool IniciaAyudanteODBC(const QString& Servidor, const QString& Base);
+
+}  // namespace data

@@ -12,6 +12,7 @@
 #include "data/oracle.h"
 #include "data/oracle_script.h"
 #include "data/sql_builders.h"
+#include "data/texto_campo.h"
 #include "platform/database.h"
 #include "platform/dialogs.h"
 #include "platform/inhouse/sistema.h"
@@ -21,37 +22,19 @@
 
 #include <functional>
 
+using data::detalle::NoNuloTexto;
 using rt::ErrorEjecucion;
+
+namespace data {
 
 namespace {
 
-const QString kTituloAviso = QStringLiteral("Aviso al Operador");
 const QString kSufijoTitulo = QStringLiteral(" Aviso al operador!!! - 5 ");
 const QString kMarcaAdmin = QStringLiteral("@ADMIN_");
 
 bool Contiene(const QString& s, const QString& b) { return s.contains(b, Qt::CaseInsensitive); }
 
 ErrorEjecucion ErrorActual() { return rt::ComoError(std::current_exception()); }
-
-// Null (and Empty) as the empty text, anything else as its text.
-QString NoNuloTexto(const QVariant& v) {
-    const QVariant r = gUtilGeneral().NoNulo(v);
-    return r.isValid() ? rt::CStr(r) : QString();
-}
-
-// A value read as a number from its start; numbers keep their decimals
-// whatever the regional decimal mark.
-double LeeNumero(const QVariant& v) {
-    if (!v.isValid() || rt::IsNull(v)) return 0;
-    switch (v.typeId()) {
-        case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-        case QMetaType::Double: case QMetaType::Float: case QMetaType::Long: case QMetaType::ULong:
-        case QMetaType::Short: case QMetaType::UShort:
-            return v.toDouble();
-        default:
-            return rt::Val(NoNuloTexto(v));
-    }
-}
 
 // A variant that "converts to True": a Boolean, a non-zero number, or the word.
 bool EsVerdadero(const QVariant& v) {
@@ -67,11 +50,6 @@ bool EsVerdadero(const QVariant& v) {
         return ok && d != 0;
     }
     return v.toDouble() != 0;
-}
-
-// The Abort/Retry/Ignore box of the look-ups.
-int CajaAviso(const ErrorEjecucion& e) {
-    return dlg::MsgBox(DB_Dll::OcultaClave(e.Description), dlg::vbAbortRetryIgnore | dlg::vbCritical, kTituloAviso);
 }
 
 // A line of the statement for the log: one line, no password.
@@ -126,70 +104,17 @@ db::Connection& DB_Dll::Cnn() {
     return *gCnn;
 }
 
-QString DB_Dll::OcultaClave(const QString& cadena) { return db_dll::OcultaClave(cadena); }
+QString DB_Dll::OcultaClave(const QString& cadena) { return data::OcultaClave(cadena); }
 
 bool DB_Dll::EsOracle() { return Cnn().Dialect().ReescrituraOracle(); }
-
-// ---- maximum, minimum, last code --------------------------------------------------
-
-QVariant DB_Dll::BuscaMaximo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
-                             QString* Condicion) {
-    const bool conCondicion = Condicion != nullptr;
-    QString condicion = conCondicion ? *Condicion : QString();
-    db::Recordset rs;
-    rs.Open(db_dll::SentenciaMaximo(QueTabla, QueCampo, conCondicion ? &condicion : nullptr), Cnn(), 0, 1, -1);
-    if (rs.Bof()) return QVariant();
-    rs.MoveFirst();
-    if (rt::IgualTexto(QueTabla, QStringLiteral("V_MA_ARTICULOS")) &&
-        rt::Trim(NoNuloTexto(rs(QStringLiteral("MAYOR")).Value())).startsWith(QLatin1Char('0'))) {
-        // Codes that begin with zero are not part of the numbering.
-        const QString regla = QStringLiteral("substring(ltrim(idarticulo),1,1)<>'0'");
-        condicion = (!conCondicion || condicion.isEmpty()) ? QStringLiteral(" ") + regla
-                                                           : condicion + QStringLiteral(" and ") + regla;
-        if (Condicion) *Condicion = condicion;
-        rs.Close();
-        rs.Open(db_dll::SentenciaMaximo(QueTabla, QueCampo, &condicion), Cnn(), 0, 1, -1);
-        if (rs.Bof()) return QVariant();
-    }
-    const QVariant v = rs(QStringLiteral("MAYOR")).Value();
-    const bool fecha = Tipo.isValid() && db_dll::CodigoTipo(Tipo) == 7;
-    if (fecha) return (rt::IsNull(v) || !v.isValid()) ? QVariant(QStringLiteral("")) : v;
-    return LeeNumero(v);
-}
-
-QVariant DB_Dll::BuscaMinimo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
-                             const QString* Condicion) {
-    db::Recordset rs;
-    rs.Open(db_dll::SentenciaMinimo(QueTabla, QueCampo, Condicion), Cnn(), 0, 1, -1);
-    QVariant r;
-    if (!rs.Bof()) {
-        rs.MoveFirst();
-        r = LeeNumero(rs(QStringLiteral("MENOR")).Value());
-    }
-    rs.Close();
-    return r;
-}
-
-QVariant DB_Dll::BuscaUltimoCodigo(const QString& QueTabla, const QString& QueCampo, const QVariant& Tipo,
-                                   const QString& Condicion) {
-    db::Recordset rs;
-    rs.Open(db_dll::SentenciaUltimoCodigo(QueTabla, QueCampo, Condicion), Cnn(), 0, 1, -1);
-    QVariant r;
-    if (!rs.Bof()) {
-        rs.MoveFirst();
-        r = LeeNumero(rs(QStringLiteral("MAYOR")).Value());
-    }
-    rs.Close();
-    return r;
-}
 
 // ---- connection ---------------------------------------------------------------------
 
 void DB_Dll::ConstruyeCadena() {
     if (Contiene(gServidor, QStringLiteral("#")))
-        gConnString = db_dll::CadenaOracle(gDBName, gUsuario, gUserPassWord);
+        gConnString = data::CadenaOracle(gDBName, gUsuario, gUserPassWord);
     else
-        gConnString = db_dll::CadenaSQLServer(gServidor, gDBName, gUsuario, gUserPassWord, gExtended);
+        gConnString = data::CadenaSQLServer(gServidor, gDBName, gUsuario, gUserPassWord, gExtended);
 }
 
 bool DB_Dll::PideDatos() {
@@ -285,7 +210,7 @@ void DB_Dll::OpenServerADODB(bool PideParametrosSQL, long lCursor, const QString
         db::Errors& errores = Cnn().errors();
         if (errores.Count() >= 1) {
             const db::Error E = errores.Item(0);
-            const QString m = db_dll::MensajeExplicacionConexion(
+            const QString m = data::MensajeExplicacionConexion(
                 E.SQLState, E.Number, OcultaClave(E.Description), E.NativeError, NombreEjecutable(),
                 gBaseDatos().gServidor, gBaseDatos().gUsuario);
             const int r = dlg::MsgBox(m, dlg::vbYesNo | dlg::vbCritical, QStringLiteral(" Error de Conexion a Base de Datos"));
@@ -372,7 +297,7 @@ bool DB_Dll::AbreLocal(const QString& ConnString, const QString& CadenaID, const
         try {
             if (rt::Trim(gDBName).isEmpty() && !busca()) return false;
             cadena = ConnString.isEmpty()
-                         ? db_dll::CadenaAccess(gProveedor, gDBName, CadenaID, gUsuario, CadenaPWD, gUserPassWord, gExtended)
+                         ? data::CadenaAccess(gProveedor, gDBName, CadenaID, gUsuario, CadenaPWD, gUserPassWord, gExtended)
                          : ConnString;
             cadena += clausula;
             Cnn().errors().Clear();
@@ -409,108 +334,15 @@ bool DB_Dll::AbreLocal(const QString& ConnString, const QString& CadenaID, const
     }
 }
 
-// ---- existence and row look-ups ---------------------------------------------------------
-
-QString DB_Dll::ArmaExisteEnTabla(bool st, const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
-                                  const QVariant& Tipodato, const QString& Condicion) const {
-    return db_dll::SentenciaExisteEnTabla(st, Tabla, ValorBuscado, Campo, Tipodato, Condicion);
-}
-
-bool DB_Dll::ExisteEnTablaST(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
-                             db::Recordset* Lrcs, const QVariant& Tipodato, const QString& Condicion,
-                             bool SoloLectura) {
-    bool resultado = false;
-    QString sql;
-    rt::Manejador h(CajaAviso);
-    if (!h([&] { sql = ArmaExisteEnTabla(true, Tabla, ValorBuscado, Campo, Tipodato, Condicion); })) return resultado;
-    db::Connection& cnn = gBaseDatos().Cnn();
-    if (Lrcs) {
-        h.Todos({[&] { if (Lrcs->State() != db::adStateClosed) Lrcs->Close(); },
-                 [&] {
-                     if (SoloLectura) Lrcs->Open(sql, cnn, 0, 1);
-                     else Lrcs->Open(sql, cnn, Lrcs->CursorType(), Lrcs->LockType());
-                 },
-                 [&] { resultado = !Lrcs->Bof(); }});
-        return resultado;
-    }
-    db::Recordset rs;
-    h.Todos({[&] { rs.Open(sql, cnn, 0, 1, -1); }, [&] { resultado = !rs.Bof(); }, [&] { rs.Close(); }});
-    return resultado;
-}
-
-bool DB_Dll::ExisteEnTabla(const QString& Tabla, const QString& ValorBuscado, const QString& Campo,
-                           db::Recordset* Lrcs, const QVariant& Tipodato, const QString& Condicion,
-                           bool SoloLectura) {
-    bool resultado = false;
-    QString sql;
-    rt::Manejador h(CajaAviso);
-    if (!h.Todos({[&] { sql = ArmaExisteEnTabla(false, Tabla, ValorBuscado, Campo, Tipodato, Condicion); },
-                  [&] { sql = SS_TSinonimos(sql); }}))
-        return resultado;
-    if (Lrcs) {
-        h.Todos({[&] { if (Lrcs->State() != db::adStateClosed) Lrcs->Close(); },
-                 [&] {
-                     if (SoloLectura) Lrcs->Open(sql, Cnn(), 0, 1);
-                     else Lrcs->Open(sql, Cnn(), Lrcs->CursorType(), Lrcs->LockType());
-                 },
-                 [&] { resultado = !Lrcs->Bof(); }});
-        return resultado;
-    }
-    db::Recordset rs;
-    h.Todos({[&] { sql = ORACLE_Dicc(sql); }, [&] { rs.Open(sql, Cnn(), 0, 1, -1); },
-             [&] { resultado = !rs.Bof(); }, [&] { rs.Close(); }});
-    return resultado;
-}
-
-QVariant DB_Dll::DatosTabla(const QString& Tabla, const QString& ValorBuscado, const QString& CampoDevuelto,
-                            const QString& Campo, const QVariant& Tipodato, const QString& Condicion, bool UsaTrim,
-                            bool IgnoraError) {
-    QVariant resultado;
-    bool sinConexion = false;
-    auto literalFecha = [this](const QString& v) -> QString {
-        // The backend's own date literal; a text that is no date stays a quoted text.
-        if (!rt::IsDate(v)) return db::CitarTexto(v);
-        const QDateTime f = rt::CDate(v);
-        return Cnn().Dialect().LiteralFecha(f, f.time() != QTime(0, 0));
-    };
-    QString sql;
-    db::Recordset rs;
-    const std::vector<rt::Paso> pasos{
-        [&] { sql = db_dll::SentenciaDatosTabla(Tabla, ValorBuscado, Campo, Tipodato, Condicion, UsaTrim, literalFecha); },
-        [&] { AbrirRecordset(sql, rs, gCnn.get(), 0, 1, -1, true); },
-        [&] { sinConexion = !gOpenFlag; },
-        [&] {
-            if (sinConexion) return;
-            if (rs.Bof()) resultado = QStringLiteral("");
-            else resultado = NoNuloTexto(rs(CampoDevuelto).Value());
-        },
-        [&] { if (!sinConexion) CierraRecordset(rs); },
-    };
-    for (const rt::Paso& p : pasos) {
-        if (IgnoraError) {
-            try {
-                p();
-            } catch (...) {
-                return QString();
-            }
-        } else {
-            rt::Manejador h(CajaAviso);
-            if (!h(p)) return resultado;
-        }
-        if (sinConexion) return QVariant();
-    }
-    return resultado;
-}
-
 // ---- type tests ------------------------------------------------------------------------
 
 bool DB_Dll::adodate(const QVariant& Qtype) const {
-    const double t = db_dll::CodigoTipo(Qtype);
+    const double t = data::CodigoTipo(Qtype);
     return t == 7 || t == 64 || t == 133 || t == 134 || t == 135 || t == 137;
 }
 
 bool DB_Dll::ADOText(const QVariant& Qtype) const {
-    const double t = db_dll::CodigoTipo(Qtype);
+    const double t = data::CodigoTipo(Qtype);
     return t == 8 || t == 129 || t == 130 || t == 200 || t == 201 || t == 202 || t == 203;
 }
 
@@ -519,14 +351,14 @@ QString DB_Dll::ADOComilla(const QVariant& Qtype) const {
 }
 
 bool DB_Dll::ADONumeric(const QVariant& Qtype) const {
-    const double t = db_dll::CodigoTipo(Qtype);
+    const double t = data::CodigoTipo(Qtype);
     for (int c : {2, 3, 4, 5, 14, 16, 17, 18, 19, 20, 21, 131})
         if (t == c) return true;
     return false;
 }
 
-bool DB_Dll::ADOCurrency(const QVariant& Qtype) const { return db_dll::CodigoTipo(Qtype) == 6; }
-bool DB_Dll::ADOBoolean(const QVariant& Qtype) const { return db_dll::CodigoTipo(Qtype) == 11; }
+bool DB_Dll::ADOCurrency(const QVariant& Qtype) const { return data::CodigoTipo(Qtype) == 6; }
+bool DB_Dll::ADOBoolean(const QVariant& Qtype) const { return data::CodigoTipo(Qtype) == 11; }
 
 // ---- recordsets and statements ---------------------------------------------------------
 
@@ -557,8 +389,8 @@ void DB_Dll::EjecutaConsulta(QString& SentenciaSQL, long* RecordsAffected, db::R
     // A failure the caller is not told of keeps the statement and the error in the log.
     auto anota = [&](long numero, const QString& descripcion) {
         const QString linea = registro::Linea(
-            rt::Now(), db_dll::ParteRutina(rutina),
-            db_dll::MensajeError(numero, OcultaClave(descripcion)) + QStringLiteral(" Sentencia: ") + UnaLinea(SentenciaSQL),
+            rt::Now(), data::ParteRutina(rutina),
+            data::MensajeError(numero, OcultaClave(descripcion)) + QStringLiteral(" Sentencia: ") + UnaLinea(SentenciaSQL),
             0);
         rt::Ignorar([&] { registro::Agrega(RutaRegistro(), linea); });
     };
@@ -568,7 +400,7 @@ void DB_Dll::EjecutaConsulta(QString& SentenciaSQL, long* RecordsAffected, db::R
             !Contiene(SentenciaSQL, QStringLiteral("DELETE")) && !Contiene(SentenciaSQL, kMarcaAdmin))
             SentenciaSQL = SS_TSinonimos(SentenciaSQL);
         else
-            SentenciaSQL = db_dll::QuitaMarcaAdmin(SentenciaSQL);
+            SentenciaSQL = data::QuitaMarcaAdmin(SentenciaSQL);
 
         if (EsOracle()) {
             long afectados = RecordsAffected ? *RecordsAffected : 0;
@@ -643,7 +475,7 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, db::Recordset& Lrcs, db::Conn
                 return false;
             case 4:
                 if (ConvOracle && conexion().Dialect().ReescrituraOracle())
-                    Lrcs.Open(::ORACLE_Dicc(SentenciaSQL), conexion(), int(CursorType), int(LockType), Options);
+                    Lrcs.Open(data::ORACLE_Dicc(SentenciaSQL), conexion(), int(CursorType), int(LockType), Options);
                 else
                     Lrcs.Open(SentenciaSQL, conexion(), int(CursorType), int(LockType), Options);
                 return true;
@@ -663,7 +495,7 @@ void DB_Dll::AbrirRecordset(QString& SentenciaSQL, db::Recordset& Lrcs, db::Conn
                 }
                 ReintentaConectar();
                 if (gOpenFlag) continue;
-                const int r = dlg::MsgBox(db_dll::MensajeConexionPerdida(gBaseDatos().gDBName, gBaseDatos().gServidor),
+                const int r = dlg::MsgBox(data::MensajeConexionPerdida(gBaseDatos().gDBName, gBaseDatos().gServidor),
                                           dlg::vbYesNo | dlg::vbCritical, QStringLiteral("AVISO AL OPERADOR"));
                 if (r != dlg::vbYes) {
                     servicios::De<FinPrograma>().Termina(0);
@@ -736,15 +568,15 @@ QString DB_Dll::StripFileName(const QString& rsFileName) const {
 // ---- Oracle ---------------------------------------------------------------------------------
 
 QString DB_Dll::ORACLE_Dicc(const QString& Valor) {
-    return ::ORACLE_Dicc(Valor, Cnn());
+    return data::ORACLE_Dicc(Valor, Cnn());
 }
 
-QString DB_Dll::LimpiaSentenciaOracle(QString& Sentencia) { return ::LimpiaSentenciaOracle(Sentencia); }
+QString DB_Dll::LimpiaSentenciaOracle(QString& Sentencia) { return data::LimpiaSentenciaOracle(Sentencia); }
 
 void DB_Dll::EjecutaScriptOracle(QString& SentenciaSQL, long& RecordsAffected) {
     // What the batch runner skips goes to this object's own error log.
-    ::EjecutaScriptOracle(Cnn(), SentenciaSQL, RecordsAffected, [this](const QString& rutina, const QString& mensaje) {
-        registro::Agrega(RutaRegistro(), registro::Linea(rt::Now(), db_dll::ParteRutina(rutina), mensaje, 0));
+    data::EjecutaScriptOracle(Cnn(), SentenciaSQL, RecordsAffected, [this](const QString& rutina, const QString& mensaje) {
+        registro::Agrega(RutaRegistro(), registro::Linea(rt::Now(), data::ParteRutina(rutina), mensaje, 0));
     });
 }
 
@@ -752,77 +584,10 @@ void DB_Dll::EjecutaScriptOracle(QString& SentenciaSQL, long& RecordsAffected) {
 
 QVariant DB_Dll::SQLValue(QVariant Valor, const QString& Tipo) { return LiteralSQL(Valor, Tipo); }
 
-// ---- schema helpers ---------------------------------------------------------------------------
-
-bool DB_Dll::ExisteTablaDB(const QString& Tabla) {
-    bool resultado = false;
-    rt::Manejador h([](const ErrorEjecucion& e) {
-        return gBaseDatos().TratamientoErrores(e, QVariant(), QStringLiteral("VerificaCampos"));
-    });
-    std::unique_ptr<db::Recordset> rs;
-    h.Todos({[&] { rs = Cnn().OpenSchema(db::adSchemaTables); },
-             [&] {
-                 if (rs->Bof() && rs->Eof()) return;
-                 const QString buscada = rt::Trim(Tabla);
-                 while (!rs->Eof()) {
-                     if (rt::IgualTexto(rt::Trim(NoNuloTexto((*rs)(QStringLiteral("TABLE_NAME")).Value())), buscada)) {
-                         resultado = true;
-                         return;
-                     }
-                     rs->MoveNext();
-                 }
-             }});
-    if (rs) rt::Ignorar([&] { if (rs->State() != db::adStateClosed) rs->Close(); });
-    return resultado;
-}
-
-bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo) {
-    if (Contiene(gBaseDatos().gProveedor, QStringLiteral("ORACLE")) || gBaseDatos().Cnn().Dialect().ReescrituraOracle())
-        return true;
-    bool resultado = false;
-    rt::Manejador h([](const ErrorEjecucion& e) {
-        return gBaseDatos().TratamientoErrores(e, QVariant(), QStringLiteral("VerificaCampos"));
-    });
-    std::unique_ptr<db::Recordset> rs;
-    h.Todos({[&] {
-                 rs = Cnn().OpenSchema(db::adSchemaColumns, QVariantList{gDBName, QVariant(), Tabla, QVariant()});
-             },
-             [&] {
-                 const QString buscado = rt::Trim(Campo);
-                 while (!rs->Eof()) {
-                     if (rt::IgualTexto(rt::Trim(NoNuloTexto((*rs)(QStringLiteral("COLUMN_NAME")).Value())), buscado)) {
-                         resultado = true;
-                         return;
-                     }
-                     rs->MoveNext();
-                 }
-             }});
-    if (rs) rt::Ignorar([&] { if (rs->State() != db::adStateClosed) rs->Close(); });
-    return resultado;
-}
-
-void DB_Dll::AddField(const QString& Tabla, const QString& Campo, const QString& Tipo, bool PermiteNulos,
-                      const QVariant& ValorDefault) {
-    QString sql;
-    long afectados = 0;
-    rt::Manejador h([](const ErrorEjecucion& e) {
-        return gBaseDatos().TratamientoErrores(e, QVariant(), QStringLiteral("errAddField"));
-    });
-    h.Todos({[&] { sql = db_dll::SentenciaAddField(Tabla, Campo, Tipo, PermiteNulos, ValorDefault); },
-             [&] { EjecutaConsultaSQL(sql, &afectados); }});
-}
-
-bool DB_Dll::VerCampoDB(const QString& Tabla, const QString& Campo, bool Agregar, const QString& Tipo,
-                        bool PermiteNulos, const QVariant& ValorDefault) {
-    if (ExisteTablaDB(Tabla) && !ExisteCampoDB(Tabla, Campo) && Agregar)
-        AddField(Tabla, Campo, Tipo, PermiteNulos, ValorDefault);
-    return true;
-}
-
 // ---- synonyms -------------------------------------------------------------------------------
 
 QString DB_Dll::SS_TSinonimos(const QString& SQL) const {
-    return db_dll::Sinonimos(SQL, gEsAdmin, servicios::De<Ajustes>().Confidencialidad(), NombreEjecutable());
+    return data::Sinonimos(SQL, gEsAdmin, servicios::De<Ajustes>().Confidencialidad(), NombreEjecutable());
 }
 
 // ---- error dialog and log ---------------------------------------------------------------------
@@ -840,11 +605,11 @@ int DB_Dll::TratamientoErrores(const rt::ErrorEjecucion& CodErr, const QVariant&
     QString mensaje, titulo;
     int botones = dlg::vbAbortRetryIgnore | dlg::vbCritical;
     rt::IgnorarCadaPaso({
-        [&] { mensaje = db_dll::MensajeError(CodErr.Number, OcultaClave(CodErr.Description)); },
-        [&] { titulo = db_dll::TituloError(CodErr.Source, rutina, kSufijoTitulo); },
+        [&] { mensaje = data::MensajeError(CodErr.Number, OcultaClave(CodErr.Description)); },
+        [&] { titulo = data::TituloError(CodErr.Source, rutina, kSufijoTitulo); },
         [&] { if (Botones.isValid()) botones = int(rt::CLng(Botones)); },
         [&] { respuesta = dlg::MsgBox(mensaje, botones, titulo); },
-        [&] { registro::Agrega(RutaRegistro(), registro::Linea(rt::Now(), db_dll::ParteRutina(rutina), mensaje, respuesta)); },
+        [&] { registro::Agrega(RutaRegistro(), registro::Linea(rt::Now(), data::ParteRutina(rutina), mensaje, respuesta)); },
     });
     return respuesta;
 }
@@ -860,3 +625,5 @@ DB_Dll& gBaseDatosEstadisticas() {
     static DB_Dll o;
     return o;
 }
+
+}  // namespace data

@@ -18,6 +18,8 @@
 // and the settings (Ajustes, whose SS_CONFIDENCIALIDAD switches the restricted
 // synonyms) are services of the object pool, declared in data/servicios.h.
 
+namespace data {
+
 // The running program's executable name without folder and extension (the
 // service Proceso of platform/proceso.h).
 QString NombreEjecutable();
@@ -194,3 +196,5 @@ private:
 DB_Dll& gBaseDatos();
 // The statistics database object.
 DB_Dll& gBaseDatosEstadisticas();
+
+}  // namespace data

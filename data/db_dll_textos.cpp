@@ -5,7 +5,7 @@
 #include "platform/database.h"
 #include "platform/runtime.h"
 
-namespace db_dll {
+namespace data {
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
@@ -344,4 +344,4 @@ QString TituloError(const QString& origen, const std::optional<QString>& rutina,
     return origen + ParteRutina(rutina) + sufijo;
 }
 
-}  // namespace db_dll
+}  // namespace data

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-namespace db_dll {
+namespace data {
 
 // ---- connection strings -----------------------------------------------------
 QString CadenaOracle(const QString& DBName, const QString& Usuario, const QString& Clave);
@@ -80,4 +80,4 @@ QString ParteRutina(const std::optional<QString>& rutina);
 QString TituloError(const QString& origen, const std::optional<QString>& rutina, const QString& sufijo);
 // (The log line itself is platform/registro_errores.h, shared with the core's dialog.)
 
-}  // namespace db_dll
+}  // namespace data

@@ -24,6 +24,8 @@
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
 
+namespace data {
+
 namespace {
 
 Q_LOGGING_CATEGORY(logAcceso, "repartos.acceso")
@@ -466,3 +468,4 @@ bool MuestraFormularioAcceso(DatosAcceso& datos) {
     return true;
 }
 
+}  // namespace data

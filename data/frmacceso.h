@@ -19,6 +19,8 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 
+namespace data {
+
 class frmAcceso : public QDialog {
 public:
     // Builds the form and runs its load (centre, list, prompts).
@@ -96,3 +98,5 @@ class FormularioAccesoPrograma final : public FormularioAcceso {
 public:
     bool Muestra(DatosAcceso& datos) override { return MuestraFormularioAcceso(datos); }
 };
+
+}  // namespace data

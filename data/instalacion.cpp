@@ -6,6 +6,8 @@
 #include "platform/database.h"
 #include "platform/inhouse/sistema.h"
 
+namespace data {
+
 namespace {
 
 // QSettings turns a value with commas into a list; the names are joined back.
@@ -132,3 +134,5 @@ void AplicaAjustesBaseDatos(const AjustesInstalacion::BaseDeDatos& b) {
     bd.puertoSqlServer = b.puertoSqlServer;
     if (!b.carpetaBaseDatos.isEmpty()) bd.carpetaBaseDatos = b.carpetaBaseDatos;
 }
+
+}  // namespace data

@@ -70,6 +70,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace data {
+
 // One typed struct per section of the file.
 struct AjustesInstalacion {
     struct BaseDeDatos {
@@ -145,3 +147,5 @@ AjustesInstalacion& Instalacion();
 
 // Hands the database layer its part (drivers, port, SQLite folder).
 void AplicaAjustesBaseDatos(const AjustesInstalacion::BaseDeDatos& b);
+
+}  // namespace data

@@ -10,7 +10,7 @@
 #include <QRegularExpression>
 #include <QTime>
 
-using sqltexto::EsCaracterNombre;
+namespace data {
 
 namespace {
 
@@ -190,7 +190,7 @@ QString ORACLE_Dicc(const QString& Valor, const db::Connection& conexion) {
 QString ORACLE_Dicc(const QString& Valor) {
     if (CantidadPalabras(Valor) <= 1) return EsPalabraLen(Valor) ? QStringLiteral("LENGTH") : Valor;
 
-    const sqltexto::Enmascarado m = sqltexto::Enmascara(Valor, true);
+    const data::Enmascarado m = data::Enmascara(Valor, true);
     QString w = TopARownum(m.texto);
     for (const char* len : {" LEN(", " LEN (", " LEN  (", " LEN   (", " LEN    ("})
         w = rt::Replace(w, QLatin1String(len), QStringLiteral(" LENGTH("));
@@ -202,13 +202,13 @@ QString ORACLE_Dicc(const QString& Valor) {
     w = Estilo103(w);
     w = rt::Replace(w, QStringLiteral("SUBSTRING("), QStringLiteral("SUBSTR("));
     w = rt::Replace(w, QStringLiteral("ISNULL("), QStringLiteral("NVL("));
-    return sqltexto::Restaura(w, m.literales, &FechaATodate);
+    return data::Restaura(w, m.literales, &FechaATodate);
 }
 
 QString ConvierteSQLOracle(const QString& Sentencia, const db::Connection& conexion) {
     if (!conexion.Dialect().ReescrituraOracle()) return Sentencia;
     if (CantidadPalabras(Sentencia) <= 1) return EsPalabraLen(Sentencia) ? QStringLiteral("LENGTH") : Sentencia;
-    const sqltexto::Enmascarado m = sqltexto::Enmascara(Sentencia, false);
+    const data::Enmascarado m = data::Enmascara(Sentencia, false);
     const int i = PosicionTop(m.texto);
     if (i < 0) return Sentencia;
     const QString resto = m.texto.mid(i + 3);
@@ -216,12 +216,14 @@ QString ConvierteSQLOracle(const QString& Sentencia, const db::Connection& conex
     if (asterisco < 0) throw ArgumentoInvalido();
     const QString w = m.texto.left(i) + QStringLiteral(" * ") + resto.mid(asterisco + 1) +
                       QStringLiteral(" WHERE ROWNUM <= ") + resto.left(asterisco);
-    return sqltexto::Restaura(w, m.literales);
+    return data::Restaura(w, m.literales);
 }
 
 QString LimpiaSentenciaOracle(QString& Sentencia) {
-    const QString codigo = sqltexto::Enmascara(Sentencia, false).texto;
+    const QString codigo = data::Enmascara(Sentencia, false).texto;
     if (rt::InStr(codigo, QStringLiteral("SET NOCOUNT")) > 0 || rt::InStr(codigo, QStringLiteral("IF NOT EXIST")) > 0)
         Sentencia.clear();
     return Sentencia;
 }
+
+}  // namespace data

@@ -8,6 +8,8 @@
 
 namespace db { class Connection; }
 
+namespace data {
+
 // The full rule set: TOP n to ROWNUM (a plain SELECT gets WHERE ROWNUM <= n at
 // its end; one with WHERE, ORDER BY, GROUP BY or DISTINCT is wrapped as
 // SELECT * FROM (...) WHERE ROWNUM <= n; a subquery's TOP stays in the
@@ -31,3 +33,5 @@ QString ConvierteSQLOracle(const QString& Sentencia, const db::Connection& conex
 // Empties a statement that Oracle cannot run at all (SET NOCOUNT, IF NOT
 // EXISTS outside literals); the caller's variable is emptied too.
 QString LimpiaSentenciaOracle(QString& Sentencia);
+
+}  // namespace data

@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+namespace data {
+
 namespace {
 
 const QString kRutina = QStringLiteral("EjecutaScriptOracle");
@@ -128,8 +130,8 @@ void Ejecuta(db::Connection& cnn, const QString& pieza, long& RecordsAffected) {
 
 void EjecutaScriptOracle(db::Connection& cnn, QString& SentenciaSQL, long& RecordsAffected,
                          const RegistroOracle& registro) {
-    const sqltexto::Enmascarado m = sqltexto::Enmascara(SentenciaSQL, false);
-    const auto texto = [&](const QString& enmascarado) { return sqltexto::Restaura(enmascarado, m.literales); };
+    const data::Enmascarado m = data::Enmascara(SentenciaSQL, false);
+    const auto texto = [&](const QString& enmascarado) { return data::Restaura(enmascarado, m.literales); };
 
     QString s = Limpia(m.texto);
     SentenciaSQL = texto(s);
@@ -169,3 +171,5 @@ void EjecutaScriptOracle(db::Connection& cnn, QString& SentenciaSQL, long& Recor
     db::Errors& errores = cnn.errors();
     if (errores.Count() == 1 && errores.Item(0).Number == kSinResultadoOleDb) errores.Clear();
 }
+
+}  // namespace data

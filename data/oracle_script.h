@@ -7,6 +7,8 @@
 #include <QString>
 #include <functional>
 
+namespace data {
+
 // Receives what the runner left out on purpose: the routine's name and a
 // Spanish description. The database object points it at its error log.
 using RegistroOracle = std::function<void(const QString& rutina, const QString& mensaje)>;
@@ -30,3 +32,5 @@ constexpr long kSinResultadoOleDb = 265929;
 // no-result warning is cleared.
 void EjecutaScriptOracle(db::Connection& cnn, QString& SentenciaSQL, long& RecordsAffected,
                          const RegistroOracle& registro = {});
+
+}  // namespace data

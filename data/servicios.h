@@ -8,6 +8,8 @@
 
 #include "platform/servicios.h"
 
+namespace data {
+
 // What the connection form exchanges with OpenServerADODB: the four boxes and
 // the platform list (0 "SQL Server", 1 "ORACLE").
 struct DatosAcceso {
@@ -52,3 +54,5 @@ public:
     // Leaves the event loop: the forms close as the operator closes them.
     virtual void Cierra() = 0;
 };
+
+}  // namespace data

@@ -4,6 +4,8 @@
 #include "platform/database.h"
 #include "platform/runtime.h"
 
+namespace data {
+
 QList<ParCampoValor> gCamposSQL;
 
 namespace {
@@ -95,3 +97,5 @@ void ArmaInsertValores(QString& Texto, QList<ParCampoValor>& Campos, bool Limpia
 }
 
 bool TieneApostrofe(const QString& Texto) { return Texto.contains(QLatin1Char('\'')); }
+
+}  // namespace data

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace data {
+
 // One pair: the column name as given, and the SQL literal ready to paste.
 struct ParCampoValor {
     QString Campo;
@@ -47,3 +49,5 @@ void ArmaInsertValores(QString& Texto, QList<ParCampoValor>& Campos, bool Limpia
 
 // True when Texto holds a single quote.
 bool TieneApostrofe(const QString& Texto);
+
+}  // namespace data

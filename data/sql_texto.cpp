@@ -2,7 +2,7 @@
 
 #include "platform/runtime.h"
 
-namespace sqltexto {
+namespace data {
 
 namespace {
 // Unicode noncharacters: never part of interchanged text, so a marker cannot
@@ -117,4 +117,4 @@ QString Restaura(const QString& texto, const QStringList& literales, QString (*t
     return r;
 }
 
-}  // namespace sqltexto
+}  // namespace data

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace sqltexto {
+namespace data {
 
 // A statement with every non-empty single-quoted literal replaced by a marker
 // that no rule can match. The empty literal '' stays as it is, because the
@@ -28,4 +28,4 @@ QString Restaura(const QString& texto, const QStringList& literales,
 // the markers of hidden literals).
 bool EsCaracterNombre(QChar c);
 
-}  // namespace sqltexto
+}  // namespace data

@@ -10,7 +10,11 @@
 #include "platform/database.h"
 #include "platform/inhouse/sistema.h"
 
+using core::DatosConexion, core::GTratamientoErrores, core::MenuExes;
+using data::DB_Dll, data::gBaseDatos;
+
 namespace lookup {
+
 namespace {
 
 class AccesoPrograma final : public AccesoConsultas {
@@ -42,7 +46,7 @@ public:
         QString p = programa, adicional = parametro;
         long long resultado = 0;
         const DB_Dll& b = gBaseDatos();
-        ::MenuExes(p, adicional, resultado, DatosConexion{b.gServidor, b.gDBName, b.gUsuario, b.gUserPassWord});
+        core::MenuExes(p, adicional, resultado, DatosConexion{b.gServidor, b.gDBName, b.gUsuario, b.gUserPassWord});
     }
 };
 

@@ -9,6 +9,7 @@
 #include <cmath>
 
 namespace lookup {
+
 namespace {
 
 // One "write #" line: quoted fields separated by commas. False when damaged.

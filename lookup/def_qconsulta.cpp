@@ -6,6 +6,7 @@
 #include <QFile>
 
 namespace lookup {
+
 namespace {
 
 QByteArray campoFijo(const QString& texto, int largo) {

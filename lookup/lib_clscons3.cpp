@@ -20,11 +20,11 @@
 #include <QStringDecoder>
 #include <memory>
 
-using lookup::Acceso;
+using data::Ajustes, data::gBaseDatos;
 
 namespace lookup {
+
 ResultadoArbol DialogoArbolPrograma::Muestra(const PedidoArbol& pedido) { return MuestraDialogoArbol(pedido); }
-}  // namespace lookup
 
 Lib_ClsCons3& gConsulta() {
     static Lib_ClsCons3 consulta;
@@ -183,7 +183,6 @@ void Lib_ClsCons3::ConsultaSearch(QString SQL, std::optional<QStringList>& CmpsD
 
 namespace {
 
-
 // Runs a list dialog over fixed texts; `prepara` fills it.
 template <typename F>
 void conDialogo(Lib_FrmCons3*& actual, const QString& titulo, F&& trabajo) {
@@ -269,3 +268,5 @@ QString Lib_ClsCons3::MenuOpciones(const QString& Titulo, const QStringList& Opc
     });
     return r;
 }
+
+}  // namespace lookup

@@ -11,9 +11,10 @@
 
 #include "core/servicios.h"
 
+namespace lookup {
+
 class Lib_FrmCons3;
 
-namespace lookup {
 // The tree dialog's calling protocol, filled in by the tree dialog itself.
 struct PedidoArbol {
     QString SQL;
@@ -36,7 +37,6 @@ class DialogoArbolPrograma final : public DialogoArbol {
 public:
     ResultadoArbol Muestra(const PedidoArbol& pedido) override;
 };
-}  // namespace lookup
 
 class Lib_ClsCons3 {
 public:
@@ -104,7 +104,7 @@ void PreparaConsultas(const QString& cadenaConexion, const QString& rutaMascaras
 
 // The lookups as the pool's service (core/servicios.h): gConsulta and the
 // database object's look-up.
-class ConsultasPrograma final : public Consultas {
+class ConsultasPrograma final : public core::Consultas {
 public:
     void Prepara(const QString& cadenaConexion, const QString& rutaMascaras) override;
     QString Una(const QString& tabla, const QString& campoDevuelto) override;
@@ -112,3 +112,5 @@ public:
     bool Existe(const QString& tabla, const QString& valor, const QString& campo, int tipo, const QString& condicion,
                 bool soloLectura) override;
 };
+
+}  // namespace lookup

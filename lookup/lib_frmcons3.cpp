@@ -25,7 +25,9 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-using lookup::Acceso;
+using data::Ajustes;
+
+namespace lookup {
 
 namespace {
 
@@ -794,3 +796,5 @@ void Lib_FrmCons3::FaltanteStock() {
                         QStringLiteral("\r\nIntente de nuevo; el error quedo anotado en ZQERR.LOG."),
                     dlg::vbCritical, QStringLiteral("Atención!"));
 }
+
+}  // namespace lookup

@@ -17,10 +17,10 @@ class QTableView;
 class QWidget;
 
 namespace lookup {
+
 class CursorConsulta;
 class ModeloConsulta;
 class ProxyConsulta;
-}
 
 class Lib_FrmCons3 : public QDialog {
     Q_OBJECT
@@ -138,3 +138,5 @@ private:
     Qt::SortOrder orden_ = Qt::AscendingOrder;
     bool cargando_ = false;
 };
+
+}  // namespace lookup

@@ -14,7 +14,7 @@
 #include <QTreeView>
 #include <memory>
 
-using lookup::Acceso;
+namespace lookup {
 
 namespace {
 
@@ -47,8 +47,6 @@ std::optional<QString> buscaEnTabla(const QString& tabla, const QString& campo, 
 
 }  // namespace
 
-namespace lookup {
-
 QString SentenciaFamilias() {
     return QStringLiteral("SELECT     TOP 100 PERCENT IdFamilia, Descripcion, ") +
            QStringLiteral("(SELECT     TOP 1 idfamilia FROM @Admin_v_ta_familias a  ") +
@@ -66,8 +64,6 @@ ResultadoArbol MuestraDialogoArbol(const PedidoArbol& pedido) {
     dlg::MostrarModal(f);
     return ResultadoArbol{f.ValorDevuelto, f.Valores};
 }
-
-}  // namespace lookup
 
 Lib_FrmCons3Tree::Lib_FrmCons3Tree(QWidget* padre) : QDialog(padre) {
     setObjectName(QStringLiteral("Lib_FrmCons3Tree"));
@@ -371,3 +367,5 @@ void Lib_FrmCons3Tree::CmdNueva_Click() {
         cmbSearch_->setFocus();
     });
 }
+
+}  // namespace lookup

@@ -15,13 +15,14 @@ class QPushButton;
 class QTreeView;
 
 namespace lookup {
+
 class ModeloArbol;
+
 // A fresh tree dialog for one lookup: loaded with the request, shown modally,
 // its results read back.
 ResultadoArbol MuestraDialogoArbol(const PedidoArbol& pedido);
 // The families statement: each family's parent computed by the database.
 QString SentenciaFamilias();
-}  // namespace lookup
 
 class Lib_FrmCons3Tree : public QDialog {
     Q_OBJECT
@@ -80,3 +81,5 @@ private:
     QPushButton* cmdNueva_ = nullptr;
     QString sqlBase_, sqlCola_;
 };
+
+}  // namespace lookup

@@ -3,6 +3,7 @@
 #include "platform/runtime.h"
 
 namespace lookup {
+
 namespace {
 
 bool esIdent(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('@') || c == QLatin1Char('#') || c == QLatin1Char('$'); }

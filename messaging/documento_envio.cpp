@@ -16,9 +16,12 @@
 #include <QDir>
 #include <QFileInfo>
 
-using impresion::EsTipo;
+using core::CarpetaTemporal, core::gCadenaDSN;
+using data::Ajustes;
+using receipt_lines::EsTipoPago, receipt_lines::EsTipoRecibo;
+using voucher_print::EsTipo, voucher_print::NombreReporte;
 
-namespace envio {
+namespace messaging {
 
 FormatoAdjunto FormatoDeAjuste(const QString& ajuste) {
     QString t = ajuste.trimmed();
@@ -66,8 +69,6 @@ QString PatronContiene(const QString& tipo) {
     return QLatin1Char('%') + t + QLatin1Char('%');
 }
 
-}  // namespace envio
-
 namespace {
 
 QString ConBarra(const QString& carpeta) { return gUtilGeneral().BarraFinal(carpeta); }
@@ -91,13 +92,13 @@ bool DocumentoEnvio::ArmaCarpetaEnvio(rt::Manejador& h) {
     QString ruta;
     return h.Todos({
         [&] { ruta = ConBarra(CarpetaTemporal()) + QStringLiteral("E-MAILS"); },
-        [&] { envio::CreaCarpetaEnvio(ruta); },
+        [&] { messaging::CreaCarpetaEnvio(ruta); },
         [&] { ruta = Nivel(ruta, QStringLiteral("ENVIOS")); },
-        [&] { envio::CreaCarpetaEnvio(ruta); },
-        [&] { ruta = Nivel(ruta, envio::NivelFecha(ahora)); },
-        [&] { envio::CreaCarpetaEnvio(ruta); },
-        [&] { ruta = Nivel(ruta, envio::NivelHora(ahora)); },
-        [&] { envio::CreaCarpetaEnvio(ruta); },
+        [&] { messaging::CreaCarpetaEnvio(ruta); },
+        [&] { ruta = Nivel(ruta, messaging::NivelFecha(ahora)); },
+        [&] { messaging::CreaCarpetaEnvio(ruta); },
+        [&] { ruta = Nivel(ruta, messaging::NivelHora(ahora)); },
+        [&] { messaging::CreaCarpetaEnvio(ruta); },
         [&] { CarpetaEnvio = ruta; },
     });
 }
@@ -109,7 +110,7 @@ void DocumentoEnvio::NombraSalidaHtm() {
 }
 
 void DocumentoEnvio::NombraAdjunto() {
-    const envio::FormatoAdjunto f = envio::FormatoDeAjuste(servicios::De<Ajustes>().Cfg(QStringLiteral("eMail_formatoadjunto")));
+    const messaging::FormatoAdjunto f = messaging::FormatoDeAjuste(servicios::De<Ajustes>().Cfg(QStringLiteral("eMail_formatoadjunto")));
     ArchivoAdjunto = ConBarra(CarpetaEnvio) + Base(cuenta) + QStringLiteral("1.") + f.extension;
     SalidaAdjunto.archivo = ArchivoAdjunto;
     SalidaAdjunto.formato = f.formato;
@@ -127,19 +128,19 @@ void DocumentoEnvio::ExportaAdjunto() {
 // The voucher by the road of voucher printing: its lines once, then the HTML
 // page and the attachment, one copy each.
 void DocumentoEnvio::ImprimeComprobante() {
-    impresion::PedidoImpresion p;
+    voucher_print::PedidoImpresion p;
     p.TC = TC;
     p.IdComprobante = IdComprobante;
     p.UnaCopia = true;
     p.Formula = Formula;
     p.Cuenta = cuenta;
-    if (envio::FamiliaDe(TC) != envio::Familia::General) {
+    if (messaging::FamiliaDe(TC) != messaging::Familia::General) {
         p.Opcion.clear();
         p.CopiasPorPagina = gUtilGeneral().ValorEntero(servicios::De<Ajustes>().Cfg(QStringLiteral("CobranzasCopiasPorPagina")));
         p.Items = gUtilGeneral().ValorEntero(servicios::De<Ajustes>().Cfg(QStringLiteral("CobranzasItems")));
     }
     p.Salidas = {SalidaHtm, SalidaAdjunto};
-    const impresion::ResultadoImpresion r = impresion::ImprimeComprobanteGuardado(p);
+    const voucher_print::ResultadoImpresion r = voucher_print::ImprimeComprobanteGuardado(p);
     Formula = r.Formula;
     // The send is logged under the type as the print lines left it.
     TC = r.TC;
@@ -164,16 +165,16 @@ bool DocumentoEnvio::PreparaDocumento(rt::Manejador& h) {
             },
             [&] {
                 Formula.clear();
-                if (envio::EsTipoCompra(TC))
+                if (messaging::EsTipoCompra(TC))
                     Formula = QStringLiteral("{C_MV_CPTE.CUENTA}= '") + rpt::ComillasFormula(rt::Trim(cuenta)) + QLatin1Char('\'');
             },
         }))
         return false;
-    if (envio::FamiliaDe(TC) == envio::Familia::CierreCaja) {
+    if (messaging::FamiliaDe(TC) == messaging::Familia::CierreCaja) {
         // The id goes into the selection unquoted: only a number may.
         return h.Todos({
             [&] { Formula = QStringLiteral("{V_MV_CIERRECAJA.IDCIERRE}= ") +
-                            impresion::NumeroFormula(rt::Trim(IdComprobante), QStringLiteral("El número de cierre de caja")); },
+                            voucher_print::NumeroFormula(rt::Trim(IdComprobante), QStringLiteral("El número de cierre de caja")); },
             [&] { ImprimeCierreCaja(); },
         });
     }
@@ -183,3 +184,5 @@ bool DocumentoEnvio::PreparaDocumento(rt::Manejador& h) {
         [&] { ExportaAdjunto(); },
     });
 }
+
+}  // namespace messaging

@@ -12,7 +12,7 @@
 
 namespace rt { class Manejador; }
 
-namespace envio {
+namespace messaging {
 
 // The attachment run for a value of eMail_formatoadjunto: the extension of its
 // file, the engine's format and whether a PDF is exported from it. A value the
@@ -41,8 +41,6 @@ void CreaCarpetaEnvio(const QString& ruta);
 // (the statement says ESCAPE '\').
 QString PatronContiene(const QString& tipo);
 
-}  // namespace envio
-
 // The values one voucher mailing shares with the preparation of its documents.
 struct DocumentoEnvio {
     QString cuenta;
@@ -68,3 +66,5 @@ private:
     void ImprimeComprobante();
     void ImprimeCierreCaja();
 };
+
+}  // namespace messaging

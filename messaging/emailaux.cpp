@@ -17,6 +17,10 @@
 #include <QFileInfo>
 #include <QTime>
 
+using data::gBaseDatos;
+
+namespace messaging {
+
 QString gArchivoReporteTemporal;
 QStringList gDestinatarios{QString()};
 QString gUIDL;
@@ -39,7 +43,7 @@ bool reserva(const QString& ruta) {
 QString ArchivoTemporal(const QString& NombreBase, QString& Extension) {
     if (!Extension.startsWith(QLatin1Char('.'))) Extension.prepend(QLatin1Char('.'));
     QString carpeta;
-    rt::Ignorar([&] { carpeta = gUtilGeneral().BarraFinal(::CarpetaTemporal()); });
+    rt::Ignorar([&] { carpeta = gUtilGeneral().BarraFinal(core::CarpetaTemporal()); });
     const QString base = NombreBase.isEmpty() ? rt::Format(QVariant(rt::Now()), QStringLiteral("hhnnss")) : NombreBase;
     QString ruta = carpeta + base + Extension;
     rt::Ignorar([&] {
@@ -66,7 +70,7 @@ bool ExportarArchivo(const QString& ArchivoReporte, const QString& ArchivoDestin
     bool exportado = false;
     manejador([&] {
         try {
-            servicios::De<mensajeria::ExportacionReportes>().Exporta(ArchivoReporte, ArchivoDestino, Formato);
+            servicios::De<messaging::ExportacionReportes>().Exporta(ArchivoReporte, ArchivoDestino, Formato);
             exportado = true;
         } catch (const rt::ErrorEjecucion& e) {
             if (e.Number != rpt::errrpt::Cancelado) throw;  // the operator's own cancel needs no error box
@@ -146,8 +150,6 @@ void GeneraEstiloCSS(const QString& CarpetaCSS) {
     for (const char* t : kCola) linea(QString::fromUtf8(t));
 }
 
-namespace mensajeria {
-
 void ExportacionPrograma::Exporta(const QString& reporte, const QString& destino, long formato) {
     // A long report takes a while to convert: the operator sees it and may cancel.
     rpt::DialogoProgreso progreso(QStringLiteral("Exportación del reporte"));
@@ -155,4 +157,4 @@ void ExportacionPrograma::Exporta(const QString& reporte, const QString& destino
     rpt::ExportarReporte(reporte, destino, int(formato), [&](int etapa, qint64 n) { return progreso(etapa, n, total); });
 }
 
-}  // namespace mensajeria
+}  // namespace messaging

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace messaging {
+
 // The report file the report form last asked the engine to write.
 extern QString gArchivoReporteTemporal;
 // Recipients of a multiple choice, from index 1; index 0 stays empty.
@@ -44,3 +46,5 @@ QString TextoAHtml(QString& TextoPlano);
 // The HTML colour "#RRGGBB" of a colour number (decimal text, red in the low
 // byte). Error 13 when the text is no number.
 QString ColorARGB(const QString& Color);
+
+}  // namespace messaging

@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QListWidget>
 
+namespace messaging {
+
 namespace {
 EnvioEnCurso*& actual() {
     static EnvioEnCurso* e = nullptr;
@@ -47,3 +49,5 @@ bool EnvioEnCurso::Muestra(const QString& espera) {
     QCoreApplication::processEvents();
     return !cancelado_;
 }
+
+}  // namespace messaging

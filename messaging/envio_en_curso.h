@@ -16,6 +16,8 @@
 class QLabel;
 class QListWidget;
 
+namespace messaging {
+
 class EnvioEnCurso {
 public:
     EnvioEnCurso(QListWidget* estado, QLabel* progreso);
@@ -41,3 +43,5 @@ private:
     bool cancelado_ = false;
     EnvioEnCurso* anterior_ = nullptr;
 };
+
+}  // namespace messaging

@@ -29,6 +29,11 @@
 #include <QTextBrowser>
 #include <optional>
 
+using core::Consultas, core::FechaServidor, core::GTratamientoErrores, core::ManejadorErrores, core::gUsuarioLogeado;
+using data::Ajustes, data::NombreEjecutable, data::gBaseDatos;
+
+namespace messaging {
+
 FrmEnviar& FrmEnviar::Instancia() {
     static FrmEnviar f;
     return f;
@@ -249,7 +254,7 @@ void FrmEnviar::AbrirAdjunto(const QString& QueArchivo, bool MostrarVentana) {
     }
 }
 
-QString FrmEnviar::ColorARGB(const QString& Color) { return ::ColorARGB(Color); }
+QString FrmEnviar::ColorARGB(const QString& Color) { return messaging::ColorARGB(Color); }
 
 QWidget* FrmEnviar::CampoDe(const QString& dataField) {
     const QList<QWidget*> c = txtfields();
@@ -337,3 +342,5 @@ void FrmEnviar::RegistrarEnvio(bool HayError, const QString& TextoError, const Q
     });
     rt::Ignorar([&] { gBaseDatos().CierraRecordset(rs); });
 }
+
+}  // namespace messaging

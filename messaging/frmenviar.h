@@ -15,12 +15,15 @@
 
 namespace rt { class Manejador; class ErrorEjecucion; }
 namespace correo { struct ParteRelacionada; struct Configuracion; }
-namespace envio { struct ServidorSmtp; }
 class QLabel;
 class QEventLoop;
-struct DocumentoEnvio;
 class QLineEdit;
 class QWidget;
+
+namespace messaging {
+
+struct ServidorSmtp;
+struct DocumentoEnvio;
 class VentanaEnviar;
 
 // The sender account of a load (provider, login, password, display name, host
@@ -161,7 +164,7 @@ private:
     void CargarCuentaCorreo();
     void NombreArchivoDeURL(const QString& URL, QString& resultado);
     bool EnviarMensaje(rt::Manejador& h);
-    correo::Configuracion ConfiguracionSmtp(const envio::ServidorSmtp& smtp) const;
+    correo::Configuracion ConfiguracionSmtp(const messaging::ServidorSmtp& smtp) const;
     QString RemitenteDelMensaje();
     QStringList AdjuntosDelMensaje() const;
     bool ResultadoEnvio(rt::Manejador& h, bool enviado);
@@ -191,3 +194,5 @@ private:
     friend class VentanaEnviar;
     VentanaEnviar* forma_ = nullptr;
 };
+
+}  // namespace messaging

@@ -19,9 +19,13 @@
 #include <QLineEdit>
 #include <QTextBrowser>
 
-using envio::kAviso;
+using core::GeneraPiePagHtm, core::ManejadorErrores;
+using data::Ajustes, data::gBaseDatos;
+using voucher_print::ObtieneMailsCuenta;
 
 // ---- voucher mailing --------------------------------------------------------
+
+namespace messaging {
 
 struct FrmEnviar::ReglaEnvio {
     QVariant De, Para, Asunto, mensaje;
@@ -169,7 +173,7 @@ void FrmEnviar::VerificaeMail(QString& cuenta_, QString& TC_, const QString& IdC
         if (!h.Todos({
                 [&] {
                     gBaseDatos().AbrirRecordset(QStringLiteral("SELECT * FROM v_ma_email WHERE codigoactivador LIKE ") +
-                                                    impresion::Comillas(envio::PatronContiene(TC_)) +
+                                                    voucher_print::Comillas(messaging::PatronContiene(TC_)) +
                                                     QStringLiteral(" ESCAPE '\\' AND baja = 0"),
                                                 rs, nullptr, 0, 1);
                 },
@@ -204,3 +208,5 @@ void FrmEnviar::VerificaeMail(QString& cuenta_, QString& TC_, const QString& IdC
     }
     h([&] { Descargar(); });
 }
+
+}  // namespace messaging

@@ -32,6 +32,12 @@
 #include <QUrl>
 #include <optional>
 
+using core::FrmMsgBox, core::GTratamientoErrores, core::GrabaDfg, core::gFrmMsgBox, core::gUsuarioLogeado;
+using data::Ajustes, data::AjustesInstalacion, data::DB_Dll, data::Instalacion, data::NombreEjecutable,
+      data::gBaseDatos;
+
+namespace messaging {
+
 // The operator's account: the user row, the company settings for what it leaves
 // blank, the installation's fallback account when no login is known at all.
 void FrmEnviar::CargarCuentaCorreo() {
@@ -57,7 +63,7 @@ void FrmEnviar::CargarCuentaCorreo() {
             c.ServidorOtro = col("email_ServerOtro");
             c.De = col("email_De");
             // The row's provider gives the port; the settings' provider does not.
-            if (const envio::ProveedorCorreo* p = envio::BuscaProveedor(c.Servidor))
+            if (const messaging::ProveedorCorreo* p = messaging::BuscaProveedor(c.Servidor))
                 c.Puerto = QString::fromLatin1(p->puertoPorDefecto);
         }
         gBaseDatos().CierraRecordset(rs);
@@ -291,7 +297,7 @@ bool FrmEnviar::EnviarMensaje(rt::Manejador& h) {
     correo::Mensaje m;
     QWidget* para = CampoDe(QStringLiteral("Para"));
     bool enviado = false;
-    envio::ServidorSmtp smtp;
+    messaging::ServidorSmtp smtp;
     // The form answers during the send: what it waits for, Esc to cancel.
     std::optional<EnvioEnCurso> enCurso;
     const bool seguir = h.Todos({
@@ -305,7 +311,7 @@ bool FrmEnviar::EnviarMensaje(rt::Manejador& h) {
             if (t.endsWith(QLatin1Char(';'))) Controles::FijaTexto(para, t.left(t.size() - 1).trimmed());
         },
         [&] { MensajeHtml = MensajeComoHtml(Controles::Texto(CampoDe(QStringLiteral("Mensaje")))); },
-        [&] { smtp = envio::ServidorDeCuenta(CuentaCorreo_); },
+        [&] { smtp = messaging::ServidorDeCuenta(CuentaCorreo_); },
         [&] {
             conf = ConfiguracionSmtp(smtp);
             conf.avance = enCurso.emplace(f.lstStatus, f.lblProgress).Avance();
@@ -333,7 +339,7 @@ bool FrmEnviar::EnviarMensaje(rt::Manejador& h) {
 
 // The server, port, TLS and login of the sender account, with the installation's
 // certificates and bound on a silent server.
-correo::Configuracion FrmEnviar::ConfiguracionSmtp(const envio::ServidorSmtp& smtp) const {
+correo::Configuracion FrmEnviar::ConfiguracionSmtp(const messaging::ServidorSmtp& smtp) const {
     correo::Configuracion conf;
     conf.servidor = smtp.host;
     conf.puerto = smtp.puerto;
@@ -424,3 +430,5 @@ void FrmEnviar::ActualizaContestado(const QString& Usuario, const QString& UIDL,
     b.EjecutaConsultaSQL(QStringLiteral("UPDATE V_MA_EMAILMOV SET STATUS = 'HTML', contestadopor = ") +
                          b.SQLValue(Usuario.trimmed()).toString() + QStringLiteral(" WHERE uidl = ") + b.SQLValue(UIDL).toString());
 }
+
+}  // namespace messaging

@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QPainter>
 
-using envio::kAviso;
+using core::ArchivoAccesible, core::ExisteArchivo, core::FechaServidor;
+
+namespace messaging {
 
 namespace {
 const QString kCarpetaImagenes = QStringLiteral("IMAGENES/");
@@ -170,3 +172,5 @@ void FrmEnviar::imglogo_DblClick() {
     visor.Cargar();
     dlg::MostrarModal(visor);
 }
+
+}  // namespace messaging

@@ -27,9 +27,13 @@
 #include <QRandomGenerator>
 #include <QUrl>
 
-using envio::kAviso;
+using core::CfgZQ, core::Consultas, core::ExisteArchivo, core::FechaServidor, core::GTratamientoErrores;
+using data::AjustesInstalacion, data::Instalacion, data::gBaseDatos;
+using transfer::EjecutaComandoFTP, transfer::TrabajoFTP;
 
 // ---- document upload and public link ----------------------------------------
+
+namespace messaging {
 
 namespace {
 
@@ -273,3 +277,5 @@ void FrmEnviar::cmdEnviarWhatsapp_Click() {
     RegistrarEnvio(false, QString(), QString(), true);
     pSalir = true;
 }
+
+}  // namespace messaging

@@ -10,6 +10,10 @@
 #include <QLabel>
 #include <QResizeEvent>
 
+using core::IconoFormulario;
+
+namespace messaging {
+
 FrmImgNew::FrmImgNew(QWidget* padre) : QDialog(padre) {
     setObjectName(QStringLiteral("FrmImgNew"));
     setWindowTitle(QStringLiteral("Ver imagen"));
@@ -46,3 +50,5 @@ void FrmImgNew::resizeEvent(QResizeEvent* e) {
     Picture1_->setGeometry(0, 0, width(), height());
     FrmEnviar::Escalar_Imagen(Image1_, Picture1_);
 }
+
+}  // namespace messaging

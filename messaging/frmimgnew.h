@@ -8,6 +8,8 @@
 
 class QLabel;
 
+namespace messaging {
+
 class FrmImgNew : public QDialog {
 public:
     explicit FrmImgNew(QWidget* padre = nullptr);
@@ -25,3 +27,5 @@ private:
     QLabel* Picture1_ = nullptr;
     QImage Image1_;
 };
+
+}  // namespace messaging

@@ -3,7 +3,9 @@
 #include "messaging/frmenviar.h"
 #include "platform/runtime.h"
 
-namespace envio {
+using data::AjustesInstalacion, data::Instalacion;
+
+namespace messaging {
 
 namespace {
 
@@ -32,4 +34,4 @@ ServidorSmtp ServidorDeCuenta(const CuentaCorreoT& cuenta) {
     return s;
 }
 
-}  // namespace envio
+}  // namespace messaging

@@ -7,15 +7,15 @@
 
 #include <QString>
 
-struct CuentaCorreoT;
+namespace messaging {
 
-namespace envio {
+struct CuentaCorreoT;
 
 struct ProveedorCorreo {
     const char* nombre;  // as the account names it, compared without regard to case
     // The host among the installation's mail settings; null: the account's own
     // host (CuentaCorreoT::ServidorOtro).
-    QString AjustesInstalacion::Correo::*servidor;
+    QString data::AjustesInstalacion::Correo::*servidor;
     const char* puertoPorDefecto;
     // On: TLS or no send. Off: TLS when the server offers it. (The account's "ZOV".)
     bool tlsObligatorio;
@@ -35,4 +35,4 @@ struct ServidorSmtp {
 // off and the port unchanged.
 ServidorSmtp ServidorDeCuenta(const CuentaCorreoT& cuenta);
 
-}  // namespace envio
+}  // namespace messaging

@@ -13,6 +13,10 @@
 #include <QImageReader>
 #include <cmath>
 
+using core::CopiaArchivo;
+
+namespace messaging {
+
 void AjustaProporcion(float& Dimension, float& Otra, float& Exceso) {
     const float porcentaje = Dimension > 0 ? Otra * 100.0f / Dimension : 0.0f;
     Dimension = Dimension - Exceso;
@@ -102,3 +106,5 @@ bool EscribeThumbnail(const QString& CarpetaDestino, const QString& RutaOrigen, 
     });
     return true;
 }
+
+}  // namespace messaging

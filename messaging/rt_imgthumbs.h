@@ -6,6 +6,8 @@
 
 #include <QString>
 
+namespace messaging {
+
 // Copies RutaOrigen to <data folder><CarpetaDestino><NombreNuevo trimmed>.<its
 // extension> (NombreCopia receives that name relative to the data folder) and
 // writes <data folder><CarpetaDestino>thumbs5/<NombreNuevo>.bmp, the picture
@@ -34,3 +36,5 @@ QString RutaCompleta(const QString& ruta);
 bool ExisteCarpeta(const QString& carpeta);
 // One level: fails when the parent is missing.
 bool CrearCarpeta(const QString& carpeta);
+
+}  // namespace messaging

@@ -6,7 +6,7 @@
 
 #include "platform/servicios.h"
 
-namespace mensajeria {
+namespace messaging {
 
 // The report runtime's export of a saved report.
 class ExportacionReportes {
@@ -24,4 +24,4 @@ public:
     void Exporta(const QString& reporte, const QString& destino, long formato) override;
 };
 
-}  // namespace mensajeria
+}  // namespace messaging

@@ -20,6 +20,8 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+namespace messaging {
+
 CampoTexto* VentanaEnviar::campo(QWidget* padre, const QString& dataField, int indice, int largo) {
     auto* c = new CampoTexto(padre);
     c->setObjectName(QStringLiteral("txtfields_%1").arg(indice));
@@ -262,3 +264,5 @@ void VentanaEnviar::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) { e->accept(); return; }
     QDialog::keyPressEvent(e);
 }
+
+}  // namespace messaging

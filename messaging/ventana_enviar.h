@@ -23,11 +23,10 @@ class QTextBrowser;
 class QVBoxLayout;
 class QWidget;
 
-namespace envio {
+namespace messaging {
+
 // The title of the form's notices.
 inline const QString kAviso = QStringLiteral("Aviso");
-}  // namespace envio
-
 class VentanaEnviar : public QDialog {
 public:
     explicit VentanaEnviar(FrmEnviar& f);
@@ -71,3 +70,5 @@ private:
     CampoTexto* campo(QWidget* padre, const QString& dataField, int indice, int largo);
     QPushButton* boton(QWidget* padre, const QString& nombre, const QString& texto);
 };
+
+}  // namespace messaging

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <array>
 
+namespace order_printer {
+
 namespace {
 
 constexpr std::array<int, 17> kAnchos = {254, 150, 5, 2, 1, 150, 1, 150, 1, 1, 1, 150, 1, 20, 20, 1, 2};
@@ -68,3 +70,5 @@ void ExisteComandera(bool& Existe, const QString& NombreComandera) {
     }
     f.close();
 }
+
+}  // namespace order_printer

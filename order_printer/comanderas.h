@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace order_printer {
+
 struct ConfigComandera {
     QString ClaveEstacion;       // 254: machine name, "|", operating-system user name
     QString Nombre;              // 150: the printer's name
@@ -41,3 +43,5 @@ inline ConfigComandera gComandera;
 // gComandera. Not found: Existe unchanged. Errors are ignored; a missing file
 // finds nothing and is left behind empty.
 void ExisteComandera(bool& Existe, const QString& NombreComandera);
+
+}  // namespace order_printer

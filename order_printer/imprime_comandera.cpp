@@ -11,6 +11,11 @@
 #include "platform/runtime.h"
 #include "platform/serial.h"
 
+using core::ManejadorErrores;
+using data::Ajustes, data::DB_Dll, data::Instalacion, data::gBaseDatos;
+
+namespace order_printer {
+
 namespace {
 
 const QString kRutina = QStringLiteral("ImprimeEnComandera");
@@ -119,3 +124,5 @@ void ImprimeEnComandera(const QString& TC, const QString& IdComprobante, const Q
     (void)completo;
     puerto.Cerrar();
 }
+
+}  // namespace order_printer

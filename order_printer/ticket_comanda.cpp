@@ -4,7 +4,7 @@
 #include "platform/inhouse/windows1252.h"
 #include "platform/runtime.h"
 
-namespace escpos {
+namespace order_printer {
 
 QByteArray Modo(int n, int m) {
     QByteArray b;
@@ -19,8 +19,6 @@ QByteArray Corte() {
     return b;
 }
 
-}  // namespace escpos
-
 namespace {
 
 constexpr int kAnchoLinea = 34;
@@ -29,13 +27,13 @@ constexpr double kAnchoItem = 33;
 
 class Ticket {
 public:
-    void Modo(int n, int m) { bytes_ += escpos::Modo(n, m); }
+    void Modo(int n, int m) { bytes_ += order_printer::Modo(n, m); }
     void Linea(const QString& t = QString()) {
         bytes_ += w1252::Codifica(t);
-        bytes_ += escpos::LF;
+        bytes_ += order_printer::LF;
     }
     void Lineas(int n) { for (int i = 0; i < n; ++i) Linea(); }
-    void Corte() { bytes_ += escpos::Corte(); }
+    void Corte() { bytes_ += order_printer::Corte(); }
     QByteArray bytes_;
 };
 
@@ -80,29 +78,29 @@ QByteArray ArmaTicketComanda(const PedidoComanda& p, const ConfigComandera& c) {
     Ticket t;
 
     if (FlagComandera(c.ImprimeEncabezado1)) {
-        t.Modo(escpos::ModoDobleAncho, escpos::AlineaCentro);
+        t.Modo(order_printer::ModoDobleAncho, order_printer::AlineaCentro);
         const QString texto = rt::Trim(u.TextoFijo(c.Encabezado1));
         t.Linea(texto.isEmpty() ? p.empresa.nombre : texto);
     }
     if (FlagComandera(c.ImprimeEncabezado2)) {
-        t.Modo(escpos::ModoNormal, escpos::AlineaCentro);
+        t.Modo(order_printer::ModoNormal, order_printer::AlineaCentro);
         const QString texto = rt::Trim(u.TextoFijo(c.Encabezado2));
         t.Linea(texto.isEmpty() ? p.empresa.calle + QStringLiteral(" ") + p.empresa.numero + QStringLiteral(" - ") +
                                       p.empresa.localidad
                                 : texto);
     }
-    t.Modo(escpos::ModoNormal, escpos::AlineaDerecha);
+    t.Modo(order_printer::ModoNormal, order_printer::AlineaDerecha);
     t.Linea();
     t.Linea(rt::Format(p.ahora, QStringLiteral("dd/mm/yy")) + QStringLiteral(" ") +
             rt::Format(p.ahora, QStringLiteral("hh:nn")));
     t.Linea(QStringLiteral("MESA:") + rt::Trim(p.cabecera.transporte) + QStringLiteral("  Mozo:") +
             rt::Trim(u.AlineaIzquierda(p.cabecera.mozo, 15)));
     if (FlagComandera(c.ImprimeComprobante)) {
-        t.Modo(escpos::ModoNormal, escpos::AlineaDerecha);
+        t.Modo(order_printer::ModoNormal, order_printer::AlineaDerecha);
         t.Linea(p.TC + QStringLiteral(" ") + p.IdComprobante);
     }
     if (FlagComandera(c.ImprimeCliente)) {
-        t.Modo(escpos::ModoNormal, escpos::AlineaIzquierda);
+        t.Modo(order_printer::ModoNormal, order_printer::AlineaIzquierda);
         t.Linea(rt::Trim(p.cabecera.nombre));
         t.Lineas(2);
     }
@@ -125,7 +123,7 @@ QByteArray ArmaTicketComanda(const PedidoComanda& p, const ConfigComandera& c) {
         // Weighable articles print their weighed quantity as it stands.
         const double monto = rt::Round(rt::Round(precio * cantidad, 4), 2);
         if (dosLineas) {
-            t.Modo(escpos::ModoNormal, escpos::AlineaIzquierda);
+            t.Modo(order_printer::ModoNormal, order_printer::AlineaIzquierda);
             if (filtrado) {
                 LineaItemFiltrada(t, cantidad, descripcion);
             } else {
@@ -141,7 +139,7 @@ QByteArray ArmaTicketComanda(const PedidoComanda& p, const ConfigComandera& c) {
     }
 
     t.Lineas(2);
-    t.Modo(escpos::ModoDobleAncho, escpos::AlineaDerecha);
+    t.Modo(order_printer::ModoDobleAncho, order_printer::AlineaDerecha);
     if (filtrado)
         t.Linea();
     else
@@ -151,10 +149,12 @@ QByteArray ArmaTicketComanda(const PedidoComanda& p, const ConfigComandera& c) {
     if (p.barra) t.Linea(QStringLiteral("** BARRA **"));
     t.Lineas(2);
     if (FlagComandera(c.ImprimePie) && !filtrado) {
-        t.Modo(escpos::ModoNormal, escpos::AlineaCentro);
+        t.Modo(order_printer::ModoNormal, order_printer::AlineaCentro);
         t.Linea(rt::Trim(u.TextoFijo(c.Pie)));
     }
     t.Lineas(3);
     t.Corte();
     return t.bytes_;
 }
+
+}  // namespace order_printer

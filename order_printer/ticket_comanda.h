@@ -12,8 +12,9 @@
 #include <QVariant>
 #include <QVector>
 
+namespace order_printer {
+
 // ESC/POS sequences, named once.
-namespace escpos {
 constexpr char ESC = 27;
 constexpr char GS = 29;
 constexpr char LF = 10;
@@ -27,8 +28,6 @@ constexpr int AlineaDerecha = 2;
 QByteArray Modo(int n, int m);
 // GS V 0: cut the paper.
 QByteArray Corte();
-}  // namespace escpos
-
 // The order's header row (V_MV_CPTE) as read, through NoNulo.
 struct CabeceraComanda {
     QString transporte;   // the table
@@ -77,3 +76,5 @@ bool FlagComandera(const QString& flag);
 
 // The whole ticket for the record's options. A pure function: no database, no port.
 QByteArray ArmaTicketComanda(const PedidoComanda& pedido, const ConfigComandera& config);
+
+}  // namespace order_printer

@@ -7,6 +7,10 @@
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
 
+using data::Ajustes, data::DB_Dll, data::gBaseDatos;
+
+namespace receipt_lines {
+
 namespace {
 
 QString Literal(const QString& texto) { return db::CitarTexto(texto); }
@@ -184,3 +188,5 @@ void CuentaIVADF(QString& CuentaRetIVA, QString& CuentaRetIB, QString& CuentaRet
     });
     Cierra(rs);
 }
+
+}  // namespace receipt_lines

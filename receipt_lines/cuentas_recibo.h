@@ -11,6 +11,8 @@
 
 #include <QString>
 
+namespace receipt_lines {
+
 // Finds an account by Codigo, or by CodigoOpcional first when AlternativoPrimero;
 // when the first search finds nothing the other column is tried. Found: true,
 // Codigo takes the account's code as stored, and a find by the alternative code
@@ -42,3 +44,5 @@ QString CuentaRetOtra(const QString& Codigo);
 // TA_CUENTASIVA; the discount falls back on the setting CuentaDesCuentosObtenidos.
 void CuentaIVADF(QString& CuentaRetIVA, QString& CuentaRetIB, QString& CuentaRetGan, QString& CuentaDescuento,
                  bool EsRecibo);
+
+}  // namespace receipt_lines

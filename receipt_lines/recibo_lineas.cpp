@@ -15,6 +15,11 @@
 
 #include <QMap>
 
+using core::FmtMoneda, core::GTratamientoErrores, core::NumeroALetras, core::gSeccionIni;
+using data::Ajustes, data::DB_Dll, data::Numero, data::gBaseDatos;
+
+namespace receipt_lines {
+
 namespace {
 
 const QString kRutina = QStringLiteral("GeneraAuxiliarRecibo_PagoCobranza");
@@ -463,3 +468,5 @@ void GeneraAuxiliarRecibo_PagoCobranza(const QString& TC, const QString& Sucursa
     GeneradorRecibo g(TC, Sucursal, Numero, Letra, Cuenta, FormulasExtra, CopiasPorPagina, Items);
     g.Ejecuta();
 }
+
+}  // namespace receipt_lines

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace receipt_lines {
+
 // The voucher types whose print lines are these (any letter case, as given):
 // receipts CB, CBCT, CBFP; payments PG, PGFP, OPG and the withholding
 // certificates IBR, IVA, GAN.
@@ -29,3 +31,5 @@ QString AsignacionFormula(const QString& nombre, const QString& valor);
 
 // Every word with its first letter in capitals and the rest in small letters.
 QString TextoPropio(const QString& texto);
+
+}  // namespace receipt_lines

@@ -10,7 +10,10 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-namespace reporte {
+using data::gBaseDatos, data::gBaseDatosEstadisticas;
+using messaging::FrmEnviar;
+
+namespace report {
 
 void TerminaPrograma() {
     rt::IgnorarCadaPaso({
@@ -23,4 +26,4 @@ void TerminaPrograma() {
     });
 }
 
-}  // namespace reporte
+}  // namespace report

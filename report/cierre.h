@@ -5,7 +5,7 @@
 // of the database layer is left to the exit handlers, where Qt has already
 // shut down. main() calls it after the event loop returns.
 
-namespace reporte {
+namespace report {
 
 void TerminaPrograma();
 
@@ -20,4 +20,4 @@ public:
     ~FinOrdenado() { TerminaPrograma(); }
 };
 
-}  // namespace reporte
+}  // namespace report

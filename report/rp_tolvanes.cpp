@@ -35,6 +35,13 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+using core::AplicaSkin, core::Arranque, core::Consultas, core::IconoFormulario, core::gCadenaDSN, core::gColorFondo,
+      core::gColorLetra;
+using data::Ajustes, data::FinPrograma;
+using messaging::ArchivoTemporal, messaging::FrmEnviar, messaging::gArchivoReporteTemporal;
+
+namespace report {
+
 namespace {
 
 const QString kTitulo = QStringLiteral("Repartos Pendientes");
@@ -44,7 +51,7 @@ const QString kFechaIncorrecta = QStringLiteral("La fecha ingresada no es correc
 bool igual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
 // A date the program can handle: one the suite's databases store.
-bool esFecha(const QString& texto) { return db_dll::TextoFechaAdmitida(texto); }
+bool esFecha(const QString& texto) { return data::TextoFechaAdmitida(texto); }
 
 }  // namespace
 
@@ -473,3 +480,5 @@ void RP_Tolvanes::EntregaAlFormularioEnvio() {
     }
     envio.MostrarModal();
 }
+
+}  // namespace report

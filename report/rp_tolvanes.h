@@ -14,6 +14,8 @@ class QRadioButton;
 class SkinFramework;
 class TBarRep;
 
+namespace report {
+
 class RP_Tolvanes : public QWidget {
     Q_OBJECT
 public:
@@ -63,3 +65,5 @@ private:
     // The destination the toolbar chose for the next run.
     rpt::TrabajoImpresion trabajo_;
 };
+
+}  // namespace report

@@ -4,6 +4,8 @@
 #include "platform/ftp.h"
 #include "platform/runtime.h"
 
+namespace transfer {
+
 void cDirList::Add(long lAttrib, const QDateTime& dtCreationTime, const QDateTime& dtLastAccessTime,
                    const QDateTime& dtLastWriteTime, qint64 lFileSize, const QString& sFilename) {
     cDirItem e;
@@ -48,3 +50,5 @@ long AtributosEntrada(const ftp::Entrada& e) {
     if (e.directorio) return atributo::Directory;
     return e.soloLectura ? atributo::ReadOnly : atributo::Normal;
 }
+
+}  // namespace transfer

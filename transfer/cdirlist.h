@@ -10,6 +10,8 @@
 
 namespace ftp { struct Entrada; }
 
+namespace transfer {
+
 // File attribute bits of an entry.
 namespace atributo {
 constexpr long ReadOnly = 0x1, Hidden = 0x2, System = 0x4, Directory = 0x10, Archive = 0x20, Normal = 0x80,
@@ -61,3 +63,5 @@ QDateTime FileTimeToDate(qint64 tiempoArchivo);
 // The attribute word of a listed entry: directory, or normal file (read-only
 // when the listing says it cannot be written).
 long AtributosEntrada(const ftp::Entrada& e);
+
+}  // namespace transfer

@@ -15,6 +15,11 @@
 #include <cstdio>
 #include <fcntl.h>
 
+using core::FijaBarra, core::frmNotificacionRecepcioon;
+using data::AjustesInstalacion, data::Instalacion;
+
+namespace transfer {
+
 namespace {
 
 // Between two passes of the event loop during a transfer: often enough for a
@@ -383,3 +388,5 @@ bool cFTP::FTPDownloadFile(QString& sLocal, QString& sRemote) {
     }
     return true;
 }
+
+}  // namespace transfer

@@ -19,6 +19,8 @@
 
 namespace ftp { class Conexion; }
 
+namespace transfer {
+
 // On while the batch runner works: the chunked transfers also drive the bar
 // of the notification window.
 inline bool gFTPAutomatico = false;
@@ -103,3 +105,5 @@ private:
 // A remote path made absolute against `actual`, with "." and ".." resolved
 // ("/" for the root; ".." above the root stays at the root).
 QString RutaRemota(const QString& actual, const QString& nombre);
+
+}  // namespace transfer

@@ -16,6 +16,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+using core::MostrarNotificacion, core::RutaLogErrores, core::frmNotificacionRecepcioon;
+
+namespace transfer {
+
 namespace {
 
 const QString kRutina = QStringLiteral("EjecutaComandoFTP");
@@ -295,3 +299,5 @@ void EjecutaComandoFTP(const TrabajoFTP& trabajo, bool& bError) {
     static_cast<TrabajoFTP&>(c) = trabajo;
     Ejecuta(c, nullptr, bError);
 }
+
+}  // namespace transfer

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace transfer {
+
 void EjecutaComandoFTP(const QString& sComando, bool& bError);
 
 // One job by its values, for callers of this program: any character of a
@@ -34,3 +36,5 @@ QString LeerClave(const QString& comando, const QString& clave);
 // The lines of an upload list (ComandosI.txt: Windows-1252, lines ending in
 // CR LF or LF), as written; a last line break ends the last line.
 QStringList LineasListaSubida(const QByteArray& texto);
+
+}  // namespace transfer

@@ -27,6 +27,10 @@
 #include <QVBoxLayout>
 #include <tuple>
 
+using core::FijaBarra;
+
+namespace transfer {
+
 namespace {
 
 constexpr int kTwips = 15;
@@ -425,3 +429,5 @@ void CerrarFrmMainFTP() {
 }
 
 frmMainFTP* FrmMainFTPAbierto() { return unica(); }
+
+}  // namespace transfer

@@ -19,6 +19,9 @@ class QPushButton;
 class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace transfer {
+
 class cFTP;
 
 class frmMainFTP : public QDialog {
@@ -103,3 +106,5 @@ frmMainFTP* MostrarFrmMainFTP();
 void CerrarFrmMainFTP();
 // The window when it is open, else null.
 frmMainFTP* FrmMainFTPAbierto();
+
+}  // namespace transfer

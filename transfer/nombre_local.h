@@ -5,6 +5,10 @@
 
 #include <QString>
 
+namespace transfer {
+
 // True when the name can be put into a local folder: not empty and free of "/",
 // "\", ".." and NUL.
 bool NombreLocalSeguro(const QString& nombre);
+
+}  // namespace transfer

@@ -24,7 +24,11 @@
 #include "voucher_lines/listas_lotes.h"
 #include "voucher_lines/qr_afip.h"
 
-namespace lineas {
+using core::ClaveEstacion, core::FmtHoras, core::FmtMoneda, core::FmtMonedaValor, core::GTratamientoErrores,
+      core::NumeroALetras, core::SeccionIniDe, core::gMaderera, core::gSeccionIni;
+using data::Ajustes, data::LiteralSQL, data::gBaseDatos, data::gCamposSQL;
+
+namespace voucher_lines {
 
 namespace {
 
@@ -396,7 +400,7 @@ public:
                 letras_ = NumeroALetras(importe, 0, QStringLiteral("Pesos"), QStringLiteral("Centavos"));
             }
         });
-        const impresion::PartesId partes = impresion::PartesDeId(idc);
+        const core::PartesId partes = core::PartesDeId(idc);
         sucursal_ = partes.sucursal;
         numero_ = partes.numero;
         letra_ = partes.letra;
@@ -760,17 +764,15 @@ private:
 };
 
 }  // namespace
-}  // namespace lineas
-
 void GeneraAuxiliarComprobantes(QString& TC, const QString& SucursalDesde, const QString& NumeroDesde,
                                 const QString& LetraDesde, const QString& ComplementoDesde, qint16 LineasSeccion,
                                 const QString& SucursalHasta, const QString& NumeroHasta, const QString& LetraHasta,
                                 const QString& ComplementoHasta, const QString& ListaID,
                                 const QString& ListaIdComprobante, const QString& IdTarea, bool NoBorrar) {
     TC = gUtilGeneral().FormatoCodigo(TC, 4);
-    lineas::Seleccion sel;
+    voucher_lines::Seleccion sel;
     try {
-        sel = lineas::ArmaSeleccion(TC, SucursalDesde, NumeroDesde, LetraDesde, ComplementoDesde, SucursalHasta, NumeroHasta,
+        sel = voucher_lines::ArmaSeleccion(TC, SucursalDesde, NumeroDesde, LetraDesde, ComplementoDesde, SucursalHasta, NumeroHasta,
                                     LetraHasta, ComplementoHasta, ListaID, ListaIdComprobante);
     } catch (const rt::ErrorEjecucion& e) {
         // A selection that cannot be used prints nothing and touches no row.
@@ -778,15 +780,15 @@ void GeneraAuxiliarComprobantes(QString& TC, const QString& SucursalDesde, const
         gCamposSQL.clear();
         return;
     }
-    lineas::Generador g(TC, LineasSeccion, IdTarea);
+    voucher_lines::Generador g(TC, LineasSeccion, IdTarea);
     try {
         g.Ejecuta(sel, NoBorrar);
         g.Termina();
-    } catch (const lineas::Generador::Abandono&) {
+    } catch (const voucher_lines::Generador::Abandono&) {
         // Rows already written stay: they are committed as they are.
         try {
             g.Termina();
-        } catch (const lineas::Generador::Abandono&) {
+        } catch (const voucher_lines::Generador::Abandono&) {
             g.Deshace();
         }
     } catch (...) {
@@ -800,3 +802,5 @@ void GeneraAuxiliarComprobantes(QString& TC, const QString& SucursalDesde, const
     }
     gCamposSQL.clear();
 }
+
+}  // namespace voucher_lines

@@ -15,6 +15,8 @@
 #include <QVariant>
 #include <QVector>
 
+namespace voucher_lines {
+
 // Writes the print lines. TC is normalised in place to its 4-character form.
 // ListaIdComprobante ("'0001000000123A','0001...'" ids of 13 characters) takes
 // precedence over ListaID (whole numbers of V_MV_CPTE.ID), which takes precedence
@@ -25,8 +27,6 @@ void GeneraAuxiliarComprobantes(QString& TC, const QString& SucursalDesde, const
                                 const QString& SucursalHasta, const QString& NumeroHasta, const QString& LetraHasta,
                                 const QString& ComplementoHasta, const QString& ListaID,
                                 const QString& ListaIdComprobante, const QString& IdTarea, bool NoBorrar = false);
-
-namespace lineas {
 
 // The workstation key of every row of both print tables: gSeccionIni (the
 // machine and user names upper-cased, at most 50 characters).
@@ -65,4 +65,4 @@ QString TextoLotesItem(const QString& TC, const QString& NroLote, const QString&
 // trailing zeros, the regional decimal mark.
 QString NumeroPlano(double valor);
 
-}  // namespace lineas
+}  // namespace voucher_lines

@@ -5,6 +5,8 @@
 
 #include <QVarLengthArray>
 
+namespace voucher_lines {
+
 namespace {
 
 // Blanks (spaces only) trimmed off both ends, as Trim does, without a copy.
@@ -39,7 +41,7 @@ void Entradas(QStringView lista, Agregar agregar) {
 
 void Cuenta_Series_Y_Lotes(const QString& Lista, QStringList& Entradas) {
     Entradas.clear();
-    ::Entradas(Lista, [&](QStringView e) { Entradas.append(e.toString()); });
+    voucher_lines::Entradas(Lista, [&](QStringView e) { Entradas.append(e.toString()); });
     Entradas.append(QString());
 }
 
@@ -76,3 +78,5 @@ QString Cuenta_Series_Lotes(const QString& Lotes, const QString& Cantidades) {
     }
     return r;
 }
+
+}  // namespace voucher_lines

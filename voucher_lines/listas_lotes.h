@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace voucher_lines {
+
 // Splits a list text into its entries, each trimmed, followed by one empty
 // element (an empty or blank text gives one empty element). One leading "|" is
 // ignored; a trailing "|" adds no entry.
@@ -14,3 +16,5 @@ void Cuenta_Series_Y_Lotes(const QString& Lista, QStringList& Entradas);
 // number above 0, each followed by one blank. Characters of code 255 are
 // dropped from the batch list first.
 QString Cuenta_Series_Lotes(const QString& Lotes, const QString& Cantidades);
+
+}  // namespace voucher_lines

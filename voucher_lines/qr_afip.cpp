@@ -18,7 +18,10 @@
 #include "platform/qr.h"
 #include "platform/runtime.h"
 
-namespace afip {
+using core::CarpetaTemporal;
+using data::Ajustes, data::ArchivoInstalacion, data::DB_Dll, data::Instalacion, data::ParesAjuste, data::gBaseDatos;
+
+namespace voucher_lines {
 
 namespace {
 
@@ -131,15 +134,13 @@ QString UrlQR(const ValoresQR& v) {
     return QStringLiteral("https://www.afip.gob.ar/fe/qr/?p=") + QString::fromLatin1(JsonQR(v).toUtf8().toBase64());
 }
 
-}  // namespace afip
-
 void GeneraQRAfip(const DatosQRAfip& d, const QString& claveImpresion) {
-    using namespace afip;
+    using namespace voucher_lines;
     const UtilGeneral& u = gUtilGeneral();
     ValoresQR v;
     v.fecha = rt::CDate(d.fecha).date();
     v.cuit = NumeroSinSeparadores(servicios::De<Ajustes>().Cfg(QStringLiteral("CUIT")).trimmed());
-    if (v.cuit == 0) throw afip::Error(rt::err::ArgumentoInvalido, QStringLiteral("Falta el CUIT de la empresa (clave CUIT de la configuración)."));
+    if (v.cuit == 0) throw voucher_lines::Error(rt::err::ArgumentoInvalido, QStringLiteral("Falta el CUIT de la empresa (clave CUIT de la configuración)."));
     v.ptoVta = NumeroSinSeparadores(d.Sucursal.trimmed());
     v.tipoCmp = TipoCpteAfip(d.TC, d.Letra, d.EsFCE);
     v.nroCmp = NumeroSinSeparadores(d.Numero.trimmed());
@@ -149,7 +150,7 @@ void GeneraQRAfip(const DatosQRAfip& d, const QString& claveImpresion) {
     if (v.moneda != QLatin1String("PES")) {
         const QString codigo = rt::Trim(d.Moneda);
         static const QRegularExpression nombre(QStringLiteral("^[A-Za-z0-9_]{1,20}$"));
-        if (!nombre.match(codigo).hasMatch()) throw afip::Error(rt::err::ArgumentoInvalido, QStringLiteral("Código de moneda no válido: \"%1\".").arg(codigo));
+        if (!nombre.match(codigo).hasMatch()) throw voucher_lines::Error(rt::err::ArgumentoInvalido, QStringLiteral("Código de moneda no válido: \"%1\".").arg(codigo));
         DB_Dll& b = gBaseDatos();
         const QString dia = b.Cnn().Dialect().LiteralFecha(QDateTime(v.fecha, QTime(0, 0)), false);
         const QString sql = QStringLiteral("SELECT * FROM TA_COTIZACION WITH(NOLOCK) WHERE DBO.FN_SOLO_FECHA(FECHA_HORA) = %1 AND ID = "
@@ -172,7 +173,7 @@ void GeneraQRAfip(const DatosQRAfip& d, const QString& claveImpresion) {
     db::Recordset fila;
     gBaseDatos().AbrirRecordset(QStringLiteral("SELECT TOP 0 * FROM AUX_MV_CPTEQR"), fila, nullptr, 2, 3, -1, true);
     if (fila.State() != db::adStateOpen)
-        throw afip::Error(db::err::ObjetoCerrado, QStringLiteral("No se pudo abrir la tabla AUX_MV_CPTEQR."));
+        throw voucher_lines::Error(db::err::ObjetoCerrado, QStringLiteral("No se pudo abrir la tabla AUX_MV_CPTEQR."));
     fila.AddNew();
     fila(QStringLiteral("Usuario")) = claveImpresion;
     fila(QStringLiteral("TC")) = d.TC;
@@ -181,3 +182,5 @@ void GeneraQRAfip(const DatosQRAfip& d, const QString& claveImpresion) {
     fila.Update();
     gBaseDatos().CierraRecordset(fila);
 }
+
+}  // namespace voucher_lines

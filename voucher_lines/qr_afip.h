@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace voucher_lines {
+
 // What the QR step takes from the current voucher.
 struct DatosQRAfip {
     QString TC;          // 4-character form
@@ -24,8 +26,6 @@ struct DatosQRAfip {
 // temporary file is deleted once stored. Failures throw rt::ErrorEjecucion for
 // the caller's error handling.
 void GeneraQRAfip(const DatosQRAfip& datos, const QString& claveImpresion);
-
-namespace afip {
 
 // The thirteen values, in the authority's order.
 struct ValoresQR {
@@ -63,4 +63,4 @@ qint64 NumeroSinSeparadores(const QString& texto);
 QString JsonQR(const ValoresQR& v);
 QString UrlQR(const ValoresQR& v);
 
-}  // namespace afip
+}  // namespace voucher_lines

@@ -2,7 +2,9 @@
 
 #include "order_printer/imprime_comandera.h"
 
-namespace impresion {
+using order_printer::ImprimeEnComandera;
+
+namespace voucher_print {
 
 namespace {
 
@@ -17,4 +19,4 @@ public:
 
 std::shared_ptr<Comandera> CreaComanderaDelPrograma() { return std::make_shared<ComanderaDelPrograma>(); }
 
-}  // namespace impresion
+}  // namespace voucher_print

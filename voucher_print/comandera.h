@@ -8,7 +8,7 @@
 #include <QString>
 #include <memory>
 
-namespace impresion {
+namespace voucher_print {
 
 class Comandera {
 public:
@@ -21,4 +21,4 @@ public:
 // The program's: order_printer/.
 std::shared_ptr<Comandera> CreaComanderaDelPrograma();
 
-}  // namespace impresion
+}  // namespace voucher_print

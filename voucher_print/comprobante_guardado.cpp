@@ -8,7 +8,12 @@
 #include "voucher_print/imprimir_comprobante.h"
 #include "voucher_print/reportes.h"
 
-namespace impresion {
+using core::PartesDeId, core::PartesId;
+using data::gBaseDatos;
+using receipt_lines::EsTipoPago, receipt_lines::EsTipoRecibo, receipt_lines::GeneraAuxiliarRecibo_PagoCobranza;
+using voucher_lines::GeneraAuxiliarComprobantes;
+
+namespace voucher_print {
 
 QString NombreComprobante(const QString& TC, const QString& IdComprobante) {
     const PartesId p = PartesDeId(IdComprobante);
@@ -83,4 +88,4 @@ ResultadoImpresion ImprimeComprobanteGuardado(const PedidoImpresion& pedido) {
     return r;
 }
 
-}  // namespace impresion
+}  // namespace voucher_print

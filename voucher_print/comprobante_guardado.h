@@ -12,7 +12,7 @@
 #include <QStringList>
 #include <vector>
 
-namespace impresion {
+namespace voucher_print {
 
 // "FC 0003-00000101-A", for messages.
 QString NombreComprobante(const QString& TC, const QString& IdComprobante);
@@ -61,4 +61,4 @@ void CompruebaComprobante(const QString& TC, const QString& IdComprobante);
 // own error handlers, as always.
 ResultadoImpresion ImprimeComprobanteGuardado(const PedidoImpresion& pedido);
 
-}  // namespace impresion
+}  // namespace voucher_print

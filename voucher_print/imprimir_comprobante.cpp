@@ -16,9 +16,10 @@
 #include "voucher_print/comprobante_guardado.h"
 #include "voucher_print/seleccion_comprobante.h"
 
-using impresion::Comillas;
-using impresion::TextoCampo;
-using impresion::EsTipo;
+using core::AnotaFallo, core::ExisteArchivo, core::ManejadorErrores, core::gCadenaDSN, core::gSeccionIni;
+using data::Ajustes, data::DB_Dll, data::NombreEjecutable, data::gBaseDatos;
+
+namespace voucher_print {
 
 namespace {
 
@@ -31,7 +32,6 @@ void Imprime(const rpt::TrabajoImpresion& trabajo, const QString& reporte, const
 QString Ajuste(const QString& clave) { return servicios::De<Ajustes>().Cfg(clave); }
 // A text between the quotes of a formula assignment, quotes doubled.
 QString F(const QString& v) { return rpt::ComillasFormula(v); }
-
 
 // A printer text "name|port" split at its first bar, both parts trimmed.
 void PartirImpresora(const QString& texto, QString& nombre, QString& puerto) {
@@ -144,7 +144,7 @@ void ObtieneMediosDePago(const QString& TC, const QString& IdComprobante, double
     DescEfectivo.clear();
     DescTarjeta.clear();
     const QString recibo = rt::IgualTexto(rt::Trim(TC), QStringLiteral("FP")) ? QStringLiteral("CBFP") : QStringLiteral("CBCT");
-    const impresion::PartesId origen = impresion::PartesDeId(IdComprobante);
+    const core::PartesId origen = core::PartesDeId(IdComprobante);
     DB_Dll& base = gBaseDatos();
     db::Recordset rs;
     base.AbrirRecordset(QStringLiteral("SELECT Sucursal, Numero, letra FROM mv_aplicacion with(nolock) WHERE tc = ") + Comillas(recibo) +
@@ -192,8 +192,8 @@ QString FormulaPieDePagina(const QString& TC, const QString& IdComprobante) {
     double ef = 0, tj = 0;
     QString dEf, dTj;
     ObtieneMediosDePago(TC, IdComprobante, ef, tj, dEf, dTj);
-    return QStringLiteral("PieDePagina = 'Su pago: ") + F(dEf) + QLatin1Char(' ') + lineas::NumeroPlano(ef) + QLatin1Char(' ') + F(dTj) +
-           QLatin1Char(' ') + (tj == 0 ? QString() : lineas::NumeroPlano(tj)) + QLatin1Char('\'');
+    return QStringLiteral("PieDePagina = 'Su pago: ") + F(dEf) + QLatin1Char(' ') + voucher_lines::NumeroPlano(ef) + QLatin1Char(' ') + F(dTj) +
+           QLatin1Char(' ') + (tj == 0 ? QString() : voucher_lines::NumeroPlano(tj)) + QLatin1Char('\'');
 }
 
 QString SeleccionAsiento(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
@@ -209,9 +209,9 @@ QString SeleccionAsiento(const QString& TC, const QString& Sucursal, const QStri
                             rt::CDbl(Periodo) == 0;
     if (sinPeriodo) return clave;
     return QStringLiteral("{MV_ASIENTOS.PERIODO} = ") + q(Periodo) + QStringLiteral(" AND ") + clave +
-           QStringLiteral(" AND {MV_ASIENTOS.MES_OPERATIVO} = ") + impresion::NumeroFormula(MesOperativo, QStringLiteral("El mes operativo")) +
+           QStringLiteral(" AND {MV_ASIENTOS.MES_OPERATIVO} = ") + voucher_print::NumeroFormula(MesOperativo, QStringLiteral("El mes operativo")) +
            QStringLiteral(" AND {MV_ASIENTOS.NUMERO ASIENTO} = ") +
-           impresion::NumeroFormula(rt::Trim(NumeroAsiento), QStringLiteral("El número de asiento"));
+           voucher_print::NumeroFormula(rt::Trim(NumeroAsiento), QStringLiteral("El número de asiento"));
 }
 
 void ImprimirAsiento(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
@@ -237,7 +237,7 @@ void ImprimirAsiento(const QString& TC, const QString& Sucursal, const QString& 
 
 void ImprimirAsientosComprobante(const QString& TC, const QString& IdComprobante, const QString& FechaAsiento,
                                  bool ConCentroCosto) {
-    const impresion::PartesId partes = impresion::PartesDeId(IdComprobante);
+    const core::PartesId partes = core::PartesDeId(IdComprobante);
     const QString &suc = partes.sucursal, &num = partes.numero, &letra = partes.letra;
     DB_Dll& base = gBaseDatos();
     db::Recordset rs;
@@ -285,7 +285,7 @@ public:
     // A: classification.
     bool Clasificacion(bool& EsContable) {
         return h.Todos({
-            [&] { if (impresion::EsTipoContable(TC)) EsContable = true; },
+            [&] { if (voucher_print::EsTipoContable(TC)) EsContable = true; },
             [&] { EsStock = Existe(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + Comillas(TC) + QStringLiteral(" AND SISTEMA = 'STOCK'")); },
         });
     }
@@ -346,7 +346,7 @@ public:
     // D: printer configuration and copies.
     bool ImpresoraYCopias() {
         return h.Todos({
-            [&] { Letra = impresion::PartesDeId(IdComprobante).letra; },
+            [&] { Letra = core::PartesDeId(IdComprobante).letra; },
             [&] {
                 ObtieneImpresoraComprobante(EsTipo(TC, {"PEC"}) ? QStringLiteral("PE") : TC, Letra, Impresora, CantCopias, CantLineas,
                                             DestinoDefault, QString());
@@ -367,7 +367,7 @@ public:
     // E: selection and report of the type.
     bool SeleccionComprobante() {
         return h([&] {
-            impresion::DatosSeleccion d;
+            voucher_print::DatosSeleccion d;
             d.TC = TC;
             d.IdComprobante = IdComprobante;
             d.Complemento = Complemento;
@@ -376,12 +376,12 @@ public:
             d.Letra = Letra;
             d.DestinoDefault = DestinoDefault;
             // The rows of the print lines carry the key they were written with.
-            d.ClaveEstacion = lineas::ClaveImpresion();
+            d.ClaveEstacion = voucher_lines::ClaveImpresion();
             d.SeccionIni = gSeccionIni;
             sel.OrdenCampos = OrdenCampos;
             sel.Formula = Formula;
             sel.Destino = Destino;
-            impresion::SeleccionComprobante(d, sel, [](const QString& n, const QString& p, impresion::ArchivosCopias* a, const QString& id) {
+            voucher_print::SeleccionComprobante(d, sel, [](const QString& n, const QString& p, voucher_print::ArchivosCopias* a, const QString& id) {
                 return NombreReporte(n, p, a, id);
             });
             OrdenCampos = sel.OrdenCampos;
@@ -433,7 +433,7 @@ private:
         return base.ExisteEnTabla(tabla, QString(), QString(), nullptr, 8, condicion, true);
     }
     bool EsT3oLQ() const { return EsTipo(TC, {"T3", "LQ"}); }
-    void Imprime(const QString& r, const QStringList& f, const QStringList& s) { ::Imprime(trabajo, r, OrdenCampos, Formula, f, s); }
+    void Imprime(const QString& r, const QStringList& f, const QStringList& s) { voucher_print::Imprime(trabajo, r, OrdenCampos, Formula, f, s); }
     QStringList FormulasT3() const {
         return QStringList{QStringLiteral("Empresa='") + F(Ajuste(QStringLiteral("Nombre"))) + QLatin1Char('\''), FormulaDireccion,
                            FormulaLocalidad, FormulaCodigoPostal, FormulaTelefono};
@@ -452,7 +452,7 @@ private:
         if (EsTipo(TC, {"PECO"})) cocina = true;
         else if (EsTipo(TC, {"PEBA", "PEBR"})) barra = true;
         if (TC.startsWith(QStringLiteral("PE"), Qt::CaseInsensitive)) tipo = QStringLiteral("PE");
-        servicios::De<impresion::Comandera>().Imprime(tipo, IdComprobante, DestinoDefault, cocina, barra);
+        servicios::De<voucher_print::Comandera>().Imprime(tipo, IdComprobante, DestinoDefault, cocina, barra);
     }
 
     // The copy loop: copies past the fourth use the fourth file.
@@ -544,7 +544,7 @@ private:
     QString FormulaDireccion, FormulaLocalidad, FormulaCodigoPostal, FormulaTelefono;
     QString Letra, Impresora, DestinoDefault, Etiqueta;
     qint16 CantCopias = 0, CantLineas = 0;
-    impresion::EstadoSeleccion sel;
+    voucher_print::EstadoSeleccion sel;
 };
 
 }  // namespace
@@ -560,3 +560,5 @@ bool ImprimirComprobante(const QString& TC, const QString& IdComprobante, const 
     return c.UnidadNegocio() && c.IniciaFormulas() && c.ImpresoraYCopias() &&
            c.SeleccionComprobante() && c.PieDePagina() && c.PreparaMotor() && c.Salida();
 }
+
+}  // namespace voucher_print

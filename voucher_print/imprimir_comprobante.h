@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace voucher_print {
+
 // Prints one voucher whose print lines are already in the print table.
 // OrdenCampos (element 0 written), Formula (extended or replaced), Destino (-1:
 // the configured default; on return the code used) and EsContable are in/out.
@@ -50,3 +52,5 @@ void ImprimirAsiento(const QString& TC, const QString& Sucursal, const QString& 
 // The selection formula of one entry (operating month and entry number checked to be numbers).
 QString SeleccionAsiento(const QString& TC, const QString& Sucursal, const QString& Numero, const QString& Letra,
                          const QString& MesOperativo, const QString& NumeroAsiento, const QVariant& Periodo);
+
+}  // namespace voucher_print

@@ -5,7 +5,9 @@
 #include "platform/runtime.h"
 #include "voucher_print/reportes.h"
 
-using impresion::EsTipo;
+using data::DB_Dll, data::gBaseDatos;
+
+namespace voucher_print {
 
 namespace {
 
@@ -14,7 +16,6 @@ bool Marcado(const QVariant& v) {
     return rt::IsNumeric(v) ? rt::CDbl(v) != 0 : rt::IgualTexto(rt::Trim(v.toString()), QStringLiteral("true"));
 }
 
-
 }  // namespace
 
 QString ObtieneMailsCuenta(const QString& TC, const QString& Cuenta) {
@@ -22,7 +23,7 @@ QString ObtieneMailsCuenta(const QString& TC, const QString& Cuenta) {
     DB_Dll& base = gBaseDatos();
     db::Recordset rs;
     base.AbrirRecordset(QStringLiteral("SELECT * FROM ma_contactos with(nolock) WHERE mailPGCB = 1 AND CuentaRel = ") +
-                            impresion::Comillas(Cuenta) + QStringLiteral(" AND email <> ''"),
+                            voucher_print::Comillas(Cuenta) + QStringLiteral(" AND email <> ''"),
                         rs);
     for (; !rs.Eof(); rs.MoveNext()) {
         bool toma = true;
@@ -37,3 +38,5 @@ QString ObtieneMailsCuenta(const QString& TC, const QString& Cuenta) {
     if (!rt::Trim(lista).isEmpty() && rt::Trim(lista).endsWith(QLatin1Char(';'))) return rt::Trim(lista).chopped(1);
     return lista;
 }
+
+}  // namespace voucher_print

@@ -4,6 +4,10 @@
 
 #include <QString>
 
+namespace voucher_print {
+
 // The addresses joined by ";" (no trailing ";"), or an empty text. No handler
 // of its own: a failed contact read reaches the caller.
 QString ObtieneMailsCuenta(const QString& TC, const QString& Cuenta);
+
+}  // namespace voucher_print

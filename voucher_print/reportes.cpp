@@ -12,7 +12,10 @@
 
 #include <QFileInfo>
 
-namespace impresion {
+using core::ExisteArchivo, core::ManejadorErrores;
+using data::Ajustes, data::DB_Dll, data::gBaseDatos;
+
+namespace voucher_print {
 
 QString ClaveEstacionImpresion() { return gSistema().NombreEquipo() + QLatin1Char('|') + gSistema().UsuarioWindows(); }
 
@@ -26,14 +29,7 @@ QString TextoCampo(db::Recordset& rs, const char* campo) { return gUtilGeneral()
 
 QString Comillas(const QString& valor) { return QLatin1Char('\'') + QString(valor).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); }
 
-}  // namespace impresion
-
-using impresion::Comillas;
-using impresion::TextoCampo;
-using impresion::EsTipo;
-
 namespace {
-
 
 QString CarpetaReportes() { return rpt::Reportes().CarpetaReportes(); }
 
@@ -142,7 +138,7 @@ QString CarpetaFormulariosElectronicos(const QString& IdComprobante, db::Records
 
 }  // namespace
 
-QString NombreReporte(const QString& Nombre, const QString& Prefijo, impresion::ArchivosCopias* Archivos,
+QString NombreReporte(const QString& Nombre, const QString& Prefijo, voucher_print::ArchivosCopias* Archivos,
                       const QString& IdComprobante) {
     QString resultado;
     DB_Dll& base = gBaseDatos();
@@ -175,7 +171,7 @@ QString NombreReporte(const QString& Nombre, const QString& Prefijo, impresion::
                                                  Comillas(rt::Trim(IdComprobante)));
         },
         [&] {
-            clave = rt::Trim(Prefijo).isEmpty() ? impresion::ClaveEstacionImpresion() + QLatin1Char('|') + Nombre : Nombre;
+            clave = rt::Trim(Prefijo).isEmpty() ? voucher_print::ClaveEstacionImpresion() + QLatin1Char('|') + Nombre : Nombre;
         },
         [&] {
             abre(QStringLiteral("NOMBRE = ") + Comillas(rt::Trim(clave)));
@@ -240,7 +236,7 @@ void ObtieneImpresoraComprobante(const QString& TC, const QString& Letra, QStrin
     };
     rt::Manejador h = ManejadorErrores(QStringLiteral("ObtieneImpresoraComprobante"));
     h.Todos({
-        [&] { clave = rt::Trim(Usuario).isEmpty() ? impresion::ClaveEstacionImpresion() : Usuario; },
+        [&] { clave = rt::Trim(Usuario).isEmpty() ? voucher_print::ClaveEstacionImpresion() : Usuario; },
         [&] {
             base.AbrirRecordset(QStringLiteral("SELECT * FROM TA_CONFIG_IMP_CPTE with(nolock) WHERE ") + tipoLetra +
                                     QStringLiteral(" AND USUARIO = ") + Comillas(clave),
@@ -266,3 +262,5 @@ void ObtieneImpresoraComprobante(const QString& TC, const QString& Letra, QStrin
     });
     rt::Ignorar([&] { base.CierraRecordset(rs); });
 }
+
+}  // namespace voucher_print

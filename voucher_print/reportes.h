@@ -13,7 +13,7 @@ namespace db {
 class Recordset;
 }
 
-namespace impresion {
+namespace voucher_print {
 
 // Template files of copies 1 to 4 (element 0 is copy 1).
 using ArchivosCopias = std::array<QString, 4>;
@@ -31,13 +31,11 @@ bool EsTipo(const QString& tipo, std::initializer_list<const char*> tipos);
 // A column of the current row as text (Null as empty).
 QString TextoCampo(db::Recordset& rs, const char* campo);
 
-}  // namespace impresion
-
 // The template of report `Nombre` (a path ending in ".rpt") and, when Archivos is
 // given, the templates of copies 1 to 4. A non-empty Prefijo skips the
 // workstation's row. Failures go to the operator error dialog ("NombreReporte$").
 QString NombreReporte(const QString& Nombre, const QString& Prefijo = QString(),
-                      impresion::ArchivosCopias* Archivos = nullptr, const QString& IdComprobante = QString());
+                      voucher_print::ArchivosCopias* Archivos = nullptr, const QString& IdComprobante = QString());
 
 // The path of the template `Archivo` (may be empty) on behalf of report `Nombre`:
 // a name without ".rpt" is taken from the report folder; a missing file is
@@ -49,3 +47,5 @@ QString VerificaArchivoReporte(const QString& Archivo, const QString& Nombre);
 // CantCopias 0, the other two untouched.
 void ObtieneImpresoraComprobante(const QString& TC, const QString& Letra, QString& Impresora, qint16& CantCopias,
                                  qint16& CantLineas, QString& DestinoDefault, const QString& Usuario = QString());
+
+}  // namespace voucher_print

@@ -7,7 +7,9 @@
 
 #include <QRegularExpression>
 
-namespace impresion {
+using receipt_lines::EsTipoRecibo;
+
+namespace voucher_print {
 
 namespace {
 
@@ -16,7 +18,6 @@ QString Q(const QString& v) { return QLatin1Char('\'') + rpt::ComillasFormula(v)
 void Agrega(QString& formula, const QString& termino) {
     formula = formula + (rt::Trim(formula).isEmpty() ? QString() : QStringLiteral(" AND ")) + termino;
 }
-
 
 }  // namespace
 
@@ -227,4 +228,4 @@ void SeleccionComprobante(const DatosSeleccion& d, EstadoSeleccion& e, const Bus
     }
 }
 
-}  // namespace impresion
+}  // namespace voucher_print

@@ -10,7 +10,7 @@
 #include <functional>
 #include <optional>
 
-namespace impresion {
+namespace voucher_print {
 
 // What the step reads.
 struct DatosSeleccion {
@@ -47,4 +47,4 @@ QString NumeroFormula(const QString& valor, const QString& que);
 
 void SeleccionComprobante(const DatosSeleccion& d, EstadoSeleccion& e, const BuscaReporte& nombreReporte);
 
-}  // namespace impresion
+}  // namespace voucher_print

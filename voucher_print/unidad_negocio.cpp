@@ -5,6 +5,10 @@
 #include "platform/database.h"
 #include "platform/inhouse/utilgeneral.h"
 
+using data::Ajustes, data::DB_Dll, data::gBaseDatos;
+
+namespace voucher_print {
+
 void DatosUnidadNegocio(const QString& Codigo, QString& RazonSocial, QString& Cuit) {
     if (!Codigo.isEmpty()) {
         DB_Dll& base = gBaseDatos();
@@ -21,3 +25,5 @@ void DatosUnidadNegocio(const QString& Codigo, QString& RazonSocial, QString& Cu
     if (RazonSocial.isEmpty()) RazonSocial = servicios::De<Ajustes>().Cfg(QStringLiteral("NOMBRE"));
     if (Cuit.isEmpty()) Cuit = servicios::De<Ajustes>().Cfg(QStringLiteral("cuit"));
 }
+
+}  // namespace voucher_print

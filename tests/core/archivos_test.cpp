@@ -15,6 +15,9 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+using core::ArchivoAccesible, core::ArchivoSalida, core::CopiaArchivo, core::ExisteArchivo, core::GeneraPiePagHtm;
+using data::Ajustes;
+
 namespace {
 
 class ArchivosTest : public ::testing::Test {
@@ -27,7 +30,7 @@ protected:
         proceso_->ahora = QDateTime(QDate(2024, 5, 1), QTime(14, 30, 5));
     }
     void TearDown() override {
-        cableado::CableaPrograma();
+        app::CableaPrograma();
     }
     static QByteArray lee(const QString& ruta) {
         QFile f(ruta);

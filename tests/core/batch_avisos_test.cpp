@@ -5,6 +5,8 @@
 #include "startup_fixture.h"
 #include "support/fake_database.h"
 
+using core::GActualizarDatoScript;
+
 using prueba_inicio::BaseDePrueba;
 
 namespace {

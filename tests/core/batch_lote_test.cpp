@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+using core::AnalizaErroresLote, core::ArmaLoteScript, core::EntradaErrorLote, core::ResultadoLote;
+
 TEST(BatchLote, TextoDelLote) {
     EXPECT_EQ(ArmaLoteScript({QStringLiteral("  "), QString(), QStringLiteral(" ")}), QString());
     EXPECT_EQ(ArmaLoteScript({QStringLiteral("A")}), QStringLiteral("BEGIN TRANSACTION \r\r\rA\r"));

@@ -8,6 +8,9 @@
 
 #include <QStringList>
 
+using core::GActualizarDatoScript;
+using data::DB_Dll, data::gBaseDatos;
+
 namespace {
 
 class BatchPostgres : public prueba_inicio::BaseDePrueba {

@@ -5,6 +5,9 @@
 #include "platform/dialogs.h"
 #include "startup_fixture.h"
 
+using core::GActualizarDatoScript, core::GrabaErrorAux;
+using data::gBaseDatos;
+
 using prueba_inicio::BaseDePrueba;
 
 namespace {

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using core::CarpetaTemporal, core::GTratamientoErrores, core::ManejadorErrores, core::RutaLogErrores;
+
 namespace {
 
 class ErroresTest : public ::testing::Test {

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+using core::EnteroALetras, core::FmtHoras, core::FmtMoneda, core::FormatoFecha, core::FormatoFechaHora,
+      core::FormatoHora, core::NumeroALetras, core::gCantidadDecimales;
+using data::Ajustes;
+
 namespace {
 
 // Restores the regional settings, the company's decimals and the settings reader.
@@ -19,7 +23,7 @@ protected:
     void TearDown() override {
         rt::RestablecerRegional();
         gCantidadDecimales = QStringLiteral(" ");
-        cableado::CableaPrograma();
+        app::CableaPrograma();
     }
     void separadorHora(const QString& valor) {
         servicios::Registra<Ajustes>(std::make_shared<prueba::AjustesDe>([valor](const QString& clave) {

@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using core::FrmMsgBox;
+
 namespace {
 
 class FrmMsgBoxTest : public ::testing::Test {

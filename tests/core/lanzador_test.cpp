@@ -10,6 +10,9 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using core::ComandoSuite, core::DatoNoTransmisible, core::DatosConexion, core::LineaComandoSuite, core::MenuExes,
+      core::ParseaLineaComando, core::gCaja, core::gUsuarioLogeado;
+
 namespace {
 
 // A sibling program that writes its argument count, its arguments and the

@@ -18,6 +18,9 @@
 #include <gtest/gtest.h>
 #include <map>
 
+using core::FechaServidor, core::MenuExes, core::gUsuarioLogeado, core::gUtilizarFechaDia;
+using data::Ajustes, data::DB_Dll, data::gBaseDatos;
+
 namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
@@ -45,7 +48,7 @@ protected:
         ASSERT_TRUE(g.gOpenFlag);
     }
     void TearDown() override {
-        cableado::CableaPrograma();
+        app::CableaPrograma();
         gUtilizarFechaDia = false;
         DB_Dll& g = gBaseDatos();
         g.gCnn = std::make_shared<db::Connection>();

@@ -5,6 +5,11 @@
 #include "platform/dialogs.h"
 #include "startup_fixture.h"
 
+using core::AjustesPrograma, core::CargaConfiguracion, core::GrabaDfg, core::RutaLogErrores, core::gCantidadDecimales,
+      core::gColorFondo, core::gColorLetra, core::gMaderera, core::gSSConfidencialidad, core::gTablaConfig,
+      core::gUtilizarFechaDia;
+using data::Ajustes;
+
 using prueba_inicio::BaseDePrueba;
 
 namespace {

@@ -4,6 +4,8 @@
 #include <QMap>
 #include <gtest/gtest.h>
 
+using core::AplicaConfiguracion, core::ConfiguracionEjecucion, core::EsProgramaDeVentas;
+
 namespace {
 
 // A reader over a map: a missing key reads as one blank, as the settings table gives it.

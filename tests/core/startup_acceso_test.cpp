@@ -5,6 +5,9 @@
 #include "platform/dialogs.h"
 #include "startup_fixture.h"
 
+using core::RegistraAcceso, core::TareaSinMenu, core::gUsuarioLogeado;
+using data::AjustesInstalacion, data::Instalacion, data::LeeAjustesInstalacion;
+
 using prueba_inicio::BaseDePrueba;
 
 namespace {

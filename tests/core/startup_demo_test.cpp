@@ -7,6 +7,9 @@
 #include "platform/dialogs.h"
 #include "startup_fixture.h"
 
+using core::ComandoSuite, core::DatosConexion, core::InicioSistema, core::gCadenaDSN, core::gCaja, core::gColorFondo;
+using data::gBaseDatos;
+
 using prueba_inicio::BaseDePrueba;
 
 namespace {

@@ -92,7 +92,7 @@ inline QStringList Filas(const QString& ruta, const QString& consulta) {
 
 // Closes and forgets both program-wide database objects.
 inline void ReiniciaBases() {
-    for (DB_Dll* b : {&gBaseDatos(), &gBaseDatosEstadisticas()}) {
+    for (data::DB_Dll* b : {&data::gBaseDatos(), &data::gBaseDatosEstadisticas()}) {
         try {
             if (b->Cnn().State() != db::adStateClosed) b->Cnn().Close();
         } catch (...) {
@@ -107,7 +107,7 @@ inline void ReiniciaBases() {
         b->gProveedor.clear();
         b->gEsAdmin = false;
     }
-    gTablaConfig = QStringLiteral("ta_configuracion");
+    core::gTablaConfig = QStringLiteral("ta_configuracion");
 }
 
 // A fresh folder with a business database "empresa.db"; the program folder and
@@ -124,25 +124,25 @@ protected:
         qputenv("REPARTOS_CARPETA_PROGRAMA", carpeta.toLocal8Bit());
         db::AjustesBaseDatos().carpetaBaseDatos = carpeta;
         proceso->nombreEjecutable = QStringLiteral("repartos");
-        Instalacion() = AjustesInstalacion();
+        data::Instalacion() = data::AjustesInstalacion();
         salidas.clear();
         // The end of the program is recorded, the connection form is cancelled and
         // the lookups are left unprepared, unless a test says otherwise.
         fin->termina = [this](int codigo) { salidas << codigo; };
-        servicios::Registra<FinPrograma>(fin);
-        servicios::Registra<FormularioAcceso>(forma);
-        servicios::Registra<Consultas>(lookups);
+        servicios::Registra<data::FinPrograma>(fin);
+        servicios::Registra<data::FormularioAcceso>(forma);
+        servicios::Registra<core::Consultas>(lookups);
     }
     void TearDown() override {
         ReiniciaBases();
-        cableado::CableaPrograma();
+        app::CableaPrograma();
         qunsetenv("REPARTOS_CARPETA_PROGRAMA");
         db::AjustesBaseDatos().carpetaBaseDatos.clear();
     }
 
     // Connects gBaseDatos to the test database as the user.
     void Conecta(const QString& usuario = QStringLiteral("OPER1")) {
-        DB_Dll& b = gBaseDatos();
+        data::DB_Dll& b = data::gBaseDatos();
         b.gServidor = QStringLiteral("sqlite");
         b.gDBName = ruta;
         b.gUsuario = usuario;

@@ -10,6 +10,11 @@
 #include "platform/report_engine/servicio.h"
 #include "startup_fixture.h"
 
+using core::ClaveEstacion, core::ConectaEstadisticas, core::InicioSistema, core::RegistraArgumentosProceso,
+      core::gCadenaDSN, core::gCaja, core::gColorFondo, core::gMenu, core::gParametroAdicional, core::gSeccionIni,
+      core::gTablaConfig, core::gTimeOut, core::gUsuarioLogeado;
+using data::DB_Dll, data::DatosAcceso, data::gBaseDatos, data::gBaseDatosEstadisticas;
+
 using prueba_inicio::BaseDePrueba;
 
 namespace {

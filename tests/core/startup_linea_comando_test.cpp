@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-
-
+using core::BorraClaveEnArgumentos, core::ExtraeServidor, core::LineaComandoSuite, core::ParseaLineaComando,
+      core::SeccionIniDe;
 
 namespace {
 

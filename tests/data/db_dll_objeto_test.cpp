@@ -13,6 +13,9 @@
 #include "platform/dialogs.h"
 #include "support/fake_database.h"
 
+using data::DB_Dll, data::DatosAcceso, data::FinPrograma, data::FormularioAcceso, data::gBaseDatos,
+      data::gBaseDatosEstadisticas;
+
 using prueba::BaseFalsa;
 
 namespace {
@@ -60,7 +63,7 @@ protected:
     void TearDown() override {
         Reinicia(gBaseDatos());
         Reinicia(gBaseDatosEstadisticas());
-        cableado::CableaPrograma();
+        app::CableaPrograma();
     }
     // The program-wide object connected to the fake as a user who is not an administrator.
     DB_Dll& Conectado(bool admin = false) {

@@ -11,6 +11,8 @@
 #include "platform/dialogs.h"
 #include "support/demo_database.h"
 
+using data::DB_Dll, data::gBaseDatos;
+
 namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }

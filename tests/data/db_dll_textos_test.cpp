@@ -7,7 +7,12 @@
 #include "platform/database.h"
 #include "platform/registro_errores.h"
 
-using namespace db_dll;
+using data::CadenaAccess, data::CadenaOracle, data::CadenaSQLServer, data::MensajeConexionPerdida, data::MensajeError,
+      data::MensajeExplicacionConexion, data::OcultaClave, data::ParteRutina, data::SentenciaAddField,
+      data::SentenciaDatosTabla, data::SentenciaExisteEnTabla, data::SentenciaMaximo, data::SentenciaMinimo,
+      data::SentenciaUltimoCodigo, data::Sinonimos, data::TituloError, data::ValorClave;
+
+using namespace data;
 
 namespace {
 QString S(const char* s) { return QString::fromUtf8(s); }

@@ -33,23 +33,23 @@ protected:
         qputenv("REPARTOS_CARPETA_PROGRAMA", carpeta.toLocal8Bit());
         carpetaBasesAnterior = db::AjustesBaseDatos().carpetaBaseDatos;
         db::AjustesBaseDatos().carpetaBaseDatos = dir.path();
-        gRutaBases.clear();
-        gPuertoBases.clear();
+        data::gRutaBases.clear();
+        data::gPuertoBases.clear();
         registro->escritorio = dir.path() + S("/Escritorio");
-        enRegistro = std::make_unique<servicios::Sustituto<EntornoRegistro>>(registro);
+        enRegistro = std::make_unique<servicios::Sustituto<data::EntornoRegistro>>(registro);
         rutaBase = CreaBase(S("empresa"));
         Reinicia();
     }
     void TearDown() override {
         Reinicia();
         enRegistro.reset();
-        gRutaBases.clear();
+        data::gRutaBases.clear();
         db::AjustesBaseDatos().carpetaBaseDatos = carpetaBasesAnterior;
         if (entornoAnterior) qputenv("REPARTOS_CARPETA_PROGRAMA", *entornoAnterior);
         else qunsetenv("REPARTOS_CARPETA_PROGRAMA");
     }
     static void Reinicia() {
-        DB_Dll& g = gBaseDatos();
+        data::DB_Dll& g = data::gBaseDatos();
         g.gCnn = std::make_shared<db::Connection>();
         g.gOpenFlag = false;
         g.gEsAdmin = false;
@@ -86,5 +86,5 @@ protected:
     dlg::Respondedor resp;
     // The registration's login (none: the connection is not tried) and desktop.
     std::shared_ptr<prueba::EntornoRegistroDe> registro = std::make_shared<prueba::EntornoRegistroDe>();
-    std::unique_ptr<servicios::Sustituto<EntornoRegistro>> enRegistro;
+    std::unique_ptr<servicios::Sustituto<data::EntornoRegistro>> enRegistro;
 };

@@ -8,6 +8,8 @@
 
 #include "frmacceso_fixture.h"
 
+using data::DB_Dll, data::DatosAcceso, data::MuestraFormularioAcceso, data::frmAcceso, data::gBaseDatos;
+
 namespace {
 
 using Forma = FrmAccesoPrueba;

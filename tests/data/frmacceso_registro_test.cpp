@@ -10,6 +10,10 @@
 #include "platform/inhouse/windows1252.h"
 #include "support/fake_database.h"
 
+using data::AgregaBaseEnArchivo, data::CamposBases, data::ContenidoAccesoDirecto, data::LeeBases,
+      data::LeeLoginRegistro, data::LineaBases, data::LoginRegistro, data::RegistroBase, data::ServidorBases,
+      data::frmAcceso, data::gBaseDatos, data::gPuertoBases, data::gRutaBases;
+
 namespace {
 
 using Registro = FrmAccesoPrueba;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+using data::EjecutaScriptOracle, data::kSinResultadoOleDb;
+
 namespace {
 
 // Wraps the fake backend and writes statements and transaction calls into one

@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 
+using data::ConvierteSQLOracle, data::LimpiaSentenciaOracle, data::ORACLE_Dicc;
+
 namespace {
 
 // Connections not opened: their backend (and dialect) is known from the string.

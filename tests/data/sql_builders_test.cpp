@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+using data::AgregaCampoValor, data::ArmaInsertValores, data::ArmaSentencia, data::LiteralSQL, data::TieneApostrofe,
+      data::gCamposSQL;
+
 namespace {
 
 class Constructores : public ::testing::Test {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using data::ORACLE_Dicc;
+
 namespace {
 
 // The characters the markers are made of, written into the statement itself.
@@ -28,8 +30,8 @@ TEST(SqlTexto, CaracteresDeMarcaEnLaSentenciaVuelvenTalCual) {
         const QString sql = QStringLiteral("UPDATE T SET A = 'x', B = '") + r + QStringLiteral("' WHERE C") + r +
                             QStringLiteral(" = 'y' AND D = 1");
         for (bool estricto : {false, true}) {
-            const sqltexto::Enmascarado m = sqltexto::Enmascara(sql, estricto);
-            EXPECT_EQ(sqltexto::Restaura(m.texto, m.literales), sql);
+            const data::Enmascarado m = data::Enmascara(sql, estricto);
+            EXPECT_EQ(data::Restaura(m.texto, m.literales), sql);
         }
         // The Oracle rewriting goes through the same masking and keeps the rest of the statement.
         const QString select = QStringLiteral("SELECT ISNULL(A") + r + QStringLiteral(", 0) FROM T WHERE B = '") + r +

@@ -6,6 +6,9 @@
 #include "lookup/anchos_columnas.h"
 #include "lookup/def_qconsulta.h"
 
+using data::CamposBases, data::LeeBases;
+using order_printer::ConfigComandera, order_printer::ExisteComandera;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     if (n == 0) return 0;
     fuzz::Aplicacion();

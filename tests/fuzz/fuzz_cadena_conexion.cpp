@@ -6,6 +6,8 @@
 #include "platform/database.h"
 #include "platform/database_backend.h"
 
+using data::DB_Dll;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     const QString texto = fuzz::Texto(d, n);
     const db::CadenaConexion c(texto);

@@ -4,6 +4,8 @@
 #include "comun.h"
 #include "transfer/ejecutacomandoftp.h"
 
+using transfer::LeerClave;
+
 namespace {
 
 const char* const kClaves[] = {"DOWNLOAD", "SERVER", "USUARIO", "PASSWORD", "PUERTO",

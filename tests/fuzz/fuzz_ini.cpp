@@ -4,6 +4,8 @@
 #include "data/instalacion.h"
 #include "platform/inhouse/lectorini.h"
 
+using data::LeeAjustesInstalacion;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     fuzz::Aplicacion();
     const QString ruta = fuzz::Archivo(QStringLiteral("hq418tz.ini"), fuzz::Bytes(d, n));

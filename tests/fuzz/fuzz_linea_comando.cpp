@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+using core::BorraClaveEnArgumentos, core::ComandoSuite, core::DatoNoTransmisible, core::DatosConexion,
+      core::ExtraeServidor, core::LineaComandoSuite, core::ParseaLineaComando;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     const QByteArray b = fuzz::Bytes(d, n);
     const QString texto = fuzz::Texto(d, n);

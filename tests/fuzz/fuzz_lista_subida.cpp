@@ -5,6 +5,8 @@
 #include "transfer/ejecutacomandoftp.h"
 #include "transfer/nombre_local.h"
 
+using transfer::LineasListaSubida, transfer::NombreLocalSeguro;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     const QByteArray b = fuzz::Bytes(d, n);
     const QStringList lineas = LineasListaSubida(b);

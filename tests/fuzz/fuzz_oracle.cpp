@@ -6,6 +6,8 @@
 #include "data/oracle_script.h"
 #include "data/sql_texto.h"
 
+using data::ConvierteSQLOracle, data::EjecutaScriptOracle, data::LimpiaSentenciaOracle, data::ORACLE_Dicc;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     const QString sql = fuzz::Texto(d, n);
     fuzz::Tolera([&] { ORACLE_Dicc(sql); });
@@ -16,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* d, size_t n) {
     // The masking of literals gives back the statement it hid.
     for (bool estricto : {false, true})
         fuzz::Tolera([&] {
-            const sqltexto::Enmascarado m = sqltexto::Enmascara(sql, estricto);
-            fuzz::Exige(sqltexto::Restaura(m.texto, m.literales) == sql);
+            const data::Enmascarado m = data::Enmascara(sql, estricto);
+            fuzz::Exige(data::Restaura(m.texto, m.literales) == sql);
         });
     QString lote = sql;
     long afectados = 0;

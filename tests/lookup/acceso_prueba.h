@@ -38,5 +38,5 @@ public:
 private:
     // In the pool's place while the object lives, with settings read from `cfg`.
     std::optional<servicios::Sustituto<lookup::AccesoConsultas>> enUso_;
-    std::optional<servicios::Sustituto<Ajustes>> ajustes_;
+    std::optional<servicios::Sustituto<data::Ajustes>> ajustes_;
 };

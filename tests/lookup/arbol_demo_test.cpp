@@ -19,6 +19,9 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+using data::Ajustes, data::DB_Dll, data::gBaseDatos;
+using lookup::Lib_FrmCons3Tree, lookup::gConsulta;
+
 namespace {
 
 class ArbolDemo : public ::testing::Test {
@@ -51,7 +54,7 @@ protected:
     void TearDown() override {
         gBaseDatos().gCnn = std::make_shared<db::Connection>();
         gBaseDatos().gOpenFlag = false;
-        cableado::CableaPrograma();
+        app::CableaPrograma();
     }
     // Every node but the root must sit under the node of its code without its last part.
     static void padresPorPartes(const Lib_FrmCons3Tree& f, QChar separador, int* revisados) {

@@ -13,6 +13,8 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+using lookup::Lib_FrmCons3Tree, lookup::gConsulta;
+
 namespace {
 
 class Arbol : public ::testing::Test {

@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using lookup::AplicaAnchosGuardados, lookup::ArmaRegistroMascara, lookup::BuscaMascara, lookup::CreaMascarasConsultas,
+      lookup::GrabaAnchosColumnas, lookup::LimpiaCampoMascara, lookup::PreparaConsultas, lookup::RegMascaraConsulta,
+      lookup::gConsulta;
+
 using namespace lookup;
 
 namespace {

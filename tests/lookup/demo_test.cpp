@@ -21,6 +21,9 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using data::Ajustes, data::gBaseDatos;
+using lookup::CreaMascarasConsultas, lookup::Lib_FrmCons3, lookup::gConsulta;
+
 namespace {
 
 const char* kDatos = R"(
@@ -50,7 +53,7 @@ protected:
     }
     void TearDown() override {
         prueba::DesconectaBaseGlobal();
-        cableado::CableaPrograma();
+        app::CableaPrograma();
         qunsetenv("REPARTOS_CARPETA_PROGRAMA");
     }
     static QTableView* grilla(QDialog& f) { return f.findChild<QTableView*>(QStringLiteral("ListView1")); }

@@ -19,6 +19,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using lookup::CreaMascarasConsultas, lookup::Lib_FrmCons3, lookup::gConsulta;
+
 namespace {
 
 class Consulta : public ::testing::Test {

@@ -6,6 +6,11 @@
 #include <gtest/gtest.h>
 #include <map>
 
+using lookup::AgregaCondicion, lookup::ArmaRegistroMascara, lookup::ArmaSentenciaConsulta, lookup::BuscaClausulas,
+      lookup::BuscadorMascara, lookup::EnvuelveWhere, lookup::EsSentenciaCompleta, lookup::LeeRegistroMascara,
+      lookup::LimpiaCampoMascara, lookup::ListadorCampos, lookup::PedidoSentencia, lookup::RegMascaraConsulta,
+      lookup::SentenciaArmada, lookup::TopDesdeValor;
+
 using namespace lookup;
 
 namespace {

@@ -29,6 +29,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using core::gCadenaDSN, core::gCantidadDecimales, core::gSeccionIni, core::gUsuarioLogeado;
+using data::gBaseDatos;
+using messaging::DocumentoEnvio, messaging::FrmEnviar;
+
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
@@ -52,43 +56,43 @@ TEST(EnvioComprobantesTablas, FormatsFamiliesPatternsAndLevels) {
         {"RPT", "RPT", Rpt, false},  {"DOC", "DOC", Rpt, false},  {" XLS ", "XLS", Xls, false},
     };
     for (const Caso& c : formatos) {
-        const envio::FormatoAdjunto f = envio::FormatoDeAjuste(S(c.ajuste));
+        const messaging::FormatoAdjunto f = messaging::FormatoDeAjuste(S(c.ajuste));
         EXPECT_EQ(f.extension, S(c.extension)) << c.ajuste;
         EXPECT_EQ(f.formato, c.tipo) << c.ajuste;
         EXPECT_EQ(f.exportaPdf, c.pdf) << c.ajuste;
     }
-    using F = envio::Familia;
+    using F = messaging::Familia;
     const std::vector<std::pair<const char*, F>> familias{
         {"@CJA", F::CierreCaja}, {"@cja", F::CierreCaja}, {"CB", F::Recibo}, {"cb", F::Recibo}, {"CBFP", F::Recibo},
         {"CB  ", F::General},    {"PG", F::Pago},         {"GAN", F::Pago},  {"opg", F::Pago},  {"FC", F::General},
         {"OT", F::General},
     };
-    for (const auto& [tipo, familia] : familias) EXPECT_EQ(envio::FamiliaDe(S(tipo)), familia) << tipo;
-    EXPECT_TRUE(envio::EsTipoCompra(S("fcc")));
-    EXPECT_FALSE(envio::EsTipoCompra(S("FC")));
-    EXPECT_FALSE(envio::EsTipoCompra(S("FCC ")));
+    for (const auto& [tipo, familia] : familias) EXPECT_EQ(messaging::FamiliaDe(S(tipo)), familia) << tipo;
+    EXPECT_TRUE(messaging::EsTipoCompra(S("fcc")));
+    EXPECT_FALSE(messaging::EsTipoCompra(S("FC")));
+    EXPECT_FALSE(messaging::EsTipoCompra(S("FCC ")));
 
     // A type names itself only: its wildcards are escaped.
-    EXPECT_EQ(envio::PatronContiene(S("FC")), S("%FC%"));
-    EXPECT_EQ(envio::PatronContiene(S("F_%")), S("%F\\_\\%%"));
-    EXPECT_EQ(envio::PatronContiene(S("[A]\\")), S("%\\[A]\\\\%"));
+    EXPECT_EQ(messaging::PatronContiene(S("FC")), S("%FC%"));
+    EXPECT_EQ(messaging::PatronContiene(S("F_%")), S("%F\\_\\%%"));
+    EXPECT_EQ(messaging::PatronContiene(S("[A]\\")), S("%\\[A]\\\\%"));
 
     const QDateTime t(QDate(2026, 12, 7), QTime(9, 5, 3));
-    EXPECT_EQ(envio::NivelFecha(t), S("07-12-2026"));
-    EXPECT_EQ(envio::NivelHora(t), S("09.05.03"));
+    EXPECT_EQ(messaging::NivelFecha(t), S("07-12-2026"));
+    EXPECT_EQ(messaging::NivelHora(t), S("09.05.03"));
 }
 
 TEST(EnvioComprobantesTablas, SendFoldersArePrivateAndExistingOnesStayAsTheyAre) {
     QTemporaryDir dir;
     const QString nueva = dir.filePath(S("E-MAILS"));
-    envio::CreaCarpetaEnvio(nueva);
+    messaging::CreaCarpetaEnvio(nueva);
     EXPECT_TRUE(Privada(nueva));
     const QString existente = dir.filePath(S("vieja"));
     ASSERT_TRUE(QDir().mkdir(existente));
     QFile::setPermissions(existente, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
-    envio::CreaCarpetaEnvio(existente);
+    messaging::CreaCarpetaEnvio(existente);
     EXPECT_TRUE(QFileInfo(existente).permissions() & QFile::ReadGroup);
-    EXPECT_THROW(envio::CreaCarpetaEnvio(dir.filePath(S("no/existe"))), rt::ErrorEjecucion);
+    EXPECT_THROW(messaging::CreaCarpetaEnvio(dir.filePath(S("no/existe"))), rt::ErrorEjecucion);
 }
 
 namespace {
@@ -98,7 +102,7 @@ namespace {
 class EnvioComprobantes : public ::testing::Test {
 protected:
     void SetUp() override {
-        cableado::CableaPrograma();
+        app::CableaPrograma();
         const QString demo = prueba::BaseDemoGenerada();
         ASSERT_FALSE(demo.isEmpty()) << "the demo generator did not run";
         ASSERT_TRUE(QFile::copy(demo, dir.filePath(S("demo.db"))));
@@ -128,7 +132,7 @@ protected:
         gCantidadDecimales = S(" ");
         qunsetenv("TEMP");
         qunsetenv("TMP");
-        cableado::CableaPrograma();
+        app::CableaPrograma();
     }
     void Sql(const QString& s) { gBaseDatos().EjecutaConsultaSQL(s); }
     std::shared_ptr<prueba::ProcesoDe> proceso_ = std::make_shared<prueba::ProcesoDe>();

@@ -36,6 +36,11 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using core::gUsuarioLogeado;
+using data::Ajustes, data::AjustesInstalacion, data::Instalacion, data::gBaseDatos;
+using messaging::ColorARGB, messaging::CuentaCorreoT, messaging::FrmEnviar, messaging::GeneraEstiloCSS,
+      messaging::TextoAHtml, messaging::gDestinatarios, messaging::gRutaEstiloCSS;
+
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
@@ -78,7 +83,7 @@ protected:
         prueba::LimpiaFormularioEnvio();
         gDestinatarios = QStringList{QString()};
         Instalacion() = AjustesInstalacion{};
-        cableado::CableaPrograma();
+        app::CableaPrograma();
         gBaseDatos().gCnn = std::make_shared<db::Connection>();
         gBaseDatos().gOpenFlag = false;
         gUsuarioLogeado.clear();
@@ -175,7 +180,7 @@ TEST(EnvioTablas, ProviderGivesHostPortAndTls) {
         cuenta.Servidor = QString::fromUtf8(c.proveedor);
         cuenta.Puerto = QString::fromUtf8(c.puerto);
         cuenta.ServidorOtro = S("smtp.propio.example.com");
-        const envio::ServidorSmtp s = envio::ServidorDeCuenta(cuenta);
+        const messaging::ServidorSmtp s = messaging::ServidorDeCuenta(cuenta);
         EXPECT_EQ(s.host, c.host) << c.proveedor;
         EXPECT_EQ(s.puerto, c.puertoEsperado) << c.proveedor;
         EXPECT_EQ(s.tlsObligatorio, c.tls) << c.proveedor;

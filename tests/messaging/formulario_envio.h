@@ -8,7 +8,7 @@
 namespace prueba {
 
 inline void LimpiaFormularioEnvio() {
-    FrmEnviar& f = FrmEnviar::Instancia();
+    messaging::FrmEnviar& f = messaging::FrmEnviar::Instancia();
     f.Descargar();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     f.archAdjunto.clear();

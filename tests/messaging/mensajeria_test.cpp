@@ -19,6 +19,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using core::Consultas;
+using data::Ajustes, data::gBaseDatos;
+using messaging::ArchivoTemporal, messaging::ExportarArchivo, messaging::FrmEnviar, messaging::gDestinatarios,
+      messaging::kFormatoPDF;
+
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
@@ -44,7 +49,7 @@ protected:
         gBaseDatos().gUsuario = QStringLiteral(" demo ");
         servicios::Registra<Consultas>(lookups);
         auto exportacion = std::make_shared<prueba::ExportacionDe>();
-        servicios::Registra<mensajeria::ExportacionReportes>(exportacion);
+        servicios::Registra<messaging::ExportacionReportes>(exportacion);
         exportacion->exporta = [this](const QString& rpt, const QString& destino, long formato) {
             ++exportaciones;
             formatos.push_back(formato);
@@ -59,7 +64,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         f.archAdjunto.clear();
         f.MostrarAntes = false;
-        cableado::CableaPrograma();
+        app::CableaPrograma();
         gBaseDatos().gUsuario = usuario_;
         qputenv("TEMP", temp_);
         qputenv("TMP", tmp_);

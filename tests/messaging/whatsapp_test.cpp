@@ -44,6 +44,14 @@
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
+using core::Consultas, core::RutaLogErrores, core::gUsuarioLogeado;
+using data::AjustesInstalacion, data::DB_Dll, data::Instalacion, data::LeeAjustesInstalacion, data::gBaseDatos,
+      data::gBaseDatosEstadisticas;
+using lookup::Lib_FrmCons3, lookup::gConsulta;
+using messaging::AjustaProporcion, messaging::CalculaEncuadre, messaging::CrearCarpeta, messaging::EscribeThumbnail,
+      messaging::ExisteCarpeta, messaging::FrmEnviar, messaging::FrmImgNew, messaging::RutaCompleta,
+      messaging::TamanioMiniatura;
+
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace {
@@ -285,7 +293,7 @@ protected:
     void TearDown() override {
         prueba::LimpiaFormularioEnvio();
         Instalacion() = AjustesInstalacion{};
-        cableado::CableaPrograma();
+        app::CableaPrograma();
         for (DB_Dll* b : {&gBaseDatos(), &gBaseDatosEstadisticas()}) {
             b->gCnn = std::make_shared<db::Connection>();
             b->gOpenFlag = false;

@@ -24,6 +24,11 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+using data::AjustesInstalacion, data::Instalacion, data::LeeAjustesInstalacion;
+using order_printer::ArmaTicketComanda, order_printer::ConfigComandera, order_printer::ExisteComandera,
+      order_printer::ImprimeEnComandera, order_printer::ItemComanda, order_printer::PedidoComanda,
+      order_printer::gComandera;
+
 namespace {
 
 const QString kOrden = QStringLiteral("000100000001X");

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+using order_printer::ConfigComandera, order_printer::ExisteComandera, order_printer::gComandera;
+
 namespace {
 
 ConfigComandera registro(const QString& clave, const QString& nombre, const QString& puerto = QStringLiteral("COM1")) {

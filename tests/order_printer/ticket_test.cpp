@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+using order_printer::ArmaTicketComanda, order_printer::ConfigComandera, order_printer::FormateaLineaComandera,
+      order_printer::ItemComanda, order_printer::NumeroComandera, order_printer::PedidoComanda;
+
 namespace {
 
 // The expected bytes, written independently of the code under test.

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+using core::Arranque, core::Consultas;
+using data::Ajustes, data::FinPrograma, data::FormularioAcceso;
+
 namespace {
 
 class Saludo {
@@ -56,12 +59,12 @@ TEST(Servicios, TheWiringPutsTheProgramsServicesBackAfterATestsOwn) {
     servicios::Registra<Ajustes>(ajustes);
     EXPECT_EQ(&servicios::De<Ajustes>(), ajustes.get());
     EXPECT_EQ(servicios::De<Ajustes>().Cfg(QStringLiteral("NOMBRE")), QStringLiteral("Prueba"));
-    cableado::CableaPrograma();
+    app::CableaPrograma();
     EXPECT_NE(&servicios::De<Ajustes>(), ajustes.get());
     EXPECT_TRUE((servicios::Registrado<FormularioAcceso>() && servicios::Registrado<FinPrograma>() &&
                  servicios::Registrado<Arranque>() && servicios::Registrado<Consultas>() &&
                  servicios::Registrado<lookup::AccesoConsultas>() && servicios::Registrado<lookup::DialogoArbol>() &&
-                 servicios::Registrado<mensajeria::ExportacionReportes>() && servicios::Registrado<rpt::ServicioReportes>()));
+                 servicios::Registrado<messaging::ExportacionReportes>() && servicios::Registrado<rpt::ServicioReportes>()));
 }
 
 TEST(ServiciosDeathTest, AServiceNobodyRegisteredEndsTheProgramNamingIt) {

@@ -3,6 +3,11 @@
 #include "platform/dialogs.h"
 #include "receipt_lines/cuentas_recibo.h"
 
+using receipt_lines::BuscaCuenta, receipt_lines::CuentaIVADF, receipt_lines::CuentaRetGanancias,
+      receipt_lines::CuentaRetIBrutos, receipt_lines::CuentaRetIVA, receipt_lines::CuentaRetOtra,
+      receipt_lines::EsCuentaCheque, receipt_lines::EsCuentaChequeBanco, receipt_lines::EsCuentaDebito,
+      receipt_lines::EsCuentaEfectivoRetencion, receipt_lines::EsCuentaTarjeta;
+
 using prueba::BaseRecibos;
 
 namespace {

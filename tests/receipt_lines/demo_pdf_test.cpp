@@ -17,6 +17,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using core::NumeroALetras, core::gCantidadDecimales, core::gSeccionIni;
+using data::gBaseDatos;
+using receipt_lines::GeneraAuxiliarRecibo_PagoCobranza, receipt_lines::TextoPropio;
+
 namespace {
 
 QString TextoPdf(const QString& ruta) {

@@ -51,19 +51,19 @@ protected:
         QFile::remove(ruta_);
         ASSERT_FALSE(CrearBaseDemo(ruta_, (conBase ? QString::fromUtf8(kBaseRecibos) : QString()) + extra).isEmpty());
         ASSERT_TRUE(ConectaBaseGlobal(ruta_));
-        gSeccionIni = QStringLiteral("PC-CAJA|OPER1");
-        gCantidadDecimales = QStringLiteral("2");
+        core::gSeccionIni = QStringLiteral("PC-CAJA|OPER1");
+        core::gCantidadDecimales = QStringLiteral("2");
     }
     void TearDown() override {
         DesconectaBaseGlobal();
-        gCantidadDecimales = QStringLiteral(" ");
+        core::gCantidadDecimales = QStringLiteral(" ");
         rt::RestablecerRegional();
     }
-    void Sql(const QString& s) { gBaseDatos().Cnn().Execute(s); }
+    void Sql(const QString& s) { data::gBaseDatos().Cnn().Execute(s); }
     // The workstation's rows in the order they were written.
     std::vector<FilaAux> Filas(const QString& usuario = QStringLiteral("PC-CAJA|OPER1")) {
         std::vector<FilaAux> r;
-        auto rs = gBaseDatos().Cnn().Execute(QStringLiteral("SELECT * FROM AUX_MV_CPTE WHERE USUARIO = '") + usuario +
+        auto rs = data::gBaseDatos().Cnn().Execute(QStringLiteral("SELECT * FROM AUX_MV_CPTE WHERE USUARIO = '") + usuario +
                                              QStringLiteral("' ORDER BY ID"));
         if (rs->State() == db::adStateClosed) return r;
         for (; !rs->Eof(); rs->MoveNext()) {

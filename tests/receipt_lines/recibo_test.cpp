@@ -5,6 +5,8 @@
 #include "platform/dialogs.h"
 #include "receipt_lines/recibo_lineas.h"
 
+using receipt_lines::AsignacionFormula, receipt_lines::GeneraAuxiliarRecibo_PagoCobranza, receipt_lines::TextoPropio;
+
 using prueba::BaseRecibos;
 using prueba::FilaAux;
 

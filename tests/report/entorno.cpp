@@ -9,6 +9,11 @@
 #include <QApplication>
 #include <QTest>
 
+using core::Arranque, core::Consultas, core::gCadenaDSN, core::gColorFondo, core::gColorLetra, core::gFlatToolbars;
+using data::Ajustes, data::FinPrograma;
+using messaging::FrmEnviar;
+using report::RP_Tolvanes;
+
 Entorno::Entorno() {
     gFlatToolbars = QVariant();  // a program not started yet
     proceso->ahora = QDateTime(QDate(2024, 5, 17), QTime(9, 5, 7));
@@ -55,7 +60,7 @@ Entorno::Entorno() {
         QFile f(destino);
         if (f.open(QIODevice::WriteOnly)) f.write("%PDF-1.4\n%%EOF\n");
     };
-    servicios::Registra<mensajeria::ExportacionReportes>(exportacion);
+    servicios::Registra<messaging::ExportacionReportes>(exportacion);
 }
 
 Entorno::~Entorno() {
@@ -64,7 +69,7 @@ Entorno::~Entorno() {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     FrmEnviar::Instancia().archAdjunto.clear();
     FrmEnviar::Instancia().MostrarAntes = false;
-    cableado::CableaPrograma();
+    app::CableaPrograma();
     gColorFondo = colorFondo_;
     gColorLetra = colorLetra_;
     gCadenaDSN.clear();

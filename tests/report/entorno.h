@@ -51,7 +51,7 @@ public:
     Entorno();
     ~Entorno();
     // The form, shown and active, so that the focus moves as for the operator.
-    RP_Tolvanes& Forma();
+    report::RP_Tolvanes& Forma();
     QWidget* Campo(const QString& dataField) { return Forma().CampoPorNombre(dataField); }
     QWidget* Foco();
 
@@ -69,7 +69,7 @@ public:
     bool exportacionFalla = false;
     std::shared_ptr<prueba::ConsultasDe> lookups = std::make_shared<prueba::ConsultasDe>();
 private:
-    std::unique_ptr<RP_Tolvanes> forma_;
+    std::unique_ptr<report::RP_Tolvanes> forma_;
     QByteArray temp_, tmp_;  // the run's temporary folder, back after the test
     long colorFondo_ = 0, colorLetra_ = 0;
 };

@@ -37,6 +37,13 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using core::gFlatToolbars;
+using data::AjustesInstalacion, data::DB_Dll, data::FinPrograma, data::Instalacion, data::gBaseDatos,
+      data::gBaseDatosEstadisticas;
+using lookup::Lib_FrmCons3;
+using messaging::FrmEnviar, messaging::gArchivoReporteTemporal;
+using report::RP_Tolvanes;
+
 namespace {
 
 class Extremo : public ::testing::Test {
@@ -77,7 +84,7 @@ protected:
         FrmEnviar::Instancia().Descargar();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         FrmEnviar::Instancia().archAdjunto.clear();
-        cableado::CableaPrograma();
+        app::CableaPrograma();
         gFlatToolbars = QVariant();
         // Both connections go with the test's folder (the WhatsApp upload reads the
         // statistics database): none is left pointing at a deleted file.

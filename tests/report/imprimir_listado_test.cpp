@@ -13,6 +13,8 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+using messaging::FrmEnviar, messaging::gArchivoReporteTemporal;
+
 namespace {
 
 struct Campos {

@@ -18,6 +18,8 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using report::RP_Tolvanes;
+
 namespace {
 
 void escribe(QWidget* campo, const QString& texto) { Controles::FijaTexto(campo, texto); }

@@ -12,6 +12,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+using core::AplicaSkin, core::ArchivoSkin, core::IconoFormulario, core::NumeroSkin, core::SkinDeNumero,
+      core::gFlatToolbars;
+
 namespace {
 
 // A program folder of its own with the shipped skins and an INI file.

@@ -21,7 +21,7 @@ struct Ingreso {
 
 // Opens the file as start-up opens the business database (server "sqlite"), on the
 // program-wide object unless another is given.
-inline bool ConectaBaseGlobal(const QString& ruta, const Ingreso& i = Ingreso(), DB_Dll& o = gBaseDatos()) {
+inline bool ConectaBaseGlobal(const QString& ruta, const Ingreso& i = Ingreso(), data::DB_Dll& o = data::gBaseDatos()) {
     o.gCnn = std::make_shared<db::Connection>();
     o.gProveedor.clear();
     o.gServidor = QStringLiteral("sqlite");
@@ -35,15 +35,15 @@ inline bool ConectaBaseGlobal(const QString& ruta, const Ingreso& i = Ingreso(),
 // The first column of the first row a statement gives on the program-wide database (empty: no row).
 inline QString ValorConsulta(const QString& sql) {
     db::Recordset rs;
-    gBaseDatos().AbrirRecordset(sql, rs);
+    data::gBaseDatos().AbrirRecordset(sql, rs);
     const QString v = rs.Eof() ? QString() : rs.Fields()[0].Value().toString();
-    gBaseDatos().CierraRecordset(rs);
+    data::gBaseDatos().CierraRecordset(rs);
     return v;
 }
 
 inline void DesconectaBaseGlobal() {
-    gBaseDatos().gCnn = std::make_shared<db::Connection>();
-    gBaseDatos().gOpenFlag = false;
+    data::gBaseDatos().gCnn = std::make_shared<db::Connection>();
+    data::gBaseDatos().gOpenFlag = false;
 }
 
 // The path of a demo database with generated data (fixed seed), built on first use

@@ -22,7 +22,7 @@
 
 namespace prueba {
 
-class AjustesDe final : public Ajustes {
+class AjustesDe final : public data::Ajustes {
 public:
     AjustesDe() = default;
     explicit AjustesDe(std::function<QString(const QString&)> f) : cfg(std::move(f)) {}
@@ -35,13 +35,13 @@ public:
     bool confidencialidad = false;
 };
 
-class FormularioDe final : public FormularioAcceso {
+class FormularioDe final : public data::FormularioAcceso {
 public:
-    bool Muestra(DatosAcceso& d) override { return muestra ? muestra(d) : false; }
-    std::function<bool(DatosAcceso&)> muestra;
+    bool Muestra(data::DatosAcceso& d) override { return muestra ? muestra(d) : false; }
+    std::function<bool(data::DatosAcceso&)> muestra;
 };
 
-class FinDe final : public FinPrograma {
+class FinDe final : public data::FinPrograma {
 public:
     void Termina(int codigo) override { if (termina) termina(codigo); }
     void Cierra() override { if (cierra) cierra(); }
@@ -49,7 +49,7 @@ public:
     std::function<void()> cierra;
 };
 
-class ConsultasDe final : public Consultas {
+class ConsultasDe final : public core::Consultas {
 public:
     void Prepara(const QString& c, const QString& r) override { if (prepara) prepara(c, r); }
     QString Una(const QString& t, const QString& c) override { return una ? una(t, c) : QString(); }
@@ -65,18 +65,18 @@ public:
     std::function<bool(const QString&, const QString&, const QString&, int, const QString&, bool)> existe;
 };
 
-class ArranqueDe final : public Arranque {
+class ArranqueDe final : public core::Arranque {
 public:
     void Inicia(bool u, const QString& l, const QString& c, long cursor) override { if (inicia) inicia(u, l, c, cursor); }
     std::function<void(bool, const QString&, const QString&, long)> inicia;
 };
 
 // The registration's login and desktop folder, as the test sets them.
-class EntornoRegistroDe final : public EntornoRegistro {
+class EntornoRegistroDe final : public data::EntornoRegistro {
 public:
-    LoginRegistro Login() override { return login; }
+    data::LoginRegistro Login() override { return login; }
     QString CarpetaEscritorio() override { return escritorio; }
-    LoginRegistro login;
+    data::LoginRegistro login;
     QString escritorio;
 };
 
@@ -97,7 +97,7 @@ public:
 };
 
 // Hands every event of the notification window to a function.
-class ObservadorNotificacionDe final : public ObservadorNotificacion {
+class ObservadorNotificacionDe final : public core::ObservadorNotificacion {
 public:
     explicit ObservadorNotificacionDe(std::function<void(const QString&, QWidget&)> f) : f_(std::move(f)) {}
     void Suceso(const QString& s, QWidget& v) override { f_(s, v); }
@@ -106,7 +106,7 @@ private:
 };
 
 // A screen of the test's own for the notification window.
-class PantallaNotificacionDe final : public PantallaNotificacion {
+class PantallaNotificacionDe final : public core::PantallaNotificacion {
 public:
     bool Rectangulos(QRect& g, QRect& d) override {
         g = geometria;
@@ -116,7 +116,7 @@ public:
     QRect geometria, disponible;
 };
 
-class ExportacionDe final : public mensajeria::ExportacionReportes {
+class ExportacionDe final : public messaging::ExportacionReportes {
 public:
     void Exporta(const QString& r, const QString& d, long f) override { if (exporta) exporta(r, d, f); }
     std::function<void(const QString&, const QString&, long)> exporta;

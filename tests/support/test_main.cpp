@@ -19,10 +19,10 @@ int main(int argc, char** argv) {
     qputenv("TMP", QDir::toNativeSeparators(tmp.path()).toLocal8Bit());
     // The program's services, as main() wires them; a test puts stand-ins in
     // place with servicios::Sustituto or registers its own and wires again after.
-    cableado::CableaPrograma();
+    app::CableaPrograma();
     ::testing::InitGoogleMock(&argc, argv);
     const int resultado = RUN_ALL_TESTS();
     // The program's objects end as main() ends them, while the application lives.
-    reporte::TerminaPrograma();
+    report::TerminaPrograma();
     return resultado;
 }

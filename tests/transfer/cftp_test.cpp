@@ -17,6 +17,9 @@
 #include <utility>
 #include <vector>
 
+using data::AjustesInstalacion, data::Instalacion;
+using transfer::RutaRemota, transfer::cDirItem, transfer::cDirList, transfer::cFTP;
+
 namespace {
 
 using Eventos = std::vector<std::pair<qint64, qint64>>;

@@ -17,6 +17,10 @@
 #include <QLabel>
 #include <QProgressBar>
 
+using core::FrmNotificacionRecepcioon, core::NotificacionCargada, core::ObservadorNotificacion, core::RutaLogErrores;
+using transfer::CerrarFrmMainFTP, transfer::EjecutaComandoFTP, transfer::FrmMainFTPAbierto, transfer::LeerClave,
+      transfer::MostrarFrmMainFTP, transfer::NombreLocalSeguro, transfer::gFTPAutomatico;
+
 namespace {
 
 class Corredor : public ConServidorFTP {

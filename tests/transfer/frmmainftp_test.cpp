@@ -18,6 +18,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+using transfer::cFTP, transfer::frmMainFTP;
+
 namespace {
 
 class VentanaFTP : public ConServidorFTP {

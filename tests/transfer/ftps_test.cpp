@@ -10,6 +10,9 @@
 
 #include <QFileInfo>
 
+using data::AjustesInstalacion, data::Instalacion;
+using transfer::cDirItem, transfer::cFTP;
+
 namespace {
 
 class FTPS : public ::testing::Test {

@@ -9,6 +9,8 @@
 #include <QTimeZone>
 #include <ctime>
 
+using transfer::FileTimeToDate, transfer::cDirItem, transfer::cDirList;
+
 namespace {
 
 const QDateTime kAhora(QDate(2026, 12, 17), QTime(3, 0), Qt::UTC);

@@ -10,6 +10,10 @@
 #include <QPointer>
 #include <QProgressBar>
 
+using core::BarraDesdePantalla, core::ClasificaBarra, core::FijaBarra, core::FrmNotificacionRecepcioon,
+      core::MostrarNotificacion, core::NotificacionCargada, core::ObservadorNotificacion, core::PantallaNotificacion,
+      core::PosicionBarra, core::RectBarra, core::UbicacionBarra, core::frmNotificacionRecepcioon;
+
 namespace {
 
 struct CasoBarra {

@@ -11,6 +11,8 @@
 #include <QStorageInfo>
 #include <QTemporaryFile>
 
+using transfer::cFTP;
+
 namespace {
 
 class ServidorHostil : public ConServidorFTP {

@@ -4,6 +4,10 @@
 
 #include "fixture.h"
 
+using core::gSeccionIni;
+using data::gBaseDatos;
+using voucher_lines::GeneraAuxiliarComprobantes;
+
 using namespace prueba_lineas;
 
 namespace {

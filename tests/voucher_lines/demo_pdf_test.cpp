@@ -12,6 +12,10 @@
 #include "data/instalacion.h"
 #include <QDir>
 
+using core::gMaderera;
+using data::AjustesInstalacion, data::Instalacion, data::gBaseDatos;
+using voucher_lines::GeneraAuxiliarComprobantes;
+
 using namespace prueba_lineas;
 
 namespace {
@@ -35,7 +39,7 @@ protected:
             std::make_shared<rpt::FuenteConexion>([]() -> db::Connection& { return gBaseDatos().Cnn(); }));
     }
     void TearDown() override {
-        cableado::CableaPrograma();
+        app::CableaPrograma();
         servicios::De<rpt::RegistroFuentes>().RegistrarPredeterminada(nullptr);
         BaseLineas::TearDown();
     }
@@ -51,7 +55,7 @@ protected:
         m.AsignaPropiedad(QStringLiteral("PrintFileName"), pdf);
         m.AsignaPropiedad(QStringLiteral("PrintFileType"), rpt::Numero(rpt::Formato::Pdf));
         m.AsignaFormulas({QStringLiteral("NombreEmpresa = 'Maderera Los Álamos S.R.L.'"), QStringLiteral("CUIT = 'CUIT:30-71234567-4'")});
-        EXPECT_NO_THROW(m.Imprimir(plantilla, {}, QStringLiteral("{AUX_MV_CPTE.USUARIO} = '%1'").arg(lineas::ClaveImpresion()),
+        EXPECT_NO_THROW(m.Imprimir(plantilla, {}, QStringLiteral("{AUX_MV_CPTE.USUARIO} = '%1'").arg(voucher_lines::ClaveImpresion()),
                                    QStringLiteral("DSN=Demo")));
         EXPECT_TRUE(QFile::exists(pdf));
         return TextoPdf(pdf);

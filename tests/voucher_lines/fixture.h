@@ -37,19 +37,19 @@ protected:
         carpeta = qEnvironmentVariable("REPARTOS_TEST_DIR") + QStringLiteral("/lineas");
         QDir().mkpath(carpeta);
         ruta = carpeta + QStringLiteral("/lineas_%1.db").arg(++contador_);
-        gSeccionIni = kClave;
-        gMaderera = false;
+        core::gSeccionIni = kClave;
+        core::gMaderera = false;
     }
     void TearDown() override {
-        DB_Dll& g = gBaseDatos();
+        data::DB_Dll& g = data::gBaseDatos();
         g.gCnn = std::make_shared<db::Connection>();
         g.gOpenFlag = false;
         g.gServidor.clear();
         g.gDBName.clear();
         g.gUsuario.clear();
-        gSeccionIni.clear();
-        gMaderera = false;
-        cableado::CableaPrograma();
+        core::gSeccionIni.clear();
+        core::gMaderera = false;
+        app::CableaPrograma();
     }
 
     // Builds the database with the fixture's rows and connects to it.
@@ -61,7 +61,7 @@ protected:
     // Rows of a query, each as its values' texts (Null as "<NULL>").
     QVector<QStringList> Filas(const QString& sql) {
         QVector<QStringList> r;
-        auto rs = gBaseDatos().Cnn().Execute(sql);
+        auto rs = data::gBaseDatos().Cnn().Execute(sql);
         if (rs->State() != db::adStateOpen) return r;
         while (!rs->Eof()) {
             QStringList f;
@@ -85,7 +85,7 @@ protected:
 
     // The single-voucher call of the mailing operation.
     void Genera(QString tc, const QString& id, qint16 lineas = 3, const QString& idTarea = QString(), bool noBorrar = false) {
-        GeneraAuxiliarComprobantes(tc, id.left(4), id.mid(4, 8), id.mid(12, 1), QStringLiteral("0"), lineas, QString(),
+        voucher_lines::GeneraAuxiliarComprobantes(tc, id.left(4), id.mid(4, 8), id.mid(12, 1), QStringLiteral("0"), lineas, QString(),
                                    QString(), QString(), QString(), QString(), QString(), idTarea, noBorrar);
     }
 

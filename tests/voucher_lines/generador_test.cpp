@@ -5,6 +5,10 @@
 #include "platform/database_backend.h"
 #include "platform/dialogs.h"
 
+using core::ClaveEstacion, core::SeccionIniDe, core::gMaderera, core::gSeccionIni;
+using data::gBaseDatos;
+using voucher_lines::GeneraAuxiliarComprobantes;
+
 using namespace prueba_lineas;
 
 namespace {

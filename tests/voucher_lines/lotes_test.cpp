@@ -4,6 +4,8 @@
 #include "fixture.h"
 #include "voucher_lines/listas_lotes.h"
 
+using voucher_lines::Cuenta_Series_Lotes, voucher_lines::Cuenta_Series_Y_Lotes, voucher_lines::TextoLotesItem;
+
 TEST(LineasLotes, SeparaLasEntradas) {
     const std::pair<QString, QStringList> casos[] = {
         {"", {""}},
@@ -42,7 +44,7 @@ TEST(LineasLotes, EligeLosLotesConCantidad) {
 }
 
 TEST(LineasLotes, TextoDeLotesDeUnItem) {
-    using lineas::TextoLotesItem;
+    using voucher_lines::TextoLotesItem;
     const QString l51 = QString(51, QLatin1Char('L'));
     EXPECT_EQ(TextoLotesItem("FC", l51, "1"), QString(50, QLatin1Char('L')));
     EXPECT_EQ(TextoLotesItem("FC", QString(50, QLatin1Char('L')), "1"), QString(50, QLatin1Char('L')));

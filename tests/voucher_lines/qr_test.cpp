@@ -14,6 +14,9 @@
 #include "support/servicios_prueba.h"
 #include "voucher_lines/qr_afip.h"
 
+using core::AjustesPrograma, core::CarpetaTemporal;
+using data::Ajustes, data::AjustesInstalacion, data::Instalacion, data::LeeAjustesInstalacion, data::gBaseDatos;
+
 using namespace prueba_lineas;
 
 namespace {
@@ -33,8 +36,8 @@ QString JsonDeUrl(const QString& url) {
     return QString::fromUtf8(QByteArray::fromBase64(url.mid(prefijo.size()).toLatin1(), QByteArray::AbortOnBase64DecodingErrors));
 }
 
-afip::ValoresQR Ejemplo() {
-    afip::ValoresQR v;
+voucher_lines::ValoresQR Ejemplo() {
+    voucher_lines::ValoresQR v;
     v.ver = 1;
     v.fecha = QDate(2020, 10, 13);
     v.cuit = 30000000007;
@@ -58,9 +61,9 @@ const char* kEjemplo =
 }  // namespace
 
 TEST(LineasQR, EjemploDeLaAutoridadIdaYVuelta) {
-    const QString json = afip::JsonQR(Ejemplo());
+    const QString json = voucher_lines::JsonQR(Ejemplo());
     EXPECT_EQ(json, QString::fromLatin1(kEjemplo));
-    const QString url = afip::UrlQR(Ejemplo());
+    const QString url = voucher_lines::UrlQR(Ejemplo());
     EXPECT_TRUE(url.startsWith(QStringLiteral("https://www.afip.gob.ar/fe/qr/?p=")));
     EXPECT_FALSE(url.contains(QLatin1Char('\n')));
     EXPECT_EQ(JsonDeUrl(url), json);   // same text: same keys in the same order
@@ -70,21 +73,21 @@ TEST(LineasQR, EjemploDeLaAutoridadIdaYVuelta) {
     EXPECT_EQ(o.value(QStringLiteral("fecha")).toString(), QStringLiteral("2020-10-13"));
     EXPECT_EQ(o.value(QStringLiteral("tipoCodAut")).toString(), QStringLiteral("E"));
     // Decimals never in exponent form and at most their decimals.
-    afip::ValoresQR v = Ejemplo();
-    v.importe = afip::FormatoDecimalAfip(1000000, 13, 2);
-    v.ctz = afip::FormatoDecimalAfip(1015.1234567, 13, 6);
-    EXPECT_TRUE(afip::JsonQR(v).contains(QStringLiteral("\"importe\":1000000,\"moneda\":\"DOL\",\"ctz\":1015.123457,")));
+    voucher_lines::ValoresQR v = Ejemplo();
+    v.importe = voucher_lines::FormatoDecimalAfip(1000000, 13, 2);
+    v.ctz = voucher_lines::FormatoDecimalAfip(1015.1234567, 13, 6);
+    EXPECT_TRUE(voucher_lines::JsonQR(v).contains(QStringLiteral("\"importe\":1000000,\"moneda\":\"DOL\",\"ctz\":1015.123457,")));
     v.moneda = QStringLiteral("D\"L");   // a quote in a text is escaped by the JSON writer
-    EXPECT_TRUE(afip::JsonQR(v).contains(QStringLiteral("\"moneda\":\"D\\\"L\"")));
+    EXPECT_TRUE(voucher_lines::JsonQR(v).contains(QStringLiteral("\"moneda\":\"D\\\"L\"")));
 }
 
 TEST(LineasQR, ConversionesYFormatos) {
     Instalacion() = AjustesInstalacion();
-    EXPECT_EQ(afip::NumeroSinSeparadores(QStringLiteral("0003")), 3);
-    EXPECT_EQ(afip::NumeroSinSeparadores(QStringLiteral("30-12345678-9")), 30123456789);
-    EXPECT_EQ(afip::NumeroSinSeparadores(QStringLiteral(" 20/1234 5678-1")), 20123456781);
-    EXPECT_EQ(afip::NumeroSinSeparadores(QString()), 0);
-    EXPECT_THROW(afip::NumeroSinSeparadores(QStringLiteral("30.123")), rt::ErrorEjecucion);
+    EXPECT_EQ(voucher_lines::NumeroSinSeparadores(QStringLiteral("0003")), 3);
+    EXPECT_EQ(voucher_lines::NumeroSinSeparadores(QStringLiteral("30-12345678-9")), 30123456789);
+    EXPECT_EQ(voucher_lines::NumeroSinSeparadores(QStringLiteral(" 20/1234 5678-1")), 20123456781);
+    EXPECT_EQ(voucher_lines::NumeroSinSeparadores(QString()), 0);
+    EXPECT_THROW(voucher_lines::NumeroSinSeparadores(QStringLiteral("30.123")), rt::ErrorEjecucion);
 
     const std::tuple<const char*, const char*, bool, int> tipos[] = {
         {"FC  ", "A", false, 1}, {"ND", "A", false, 2}, {"NC", "A", false, 3}, {"FC", "B", false, 6}, {"ND", "B", false, 7},
@@ -92,20 +95,20 @@ TEST(LineasQR, ConversionesYFormatos) {
         {"ND", "A", true, 202}, {"NC", "A", true, 203}, {"FC", "B", true, 206}, {"NC", "B", true, 208}, {"FC", "C", true, 211},
         {"NC", "C", true, 213},
     };
-    for (const auto& [tc, letra, fce, codigo] : tipos) EXPECT_EQ(afip::TipoCpteAfip(tc, letra, fce), codigo) << tc << letra << fce;
-    EXPECT_THROW(afip::TipoCpteAfip(QStringLiteral("RM"), QStringLiteral("R"), false), rt::ErrorEjecucion);
-    for (int d : {80, 86, 96, 99}) EXPECT_EQ(afip::TipoDocAfip(d), d);
-    EXPECT_THROW(afip::TipoDocAfip(7), rt::ErrorEjecucion);
-    EXPECT_EQ(afip::MonedaAfip(QStringLiteral("1   ")), QStringLiteral("PES"));
-    EXPECT_EQ(afip::MonedaAfip(QStringLiteral("    ")), QStringLiteral("PES"));
-    EXPECT_EQ(afip::MonedaAfip(QStringLiteral("2")), QStringLiteral("DOL"));
-    EXPECT_EQ(afip::MonedaAfip(QStringLiteral("3   ")), QStringLiteral("060"));
-    EXPECT_THROW(afip::MonedaAfip(QStringLiteral("9")), rt::ErrorEjecucion);
-    EXPECT_EQ(afip::FormatoDecimalAfip(12100, 13, 2), QStringLiteral("12100"));
-    EXPECT_EQ(afip::FormatoDecimalAfip(1234.5, 13, 2), QStringLiteral("1234.5"));
-    EXPECT_EQ(afip::FormatoDecimalAfip(0.125, 13, 2), QStringLiteral("0.12"));
-    EXPECT_EQ(afip::FormatoDecimalAfip(-2.5, 13, 2), QStringLiteral("-2.5"));
-    EXPECT_THROW(afip::FormatoDecimalAfip(1e14, 13, 2), rt::ErrorEjecucion);
+    for (const auto& [tc, letra, fce, codigo] : tipos) EXPECT_EQ(voucher_lines::TipoCpteAfip(tc, letra, fce), codigo) << tc << letra << fce;
+    EXPECT_THROW(voucher_lines::TipoCpteAfip(QStringLiteral("RM"), QStringLiteral("R"), false), rt::ErrorEjecucion);
+    for (int d : {80, 86, 96, 99}) EXPECT_EQ(voucher_lines::TipoDocAfip(d), d);
+    EXPECT_THROW(voucher_lines::TipoDocAfip(7), rt::ErrorEjecucion);
+    EXPECT_EQ(voucher_lines::MonedaAfip(QStringLiteral("1   ")), QStringLiteral("PES"));
+    EXPECT_EQ(voucher_lines::MonedaAfip(QStringLiteral("    ")), QStringLiteral("PES"));
+    EXPECT_EQ(voucher_lines::MonedaAfip(QStringLiteral("2")), QStringLiteral("DOL"));
+    EXPECT_EQ(voucher_lines::MonedaAfip(QStringLiteral("3   ")), QStringLiteral("060"));
+    EXPECT_THROW(voucher_lines::MonedaAfip(QStringLiteral("9")), rt::ErrorEjecucion);
+    EXPECT_EQ(voucher_lines::FormatoDecimalAfip(12100, 13, 2), QStringLiteral("12100"));
+    EXPECT_EQ(voucher_lines::FormatoDecimalAfip(1234.5, 13, 2), QStringLiteral("1234.5"));
+    EXPECT_EQ(voucher_lines::FormatoDecimalAfip(0.125, 13, 2), QStringLiteral("0.12"));
+    EXPECT_EQ(voucher_lines::FormatoDecimalAfip(-2.5, 13, 2), QStringLiteral("-2.5"));
+    EXPECT_THROW(voucher_lines::FormatoDecimalAfip(1e14, 13, 2), rt::ErrorEjecucion);
 
     // The tables come from repartos.conf.
     const QString conf = qEnvironmentVariable("REPARTOS_TEST_DIR") + QStringLiteral("/qr_repartos.conf");
@@ -114,18 +117,18 @@ TEST(LineasQR, ConversionesYFormatos) {
     f.write("[Afip]\nTiposComprobante=FC A=1|FE A=1|FC M=51\nTiposDocumento=1=80|80=80\nMonedaLocal=PES\nMonedas=DOL=DOL|1=DOL\n");
     f.close();
     Instalacion() = LeeAjustesInstalacion(conf);
-    EXPECT_EQ(afip::TipoCpteAfip(QStringLiteral("FE"), QStringLiteral("A"), false), 1);
-    EXPECT_EQ(afip::TipoCpteAfip(QStringLiteral("FC"), QStringLiteral("M"), false), 51);
-    EXPECT_THROW(afip::TipoCpteAfip(QStringLiteral("NC"), QStringLiteral("A"), false), rt::ErrorEjecucion);
-    EXPECT_EQ(afip::TipoDocAfip(1), 80);
-    EXPECT_EQ(afip::MonedaAfip(QStringLiteral("PES")), QStringLiteral("PES"));
-    EXPECT_EQ(afip::MonedaAfip(QStringLiteral("1")), QStringLiteral("DOL"));
+    EXPECT_EQ(voucher_lines::TipoCpteAfip(QStringLiteral("FE"), QStringLiteral("A"), false), 1);
+    EXPECT_EQ(voucher_lines::TipoCpteAfip(QStringLiteral("FC"), QStringLiteral("M"), false), 51);
+    EXPECT_THROW(voucher_lines::TipoCpteAfip(QStringLiteral("NC"), QStringLiteral("A"), false), rt::ErrorEjecucion);
+    EXPECT_EQ(voucher_lines::TipoDocAfip(1), 80);
+    EXPECT_EQ(voucher_lines::MonedaAfip(QStringLiteral("PES")), QStringLiteral("PES"));
+    EXPECT_EQ(voucher_lines::MonedaAfip(QStringLiteral("1")), QStringLiteral("DOL"));
     Instalacion() = AjustesInstalacion();
 }
 
 TEST(LineasQR, ElDibujoSeLeeConUnLectorDeQR) {
     const QString carpeta = qEnvironmentVariable("REPARTOS_TEST_DIR");
-    const QString url = afip::UrlQR(Ejemplo());
+    const QString url = voucher_lines::UrlQR(Ejemplo());
     const QString png = qr::CrearArchivoPng(url, carpeta);
     EXPECT_EQ(QFile(png).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
               QFileDevice::Permissions());

@@ -4,7 +4,10 @@
 #include "fixture.h"
 #include "platform/runtime.h"
 
-using namespace lineas;
+using voucher_lines::ArmaSeleccion, voucher_lines::EsFCE, voucher_lines::NumeroPlano, voucher_lines::Seleccion,
+      voucher_lines::TextoTarea, voucher_lines::TituloInsumos, voucher_lines::TituloTareas;
+
+using namespace voucher_lines;
 
 TEST(LineasSeleccion, RangoArmaElTextoDeLaSeleccion) {
     struct Caso {

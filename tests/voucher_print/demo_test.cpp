@@ -21,6 +21,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using core::gCadenaDSN, core::gCantidadDecimales, core::gSeccionIni;
+using data::gBaseDatos;
+using voucher_print::NombreReporte, voucher_print::SeleccionAsiento;
+
 namespace {
 
 QString TextoPdf(const QString& ruta) {
@@ -34,7 +38,7 @@ QString TextoPdf(const QString& ruta) {
 class Demo {
 public:
     bool Prepara() {
-        cableado::CableaPrograma();
+        app::CableaPrograma();
         const QString ruta = prueba::BaseDemoGenerada();
         if (ruta.isEmpty() || !prueba::ConectaBaseGlobal(ruta)) return false;
         gSeccionIni = QStringLiteral("PC-CAJA|OPER1");
@@ -53,14 +57,14 @@ public:
         gCantidadDecimales = QStringLiteral(" ");
     }
     // The road of voucher printing to one output: the type's copies, or one.
-    static impresion::ResultadoImpresion Imprime(const QString& tipo, const QString& id, const rpt::TrabajoImpresion& salida,
+    static voucher_print::ResultadoImpresion Imprime(const QString& tipo, const QString& id, const rpt::TrabajoImpresion& salida,
                                                  bool unaCopia = true) {
-        impresion::PedidoImpresion p;
+        voucher_print::PedidoImpresion p;
         p.TC = tipo;
         p.IdComprobante = id;
         p.UnaCopia = unaCopia;
         p.Salidas = {salida};
-        return impresion::ImprimeComprobanteGuardado(p);
+        return voucher_print::ImprimeComprobanteGuardado(p);
     }
     static rpt::TrabajoImpresion Pdf(const QString& ruta) {
         rpt::TrabajoImpresion t;

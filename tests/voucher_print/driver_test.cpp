@@ -10,6 +10,11 @@
 
 #include "core/errores.h"
 
+using core::RutaLogErrores;
+using receipt_lines::EsTipoPago, receipt_lines::EsTipoRecibo;
+using voucher_print::ArmaCondicionUnidadRubro, voucher_print::FormulaPieDePagina, voucher_print::ImprimirComprobante,
+      voucher_print::ObtieneMailsCuenta, voucher_print::SeleccionAsiento;
+
 using namespace prueba_impresion;
 
 namespace {
@@ -348,14 +353,14 @@ TEST_F(DriverTest, RoadFromAStoredVoucher) {
         SCOPED_TRACE(c.tc + std::string(" ") + c.id);
         salidas_->impresiones.clear();
         Sql(QStringLiteral("DELETE FROM AUX_MV_CPTE"));
-        impresion::PedidoImpresion p;
+        voucher_print::PedidoImpresion p;
         p.TC = QString::fromLatin1(c.tc);
         p.IdComprobante = QString::fromLatin1(c.id);
         p.Salidas = {pdf};
         QString error;
-        impresion::ResultadoImpresion r;
+        voucher_print::ResultadoImpresion r;
         try {
-            r = impresion::ImprimeComprobanteGuardado(p);
+            r = voucher_print::ImprimeComprobanteGuardado(p);
         } catch (const rt::ErrorEjecucion& e) {
             error = e.Description;
         }
@@ -379,7 +384,7 @@ TEST_F(DriverTest, RoadFromAStoredVoucher) {
         EXPECT_EQ(etiquetas, (QStringList{"Encabezado = 'ORIGINAL'", "Encabezado = 'DUPLICADO'", "Encabezado = 'TRIPLICADO'"}));
     }
     // The id's parts, and the receipt and payment families.
-    const impresion::PartesId partes = impresion::PartesDeId(QStringLiteral("000300000101A"));
+    const core::PartesId partes = core::PartesDeId(QStringLiteral("000300000101A"));
     EXPECT_EQ(partes.sucursal + QLatin1Char('|') + partes.numero + QLatin1Char('|') + partes.letra, QStringLiteral("0003|00000101|A"));
     for (const char* t : {"CB", "cbct", "CBFP"}) EXPECT_TRUE(EsTipoRecibo(QString::fromLatin1(t))) << t;
     for (const char* t : {"PG", "PGFP", "opg", "IBR", "IVA", "GAN"}) EXPECT_TRUE(EsTipoPago(QString::fromLatin1(t))) << t;

@@ -30,7 +30,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace prueba_impresion {
 
 // Records every print with its job, and the order tickets; prints nothing.
-class SalidasGrabadas final : public prueba::ReportesInertes, public impresion::Comandera {
+class SalidasGrabadas final : public prueba::ReportesInertes, public voucher_print::Comandera {
 public:
     struct Impresion {
         QString reporte;
@@ -90,17 +90,17 @@ protected:
         salidas_ = std::make_shared<SalidasGrabadas>();
         salidas_->carpeta = carpeta_;
         servicios::Registra<rpt::ServicioReportes>(salidas_);
-        servicios::Registra<impresion::Comandera>(salidas_);
+        servicios::Registra<voucher_print::Comandera>(salidas_);
         proceso_->equipo = QStringLiteral("PC1");
         proceso_->usuario = QStringLiteral("OPER");
-        gSeccionIni = QStringLiteral("PC1|OPER");
-        gCadenaDSN = QStringLiteral("DSN=Demo");
+        core::gSeccionIni = QStringLiteral("PC1|OPER");
+        core::gCadenaDSN = QStringLiteral("DSN=Demo");
     }
     void TearDown() override {
         prueba::DesconectaBaseGlobal();
-        gSeccionIni.clear();
-        gCadenaDSN.clear();
-        cableado::CableaPrograma();
+        core::gSeccionIni.clear();
+        core::gCadenaDSN.clear();
+        app::CableaPrograma();
     }
     void Abre(const QString& extra) {
         const QString ruta = QDir(dir_.path()).filePath(QStringLiteral("impresion%1.db").arg(++n_));
@@ -116,7 +116,7 @@ protected:
         f.write("{}");
         return ruta;
     }
-    void Sql(const QString& s) { gBaseDatos().Cnn().Execute(s); }
+    void Sql(const QString& s) { data::gBaseDatos().Cnn().Execute(s); }
 
     QTemporaryDir dir_;
     QString carpeta_;

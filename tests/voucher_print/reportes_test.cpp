@@ -3,9 +3,9 @@
 // and electronic-voucher folders and the missing-file warning.
 #include "entorno.h"
 
-using namespace prueba_impresion;
-using impresion::ArchivosCopias;
+using voucher_print::ArchivosCopias, voucher_print::NombreReporte, voucher_print::ObtieneImpresoraComprobante;
 
+using namespace prueba_impresion;
 namespace {
 
 class NombreReporteTest : public BaseImpresion {

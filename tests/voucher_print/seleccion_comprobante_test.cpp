@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
-using namespace impresion;
+using voucher_print::ArchivosCopias, voucher_print::BuscaReporte, voucher_print::DatosSeleccion,
+      voucher_print::EstadoSeleccion, voucher_print::SeleccionComprobante;
+
+using namespace voucher_print;
 
 namespace {
 

@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 #include <map>
 
+using data::Ajustes;
+using voucher_print::DatosUnidadNegocio;
+
 namespace {
 
 QString S(const char* s) { return QString::fromUtf8(s); }
@@ -36,7 +39,7 @@ protected:
     }
     void TearDown() override {
         prueba::DesconectaBaseGlobal();
-        cableado::CableaPrograma();
+        app::CableaPrograma();
     }
 
     QTemporaryDir dir_;

@@ -12,9 +12,13 @@
 #include "platform/dialogs.h"
 #include "voucher_lines/lineas_comprobante.h"
 
+using core::gSeccionIni;
+using data::DB_Dll, data::gBaseDatos;
+using voucher_lines::GeneraAuxiliarComprobantes;
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    cableado::CableaPrograma();
+    app::CableaPrograma();
     const QStringList a = app.arguments();
     if (a.size() < 4) return 64;
     DB_Dll& g = gBaseDatos();
