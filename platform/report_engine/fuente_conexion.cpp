@@ -52,4 +52,6 @@ QStringList FuenteConexion::ColumnasDe(const QString& vista) {
 
 QString FuenteConexion::SoloFecha(const QString& expresion) const { return cnn_().Dialect().SoloFecha(expresion); }
 
+bool FuenteConexion::ColumnasLibresEnGrupos() const { return cnn_().Dialect().Tipo() == db::TipoBackend::SQLite; }
+
 }  // namespace rpt

@@ -38,6 +38,9 @@ public:
     // SQL for the day (without time) of a date-time expression, used to order
     // groups that break by day.
     virtual QString SoloFecha(const QString& expresion) const;
+    // Whether a grouped SELECT may name columns outside its GROUP BY (each
+    // one's value then comes from one row of its group).
+    virtual bool ColumnasLibresEnGrupos() const { return false; }
 };
 
 // Data-source texts ("DSN=name; UID=...; PWD=...") resolved to registered
