@@ -21,6 +21,7 @@ public:
     QStringList ColumnasDe(const QString& vista) override;
     QString SoloFecha(const QString& expresion) const override;
     bool ColumnasLibresEnGrupos() const override;
+    void OrdenarEnParalelo() override;
 
 private:
     std::function<db::Connection&()> cnn_;

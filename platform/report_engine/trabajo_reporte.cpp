@@ -181,6 +181,7 @@ void TrabajoReporte::Consultar(const QString& cadenaDsn, const QString& seleccio
                           std::all_of(orden.begin(), orden.end(), [](const QString& o) { return o.trimmed().isEmpty(); });
     t_.filasAgrupadas = sinOrden && FilasAgrupables(t_) && fuente->ColumnasLibresEnGrupos();
     const Consulta principal = armarConsulta(*fuente, t_.plantilla, seleccion, orden, {}, t_.filasAgrupadas);
+    if (t_.filasAgrupadas) fuente->OrdenarEnParalelo();
     std::map<QString, ConsultaSubreporte> consultasSub;
     const Plantilla& p = t_.plantilla;
     for (const auto& par : t_.subplantillas) {
