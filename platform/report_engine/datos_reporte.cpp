@@ -10,11 +10,12 @@ namespace rpt {
 
 namespace {
 const QByteArray kMarca("REPARTOS-REPORTE-GUARDADO");
-// Version 1: every row's values as QDataStream writes a QVariantList. Version 2
-// (written since): the same, but a value of a main row equal to the one in the
-// same column of the main row before is written as kRepite alone: the rows of
-// a listing repeat their group's values (driver, day, article) row after row.
-constexpr quint32 kVersion = 2, kVersionSinRepetidos = 1;
+// Version 1: every row's values as QDataStream writes a QVariantList. Version 2:
+// the same, but a value of a main row equal to the one in the same column of
+// the main row before is written as kRepite alone: the rows of a listing
+// repeat their group's values (driver, day, article) row after row. Version 3
+// (written since): the header ends with whether the rows come grouped.
+constexpr quint32 kVersion = 3, kVersionConRepetidos = 2, kVersionSinRepetidos = 1;
 constexpr quint32 kRepite = 0xfffffffeu;  // a type number no value has
 constexpr quint8 kFila = 1, kSub = 2, kFin = 0;
 // After the end mark, where readers of the rows never look: the page count.
@@ -349,7 +350,7 @@ DatosGrabados::DatosGrabados(DatosReporte& origen, QIODevice& destino, const Cab
     for (const auto& s : c.subplantillas) out_ << s.first << s.second;
     out_ << quint32(c.formulas.size());
     for (const auto& f : c.formulas) out_ << f.first << f.second;
-    out_ << c.fechaImpresion;
+    out_ << c.fechaImpresion << quint8(c.filasAgrupadas ? 1 : 0);
 }
 
 // Rows go to the device in blocks: a write per row cost as much as the row.
@@ -426,8 +427,9 @@ DatosGuardados::DatosGuardados(const QString& ruta) : ruta_(ruta), archivo_(ruta
     in_ >> marca;
     if (marca != kMarca) noEsGuardado(ruta, QStringLiteral("no tiene la marca de un reporte guardado"));
     in_ >> version;
-    if (version != kVersion && version != kVersionSinRepetidos) noEsGuardado(ruta, QStringLiteral("versión %1 desconocida").arg(version));
-    conRepetidos_ = version >= kVersion;
+    if (version != kVersion && version != kVersionConRepetidos && version != kVersionSinRepetidos)
+        noEsGuardado(ruta, QStringLiteral("versión %1 desconocida").arg(version));
+    conRepetidos_ = version >= kVersionConRepetidos;
     quint32 n = 0;
     in_ >> cab_.nombre >> cab_.plantilla >> n;
     for (quint32 i = 0; i < n && in_.status() == QDataStream::Ok; ++i) {
@@ -443,6 +445,12 @@ DatosGuardados::DatosGuardados(const QString& ruta) : ruta_(ruta), archivo_(ruta
         cab_.formulas.emplace_back(a, b);
     }
     in_ >> cab_.fechaImpresion;
+    if (version >= kVersion) {
+        quint8 agrupadas = 0;
+        in_ >> agrupadas;
+        if (agrupadas > 1) noEsGuardado(ruta, QStringLiteral("la cabecera está dañada"));
+        cab_.filasAgrupadas = agrupadas == 1;
+    }
     if (in_.status() != QDataStream::Ok) noEsGuardado(ruta, QStringLiteral("la cabecera está incompleta"));
     lector_ = std::make_unique<LectorFilas>(archivo_, tamano_);
     siguienteMarca();

@@ -55,6 +55,7 @@ struct CabeceraGuardado {
     std::vector<std::pair<QString, QByteArray>> subplantillas;
     std::vector<std::pair<QString, QString>> formulas; // values in force
     QDateTime fechaImpresion;
+    bool filasAgrupadas = false;                      // Trabajo::filasAgrupadas
 };
 
 // Passes rows through from another source and writes them, in the order the

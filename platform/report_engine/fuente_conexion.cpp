@@ -52,4 +52,16 @@ QStringList FuenteConexion::ColumnasDe(const QString& vista) {
 
 QString FuenteConexion::SoloFecha(const QString& expresion) const { return cnn_().Dialect().SoloFecha(expresion); }
 
+bool FuenteConexion::ColumnasLibresEnGrupos() const { return cnn_().Dialect().Tipo() == db::TipoBackend::SQLite; }
+
+// SQLite sorts on its own thread unless told; a grouped listing of ten
+// million item rows spends most of its time in that sort.
+void FuenteConexion::OrdenarEnParalelo() {
+    db::Connection& cnn = cnn_();
+    if (cnn.Dialect().Tipo() != db::TipoBackend::SQLite) return;
+    auto c = backendAbierto(cnn).AbrirCursor(QStringLiteral("PRAGMA threads = 4"), {});
+    QVariantList f;
+    while (c->Siguiente(f)) {}
+}
+
 }  // namespace rpt

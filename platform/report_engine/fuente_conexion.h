@@ -20,6 +20,8 @@ public:
     std::unique_ptr<CursorDatos> Consultar(const QString& sql, const QVariantList& parametros) override;
     QStringList ColumnasDe(const QString& vista) override;
     QString SoloFecha(const QString& expresion) const override;
+    bool ColumnasLibresEnGrupos() const override;
+    void OrdenarEnParalelo() override;
 
 private:
     std::function<db::Connection&()> cnn_;

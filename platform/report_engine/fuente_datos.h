@@ -38,6 +38,12 @@ public:
     // SQL for the day (without time) of a date-time expression, used to order
     // groups that break by day.
     virtual QString SoloFecha(const QString& expresion) const;
+    // Whether a grouped SELECT may name columns outside its GROUP BY (each
+    // one's value then comes from one row of its group).
+    virtual bool ColumnasLibresEnGrupos() const { return false; }
+    // Lets the sorts of the statements that follow run on helper threads,
+    // where the database can (a report that groups millions of rows).
+    virtual void OrdenarEnParalelo() {}
 };
 
 // Data-source texts ("DSN=name; UID=...; PWD=...") resolved to registered

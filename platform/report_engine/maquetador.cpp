@@ -192,19 +192,15 @@ struct Nivel {
     QVariantList fila, previa;
     const QVariantList* visible = nullptr; // row shown by page header/footer
     qint64 registro = 0;
+    bool agrupada = false;                 // rows come grouped (Trabajo::filasAgrupadas)
+    int columnas = 0;                      // the template's columns of a row
 
     explicit Nivel(const Plantilla& pl, double x) : p(&pl), x0(x) {
         const QStringList campos = pl.CamposUsados();
+        columnas = int(campos.size());
         for (int i = 0; i < campos.size(); ++i) col.insert(campos[i].toCaseFolded(), i);
         for (const Grupo& g : pl.grupos) colGrupo.push_back(indice(g.campo));
-        std::set<int> res;
-        auto deBanda = [&](const Banda& b) {
-            for (const Elemento& e : b.elementos)
-                if (e.tipo == TipoElemento::Resumen && !e.campo.isEmpty()) res.insert(indice(e.campo));
-        };
-        for (const Banda* b : {&pl.encabezadoReporte, &pl.pieReporte, &pl.encabezadoPagina, &pl.piePagina, &pl.detalle}) deBanda(*b);
-        for (const Grupo& g : pl.grupos) { deBanda(g.encabezado); deBanda(g.pie); }
-        colResumen.assign(res.begin(), res.end());
+        colResumen = ColumnasSumadas(pl);
         const size_t G = pl.grupos.size();
         acum.assign(G + 1, std::vector<Acum>(campos.size()));
         cuenta.assign(G + 1, 0);
@@ -286,6 +282,7 @@ struct Nivel {
         cuenta[nivel] = 0;
     }
     void acumular(const QVariantList& f) {
+        if (agrupada) return acumularGrupo(f);
         for (size_t l = 0; l < acum.size(); ++l) {
             ++cuenta[l];
             for (int c : colResumen) {
@@ -296,6 +293,23 @@ struct Nivel {
                 else { a.min = std::min(a.min, d); a.max = std::max(a.max, d); }
                 a.suma += d;
                 ++a.n;
+            }
+        }
+    }
+    // A grouped row: after the template's columns, its rows' count and the
+    // sums of colResumen's columns, in that order.
+    void acumularGrupo(const QVariantList& f) {
+        const qsizetype base = qsizetype(columnas);
+        const qint64 n = base < f.size() ? f[base].toLongLong() : 0;
+        for (size_t l = 0; l < acum.size(); ++l) {
+            cuenta[l] += n;
+            for (size_t k = 0; k < colResumen.size(); ++k) {
+                double d;
+                const qsizetype i = base + 1 + qsizetype(k);
+                if (i >= f.size() || !aNumero(f[i], d)) continue;
+                Acum& a = acum[l][colResumen[k]];
+                a.suma += d;
+                a.n += n;
             }
         }
     }
@@ -701,6 +715,47 @@ struct Maquetador::Impl {
     }
 };
 
+namespace {
+template <typename F>
+void cadaElemento(const Plantilla& p, F&& f) {
+    for (const Banda* b : {&p.encabezadoReporte, &p.pieReporte, &p.encabezadoPagina, &p.piePagina, &p.detalle})
+        for (const Elemento& e : b->elementos) f(e);
+    for (const Grupo& g : p.grupos)
+        for (const Banda* b : {&g.encabezado, &g.pie})
+            for (const Elemento& e : b->elementos) f(e);
+}
+}  // namespace
+
+std::vector<int> ColumnasSumadas(const Plantilla& p) {
+    QHash<QString, int> col;
+    const QStringList campos = p.CamposUsados();
+    for (int i = 0; i < campos.size(); ++i) col.insert(campos[i].toCaseFolded(), i);
+    std::set<int> res;
+    cadaElemento(p, [&](const Elemento& e) {
+        if (e.tipo == TipoElemento::Resumen && !e.campo.isEmpty() && col.contains(e.campo.toCaseFolded()))
+            res.insert(col.value(e.campo.toCaseFolded()));
+    });
+    return {res.begin(), res.end()};
+}
+
+// A row shows up only through its groups when the detail is not printed, no
+// element numbers the rows or runs a subreport for them, and every summary
+// is a count or a sum (the database keeps them exact per group; an average or
+// an extreme would need more than a sum). The values a group's bands show
+// then come from some row of the group, as they do with rows in no given
+// order.
+bool FilasAgrupables(const Trabajo& t) {
+    const Plantilla& p = t.plantilla;
+    if (p.grupos.empty() || !p.detalle.Vacia() || !t.subplantillas.empty()) return false;
+    bool si = true;
+    cadaElemento(p, [&](const Elemento& e) {
+        if (e.tipo == TipoElemento::Subreporte || (e.tipo == TipoElemento::Especial && e.especial == Especial::NumeroRegistro) ||
+            (e.tipo == TipoElemento::Resumen && e.funcion != Funcion::Suma && e.funcion != Funcion::Cuenta))
+            si = false;
+    });
+    return si;
+}
+
 Maquetador::Maquetador(const Trabajo& trabajo, DatosReporte& datos, SalidaPaginas* salida, int totalPaginas)
     : d(std::make_unique<Impl>(trabajo, datos, salida, totalPaginas)) {}
 
@@ -709,6 +764,7 @@ Maquetador::~Maquetador() = default;
 int Maquetador::Ejecutar() {
     d->progreso = &progreso;
     Nivel principal(d->t.plantilla, 0);
+    principal.agrupada = d->t.filasAgrupadas;
     d->principal = &principal;
     try {
         d->recorrer(principal, [&](QVariantList& f) { return d->datos.Siguiente(f); });

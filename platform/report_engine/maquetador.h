@@ -67,6 +67,9 @@ struct Trabajo {
     std::map<QString, QString> formulas;                       // case-folded name -> value
     QDateTime fechaImpresion;
     QString carpetaImagenes;                                   // base of relative picture files
+    // The rows come one per group of the innermost level, each followed by
+    // its row count and the sum of every summed column (FilasAgrupables).
+    bool filasAgrupadas = false;
     // Notes of the layout for the template's author (a figure wider than its
     // box, drawn whole), one per element; filled by the pass with an output.
     mutable QStringList avisos;
@@ -81,6 +84,12 @@ struct Trabajo {
 QString FormatearValor(const QVariant& v, const QString& formato);
 // The plain text of a rich-text value ("rtf" format).
 QString TextoDeRtf(const QString& s);
+
+// Whether the report prints nothing of a row but what its groups show and
+// count and sum: the database may then hand the rows over already grouped.
+bool FilasAgrupables(const Trabajo& t);
+// The columns (of the template's CamposUsados()) its summaries read, ascending.
+std::vector<int> ColumnasSumadas(const Plantilla& p);
 
 class Maquetador {
 public:

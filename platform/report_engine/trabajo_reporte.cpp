@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QFileInfo>
+#include <algorithm>
 
 using rt::ErrorEjecucion;
 
@@ -85,12 +86,19 @@ struct Consulta {
     QVariantList params;
 };
 
+// `agrupar`: one row per group of the innermost level, then its row count and
+// the sum of each summed column (in the order of their columns).
 Consulta armarConsulta(FuenteDatos& fuente, const Plantilla& p, const QString& seleccion, const QStringList& orden,
-                       const QStringList& vinculos) {
+                       const QStringList& vinculos, bool agrupar = false) {
     Campos campos(fuente, p);
     const ResolverCampo resolver = [&](const QString& v, const QString& c) { return campos(v, c); };
     QStringList lista;
-    for (const QString& c : p.CamposUsados()) lista << campos.Resolver(c);
+    const QStringList usados = p.CamposUsados();
+    for (const QString& c : usados) lista << campos.Resolver(c);
+    if (agrupar) {
+        lista << QStringLiteral("COUNT(*)");
+        for (int c : ColumnasSumadas(p)) lista << QStringLiteral("SUM(") + campos.Resolver(usados[c]) + QLatin1Char(')');
+    }
     Consulta q;
     q.sql = QStringLiteral("SELECT ") + lista.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + p.desde;
     QStringList where;
@@ -105,11 +113,15 @@ Consulta armarConsulta(FuenteDatos& fuente, const Plantilla& p, const QString& s
     if (!sel.sql.isEmpty()) { where << QLatin1Char('(') + sel.sql + QLatin1Char(')'); q.params << sel.parametros; }
     for (const QString& v : vinculos) where << campos.Resolver(v) + QStringLiteral(" = ?");
     if (!where.isEmpty()) q.sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
-    QStringList ord;
+    QStringList ord, grupos;
     for (const Grupo& g : p.grupos) {
         const QString c = campos.Resolver(g.campo);
-        ord << (g.porDia ? fuente.SoloFecha(c) : c) + (g.descendente ? QStringLiteral(" DESC") : QString());
+        grupos << (g.porDia ? fuente.SoloFecha(c) : c);
+        ord << grupos.back() + (g.descendente ? QStringLiteral(" DESC") : QString());
     }
+    // The groups' own order: rows equal in every group key come in no given
+    // order, so any of them may stand for the rest.
+    if (agrupar) q.sql += QStringLiteral(" GROUP BY ") + grupos.join(QStringLiteral(", "));
     std::vector<CampoOrden> extra = TraducirOrden(orden, resolver);
     if (extra.empty())
         for (const CampoOrden& o : p.orden) extra.push_back({campos.Resolver(o.campo), o.descendente});
@@ -162,7 +174,14 @@ void TrabajoReporte::Consultar(const QString& cadenaDsn, const QString& seleccio
     if (!fuente)
         falla(errrpt::SinFuenteDatos, QStringLiteral("No hay una fuente de datos registrada para el reporte \"%1\".").arg(t_.plantilla.nombre));
     // Statements: the main one and one per subreport, values as parameters.
-    const Consulta principal = armarConsulta(*fuente, t_.plantilla, seleccion, orden, {});
+    // Nothing of a row printed but its groups' counts and sums: the database
+    // groups the rows (a report of millions of rows reads thousands), unless a
+    // sort puts the rows of a group in an order that decides what is shown.
+    const bool sinOrden = t_.plantilla.orden.empty() &&
+                          std::all_of(orden.begin(), orden.end(), [](const QString& o) { return o.trimmed().isEmpty(); });
+    t_.filasAgrupadas = sinOrden && FilasAgrupables(t_) && fuente->ColumnasLibresEnGrupos();
+    const Consulta principal = armarConsulta(*fuente, t_.plantilla, seleccion, orden, {}, t_.filasAgrupadas);
+    if (t_.filasAgrupadas) fuente->OrdenarEnParalelo();
     std::map<QString, ConsultaSubreporte> consultasSub;
     const Plantilla& p = t_.plantilla;
     for (const auto& par : t_.subplantillas) {
@@ -188,6 +207,7 @@ CabeceraGuardado TrabajoReporte::Cabecera() const {
     cab.subplantillas = t_.subplantillasJson;
     cab.formulas = t_.FormulasGuardables();
     cab.fechaImpresion = t_.fechaImpresion;
+    cab.filasAgrupadas = t_.filasAgrupadas;
     return cab;
 }
 
@@ -246,6 +266,7 @@ Trabajo TrabajoGuardado(const DatosGuardados& g, const QString& ruta) {
     cargarSubplantillas(t, c.subplantillas);
     for (const auto& f : c.formulas) t.formulas[f.first] = f.second;
     t.fechaImpresion = c.fechaImpresion;
+    t.filasAgrupadas = c.filasAgrupadas;
     t.carpetaImagenes = QFileInfo(ruta).absolutePath();
     return t;
 }

@@ -228,35 +228,41 @@ TEST(ReporteGuardado, ArchivosDeLaVersionAnteriorSiguenAbriendo) {
         {QStringLiteral("Chofer 1"), dt, 1.5, qlonglong(3)},
         {QStringLiteral("Chofer 2"), dt.addDays(1), QVariant(), qlonglong(3)},
     };
-    QByteArray archivo;
-    {
-        QDataStream s(&archivo, QIODevice::WriteOnly);
-        s.setVersion(QDataStream::Qt_6_0);
-        s << QByteArray("REPARTOS-REPORTE-GUARDADO") << quint32(1) << QStringLiteral("Rp_VIEJO") << QByteArray("{}") << quint32(0)
-          << quint32(1) << QStringLiteral("NombreEmpresa") << QStringLiteral("Distribuidora S.A.") << dt;
-        s << quint8(1) << filas[0] << quint8(2) << QStringLiteral("sub\x1f" "k") << quint32(1) << filas[1];
-        for (size_t i = 1; i < filas.size(); ++i) s << quint8(1) << filas[i];
-        s << quint8(0);
-        s.writeRawData("REPARTOS-PAGINAS", 16);
-        s << qint32(3);
+    // Versions 1 and 2 differ in rows only when a value repeats (none here);
+    // neither says whether its rows come grouped: they never do.
+    for (const quint32 version : {1u, 2u}) {
+        SCOPED_TRACE(version);
+        QByteArray archivo;
+        {
+            QDataStream s(&archivo, QIODevice::WriteOnly);
+            s.setVersion(QDataStream::Qt_6_0);
+            s << QByteArray("REPARTOS-REPORTE-GUARDADO") << version << QStringLiteral("Rp_VIEJO") << QByteArray("{}") << quint32(0)
+              << quint32(1) << QStringLiteral("NombreEmpresa") << QStringLiteral("Distribuidora S.A.") << dt;
+            s << quint8(1) << filas[0] << quint8(2) << QStringLiteral("sub\x1f" "k") << quint32(1) << filas[1];
+            for (size_t i = 1; i < filas.size(); ++i) s << quint8(1) << filas[i];
+            s << quint8(0);
+            s.writeRawData("REPARTOS-PAGINAS", 16);
+            s << qint32(3);
+        }
+        QTemporaryDir dir;
+        const QString ruta = dir.filePath(QStringLiteral("viejo.rpt"));
+        QFile arch(ruta);
+        ASSERT_TRUE(arch.open(QIODevice::WriteOnly));
+        arch.write(archivo);
+        arch.close();
+        EXPECT_EQ(DatosGuardados::PaginasGuardadas(ruta), 3);
+        DatosGuardados d(ruta);
+        EXPECT_EQ(d.Cabecera().nombre, QStringLiteral("Rp_VIEJO"));
+        ASSERT_EQ(d.Cabecera().formulas.size(), 1u);
+        EXPECT_EQ(d.Cabecera().formulas[0].second, QStringLiteral("Distribuidora S.A."));
+        QVariantList f;
+        ASSERT_TRUE(d.Siguiente(f));
+        const Filas sub = d.Subreporte(QStringLiteral("Sub"), {QStringLiteral("k")});
+        ASSERT_EQ(sub.size(), 1u);
+        EXPECT_EQ(sub[0], filas[1]);
+        Filas leidas = {f};
+        while (d.Siguiente(f)) leidas.push_back(f);
+        EsperaIguales(leidas, filas);
+        EXPECT_FALSE(d.Cabecera().filasAgrupadas);
     }
-    QTemporaryDir dir;
-    const QString ruta = dir.filePath(QStringLiteral("viejo.rpt"));
-    QFile arch(ruta);
-    ASSERT_TRUE(arch.open(QIODevice::WriteOnly));
-    arch.write(archivo);
-    arch.close();
-    EXPECT_EQ(DatosGuardados::PaginasGuardadas(ruta), 3);
-    DatosGuardados d(ruta);
-    EXPECT_EQ(d.Cabecera().nombre, QStringLiteral("Rp_VIEJO"));
-    ASSERT_EQ(d.Cabecera().formulas.size(), 1u);
-    EXPECT_EQ(d.Cabecera().formulas[0].second, QStringLiteral("Distribuidora S.A."));
-    QVariantList f;
-    ASSERT_TRUE(d.Siguiente(f));
-    const Filas sub = d.Subreporte(QStringLiteral("Sub"), {QStringLiteral("k")});
-    ASSERT_EQ(sub.size(), 1u);
-    EXPECT_EQ(sub[0], filas[1]);
-    Filas leidas = {f};
-    while (d.Siguiente(f)) leidas.push_back(f);
-    EsperaIguales(leidas, filas);
 }
