@@ -116,9 +116,12 @@ void Enlazar(sqlite3_stmt* st, int i, const QVariant& v) {
 }
 
 void EnlazarTodos(sqlite3_stmt* st, const QVector<QVariant>& p, QVarLengthArray<char, 8192>& textos) {
-    auto texto = [](const QVariant& v) -> const QString* {
-        if (v.typeId() != QMetaType::QString || rt::IsNull(v)) return nullptr;
-        return static_cast<const QString*>(v.constData());
+    // A null text goes to Enlazar, which binds it as Null.
+    const QMetaType tipoTexto = QMetaType::fromType<QString>();
+    auto texto = [&](const QVariant& v) -> const QString* {
+        if (v.metaType() != tipoTexto) return nullptr;
+        const QString* s = static_cast<const QString*>(v.constData());
+        return s->isNull() ? nullptr : s;
     };
     qsizetype cabe = 0;
     for (const QVariant& v : p)
