@@ -192,9 +192,15 @@ public:
                                               QLatin1Char(')'),
                                           agrega});
         }
-        valores_.clear();
-        valores_.reserve(7 + qsizetype(columnas.size()));
-        valores_ << clave_ << tc_ << id_ << complemento_ << tipo << letrasFila_;
+        // The first six values are the voucher's and the kind's: set again only when they change.
+        if (!prefijoVale_ || valores_.size() < 6) {
+            valores_.clear();
+            valores_ << clave_ << tc_ << id_ << complemento_ << tipo << letrasFila_;
+            prefijoVale_ = true;
+        } else {
+            valores_.resize(6);
+            if (*static_cast<const QString*>(valores_[4].constData()) != tipo) valores_[4] = tipo;
+        }
         for (const auto& c : columnas) valores_.append(c.second);
         if (it->encabezado) valores_.append(encabezado_);
         const QString& sql = it->sql;
@@ -364,6 +370,7 @@ public:
 
         LeeObservaciones();
         letrasFila_ = QStringLiteral(" ") + letras_;
+        prefijoVale_ = false;
         const Observacion* en = Primera("EN");
         encabezado_ = en ? en->texto : QStringLiteral(".");
         GeneraEncabezado();
@@ -709,6 +716,7 @@ private:
     QHash<QByteArray, Insercion> insertos_;
     bool noBorrar_ = false;
     QVector<QVariant> valores_;
+    bool prefijoVale_ = false;   // valores_ begins with the current voucher's values
     QHash<QPair<quintptr, quintptr>, QPair<int, QString>> posiciones_;
     QHash<QString, QString> proveedor_, proveedorExacto_;
     // the current voucher
