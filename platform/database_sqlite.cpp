@@ -567,19 +567,20 @@ private:
                    Preparada* guardada = nullptr) {
         Resultado r;
         int rc;
+        QVarLengthArray<char, 8192> textos;   // the bound texts, read by SQLite in place until the reset
         struct Fin {
             sqlite3_stmt* s;
             bool guardada;
             ~Fin() {
-                if (!guardada) sqlite3_finalize(s);
-                else sqlite3_reset(s);
+                if (!guardada) {
+                    sqlite3_finalize(s);
+                } else {
+                    sqlite3_reset(s);
+                    sqlite3_clear_bindings(s);   // they point into `textos`
+                }
             }
         } fin{st, guardada != nullptr};
-        if (params) {
-            // A kept statement still holds the last run's values: every one is bound again.
-            if (guardada && params->size() < sqlite3_bind_parameter_count(st)) sqlite3_clear_bindings(st);
-            for (int i = 0; i < params->size(); ++i) Enlazar(st, i + 1, (*params)[i]);
-        }
+        if (params) EnlazarTodos(st, *params, textos);
         // The first step comes before the columns: a statement SQLite had to prepare
         // anew (the schema changed under it) shows its new columns only then.
         rc = sqlite3_step(st);

@@ -40,13 +40,10 @@ Declarado DeTipo(const char* decl) {
 }
 namespace {
 
-// Rows are written with many short texts: one that needs no surrogate pair is
-// made UTF-8 on the stack (SQLite copies it), not in a new buffer each time.
-bool EnlazarTextoCorto(sqlite3_stmt* st, int i, const QString& s) {
-    constexpr qsizetype kMax = 256;
-    if (s.size() > kMax) return false;
-    char b[kMax * 3];
-    char* p = b;
+// A text without surrogate pairs made UTF-8 at `destino` (room for 3 bytes a
+// character): the end of what was written, or nullptr for a surrogate.
+char* Utf8SinSustitutos(const QString& s, char* destino) {
+    char* p = destino;
     for (const QChar qc : s) {
         const char16_t c = qc.unicode();
         if (c < 0x80) {
@@ -55,14 +52,25 @@ bool EnlazarTextoCorto(sqlite3_stmt* st, int i, const QString& s) {
             *p++ = char(0xC0 | (c >> 6));
             *p++ = char(0x80 | (c & 0x3F));
         } else if (QChar::isSurrogate(c)) {
-            return false;
+            return nullptr;
         } else {
             *p++ = char(0xE0 | (c >> 12));
             *p++ = char(0x80 | ((c >> 6) & 0x3F));
             *p++ = char(0x80 | (c & 0x3F));
         }
     }
-    sqlite3_bind_text(st, i, b, int(p - b), SQLITE_TRANSIENT);
+    return p;
+}
+
+// Rows are written with many short texts: one that needs no surrogate pair is
+// made UTF-8 on the stack (SQLite copies it), not in a new buffer each time.
+bool EnlazarTextoCorto(sqlite3_stmt* st, int i, const QString& s) {
+    constexpr qsizetype kMax = 256;
+    if (s.size() > kMax) return false;
+    char b[kMax * 3];
+    const char* fin = Utf8SinSustitutos(s, b);
+    if (!fin) return false;
+    sqlite3_bind_text(st, i, b, int(fin - b), SQLITE_TRANSIENT);
     return true;
 }
 
@@ -104,6 +112,31 @@ void Enlazar(sqlite3_stmt* st, int i, const QVariant& v) {
             const QByteArray b = v.toString().toUtf8();
             sqlite3_bind_text(st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
         }
+    }
+}
+
+void EnlazarTodos(sqlite3_stmt* st, const QVector<QVariant>& p, QVarLengthArray<char, 8192>& textos) {
+    // A null text goes to Enlazar, which binds it as Null.
+    const QMetaType tipoTexto = QMetaType::fromType<QString>();
+    auto texto = [&](const QVariant& v) -> const QString* {
+        if (v.metaType() != tipoTexto) return nullptr;
+        const QString* s = static_cast<const QString*>(v.constData());
+        return s->isNull() ? nullptr : s;
+    };
+    qsizetype cabe = 0;
+    for (const QVariant& v : p)
+        if (const QString* s = texto(v)) cabe += 3 * s->size();
+    textos.resize(cabe);   // all the room at once: no text moves once bound
+    char* libre = textos.data();
+    for (int i = 0; i < p.size(); ++i) {
+        const QString* s = texto(p[i]);
+        char* fin = s ? Utf8SinSustitutos(*s, libre) : nullptr;
+        if (!fin) {
+            Enlazar(st, i + 1, p[i]);
+            continue;
+        }
+        sqlite3_bind_text(st, i + 1, libre, int(fin - libre), SQLITE_STATIC);
+        libre = fin;
     }
 }
 

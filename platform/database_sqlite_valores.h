@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QVarLengthArray>
 #include <sqlite3.h>
 
 #include <climits>
@@ -108,5 +109,9 @@ inline QVariant Leer(sqlite3_stmt* st, int i, const Declarado& d, CacheFechas* c
 }
 
 void Enlazar(sqlite3_stmt* st, int i, const QVariant& v);
+// Binds p as parameters 1..n for one run of the statement: texts are written
+// as UTF-8 into `textos` and bound there without a copy, so `textos` must
+// outlive the run and the statement's bindings must be cleared before it goes.
+void EnlazarTodos(sqlite3_stmt* st, const QVector<QVariant>& p, QVarLengthArray<char, 8192>& textos);
 
 }  // namespace db::sqlite

@@ -21,7 +21,6 @@
 #include "platform/database_backend.h"
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
-#include "voucher_lines/listas_lotes.h"
 #include "voucher_lines/qr_afip.h"
 
 using core::ClaveEstacion, core::FmtHoras, core::FmtMoneda, core::FmtMonedaValor, core::GTratamientoErrores,
@@ -128,51 +127,6 @@ Seleccion ArmaSeleccion(const QString& TC, const QString& SucursalDesde, const Q
     return s;
 }
 
-bool EsFCE(const QVariant& CodCpteAfip) {
-    const long c = long(rt::Val(Txt(CodCpteAfip)));
-    return (c >= 201 && c <= 203) || (c >= 206 && c <= 208) || (c >= 211 && c <= 213);
-}
-
-QString TextoTarea(const QString& Descripcion, const QString& Adicional) {
-    const QString d = rt::Trim(Descripcion);
-    if (U().LimpiaTexto(rt::Trim(Adicional)).isEmpty()) return d;
-    auto rtf = [](QString s) {
-        s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-        s.replace(QLatin1Char('{'), QStringLiteral("\\{"));
-        s.replace(QLatin1Char('}'), QStringLiteral("\\}"));
-        return s;
-    };
-    return QStringLiteral("{\\rtf1\\ansi\\deff0 ") + rtf(d) + QStringLiteral("\r\n ") + rtf(Adicional) + QLatin1Char('}');
-}
-
-QString TituloTareas(const QString& TC) {
-    const QString t = rt::Trim(TC);
-    return Igual(t, QStringLiteral("PR")) || Igual(t, QStringLiteral("OT")) ? QStringLiteral("Detalles de Tareas a Realizar")
-                                                                             : QStringLiteral("Detalles de Tareas Realizadas");
-}
-
-QString TituloInsumos(const QString& TC) {
-    const QString t = rt::Trim(TC);
-    return Igual(t, QStringLiteral("PR")) || Igual(t, QStringLiteral("OT"))
-               ? QStringLiteral("Insumos - Materiales a Utilizar - Productos")
-               : QStringLiteral("Insumos - Materiales Utilizados - Productos");
-}
-
-QString TextoLotesItem(const QString& TC, const QString& NroLote, const QString& NroSerie) {
-    QString lotes = Cuenta_Series_Lotes(NroLote, NroSerie);
-    if (Igual(rt::Trim(TC), QStringLiteral("nc"))) lotes = U().QuitaCaracteres(NroLote, QStringLiteral("|"), QString(QChar(0xFF)));
-    const QString t = rt::Trim(lotes);
-    return t.size() > 50 ? U().AlineaIzquierda(t, 50) : t;
-}
-
-QString NumeroPlano(double valor) {
-    QString s = QString::number(rt::Round(valor, 4), 'f', 4);
-    while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-    if (s.endsWith(QLatin1Char('.'))) s.chop(1);
-    if (s == QLatin1String("-0")) s = QStringLiteral("0");
-    return s.replace(QLatin1Char('.'), rt::ConfiguracionRegional().separadorDecimal);
-}
-
 namespace {
 
 using Fila = std::initializer_list<std::pair<const char*, QVariant>>;
@@ -238,9 +192,15 @@ public:
                                               QLatin1Char(')'),
                                           agrega});
         }
-        valores_.clear();
-        valores_.reserve(7 + qsizetype(columnas.size()));
-        valores_ << clave_ << tc_ << id_ << complemento_ << tipo << letrasFila_;
+        // The first six values are the voucher's and the kind's: set again only when they change.
+        if (!prefijoVale_ || valores_.size() < 6) {
+            valores_.clear();
+            valores_ << clave_ << tc_ << id_ << complemento_ << tipo << letrasFila_;
+            prefijoVale_ = true;
+        } else {
+            valores_.resize(6);
+            if (*static_cast<const QString*>(valores_[4].constData()) != tipo) valores_[4] = tipo;
+        }
         for (const auto& c : columnas) valores_.append(c.second);
         if (it->encabezado) valores_.append(encabezado_);
         const QString& sql = it->sql;
@@ -410,6 +370,7 @@ public:
 
         LeeObservaciones();
         letrasFila_ = QStringLiteral(" ") + letras_;
+        prefijoVale_ = false;
         const Observacion* en = Primera("EN");
         encabezado_ = en ? en->texto : QStringLiteral(".");
         GeneraEncabezado();
@@ -614,13 +575,14 @@ public:
             PrecioYTotal(rs, precio, total);
             const QVariant sinIva = Valor(rs, "importe_s_iva");
             P([&] { importeSinIva = Moneda(sinIva); });
-            const QString lotes = TextoLotesItem(tc_, Campo(rs, "Nro_Lote"), Campo(rs, "Nro_Serie"));
+            const QString nroSerie = Campo(rs, "Nro_Serie");
+            const QString lotes = TextoLotesItem(tc_, Campo(rs, "Nro_Lote"), nroSerie);
             listaLotes += QLatin1Char(' ') + lotes;
             const QString descripcion = U().QuitaCaracteres(rt::Trim(Campo(rs, "Descripcion")), QStringLiteral("'"));
             const QString articulo = Campo(rs, "IdArticulo");
             const double controlado = Numero(rs, "ControladoPor");
             const double origen = Numero(rs, "CANTIDAD_ORIGEN");
-            const QString serie = U().LimpiaTexto(U().QuitaCaracteres(Campo(rs, "Nro_Serie"), QStringLiteral("|")));
+            const QString serie = U().LimpiaTexto(U().QuitaCaracteres(nroSerie, QStringLiteral("|")));
             if (gMaderera) {
                 const double importeUd = Numero(rs, "Importe_Ud");
                 Inserta(QStringLiteral("IN"),
@@ -754,6 +716,7 @@ private:
     QHash<QByteArray, Insercion> insertos_;
     bool noBorrar_ = false;
     QVector<QVariant> valores_;
+    bool prefijoVale_ = false;   // valores_ begins with the current voucher's values
     QHash<QPair<quintptr, quintptr>, QPair<int, QString>> posiciones_;
     QHash<QString, QString> proveedor_, proveedorExacto_;
     // the current voucher

@@ -472,12 +472,16 @@ TEST_F(BaseSQLite, SentenciaGuardadaSigueAlEsquemaYNoArrastraValores) {
     EXPECT_EQ(despues.Columnas.last().Tipo, db::adVarChar);
     EXPECT_EQ(despues.Filas(), antes.Filas());
 
+    // Texts are bound where the run keeps them: none may outlive it.
     const QString dos = QStringLiteral("SELECT ?, ?");
-    b->EjecutarParametros(dos, {QVariant(1), QVariant(2)});
-    const db::Resultado r = b->EjecutarParametros(dos, {QVariant(3)});
-    ASSERT_EQ(r.Filas(), 1);
-    EXPECT_EQ(r.Valor(0, 0).toInt(), 3);
-    EXPECT_TRUE(rt::IsNull(r.Valor(0, 1)));
+    for (const QVector<QVariant>& primera : {QVector<QVariant>{QVariant(1), QVariant(2)},
+                                             QVector<QVariant>{QStringLiteral("uno"), QStringLiteral("dos ñ")}}) {
+        b->EjecutarParametros(dos, primera);
+        const db::Resultado r = b->EjecutarParametros(dos, {QVariant(3)});
+        ASSERT_EQ(r.Filas(), 1);
+        EXPECT_EQ(r.Valor(0, 0).toInt(), 3);
+        EXPECT_TRUE(rt::IsNull(r.Valor(0, 1)));
+    }
 }
 
 // Texts bound as parameters come back as they went, whatever their characters
