@@ -185,6 +185,21 @@ void EscritorPdf::salirDeTexto() {
 
 void EscritorPdf::Texto(const FuenteReporte& f, double tamano, double x, double base, QStringView texto) {
     if (texto.isEmpty()) return;
+    if (f.Glifos(texto, glifos_, &codigos_) || !f.Tramos(texto, tramos_)) {
+        tramo(f, tamano, x, base);
+        return;
+    }
+    // Characters the font lacks, each piece in the font that has them, one
+    // after the other with the widths the layout measured.
+    for (const FuenteReporte::Tramo& t : tramos_) {
+        const QStringView pieza = texto.mid(t.desde, t.largo);
+        t.fuente->Glifos(pieza, glifos_, &codigos_);
+        tramo(*t.fuente, tamano, x, base);
+        x += t.fuente->AnchoPropio(pieza, tamano);
+    }
+}
+
+void EscritorPdf::tramo(const FuenteReporte& f, double tamano, double x, double base) {
     auto& fp = fuentes_[&f];
     if (!fp) {
         fp = std::make_unique<FuentePdf>();
@@ -194,7 +209,6 @@ void EscritorPdf::Texto(const FuenteReporte& f, double tamano, double x, double 
         fp->texto.assign(size_t(f.NumeroGlifos()), 0);
         fp->usados.assign(size_t(f.NumeroGlifos()), false);
     }
-    f.Glifos(texto, glifos_, &codigos_);
     std::string& o = contenido_;
     if (!enTexto_) {
         o += "BT\n";

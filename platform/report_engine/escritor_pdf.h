@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include "platform/report_engine/fuente_reporte.h"
 #include <cstring>
 #include <map>
 #include <memory>
@@ -20,8 +21,6 @@
 #include <vector>
 
 namespace rpt {
-
-class FuenteReporte;
 
 class EscritorPdf {
 public:
@@ -56,6 +55,7 @@ private:
     void salirDeTexto();
     std::string& trazo(double grosor);
     void escribirFuente(FuentePdf& f);
+    void tramo(const FuenteReporte& f, double tamano, double x, double base);
 
     QIODevice& dev_;
     std::string buf_;           // bytes not yet handed to the device
@@ -77,6 +77,7 @@ private:
     int modoTexto_ = 0;
     std::vector<quint16> glifos_;
     std::vector<char32_t> codigos_;
+    std::vector<FuenteReporte::Tramo> tramos_;
     struct Compresor;
     std::unique_ptr<Compresor> z_;
 };

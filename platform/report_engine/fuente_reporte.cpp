@@ -48,8 +48,17 @@ const FuenteReporte& FuenteReporte::De(const QString& familia, bool negrita, boo
     return *f;
 }
 
-FuenteReporte::FuenteReporte(const QString& familia, bool negrita, bool cursiva) : cursiva_(cursiva) {
-    // The file fontconfig picks, as Qt would for the same request.
+// Ranked fonts for the request and the stand-in found for each character.
+struct FuenteReporte::Suplentes {
+    std::mutex m;
+    FcFontSet* orden = nullptr;  // never freed, as the fonts
+    bool ordenados = false;
+    std::unordered_map<char32_t, const FuenteReporte*> porCaracter;
+};
+
+namespace {
+
+FcPattern* pedido(const QString& familia, bool negrita, bool cursiva) {
     FcInit();
     FcPattern* p = FcPatternCreate();
     const QByteArray fam = (familia.isEmpty() ? QStringLiteral("DejaVu Sans") : familia).toUtf8();
@@ -59,6 +68,18 @@ FuenteReporte::FuenteReporte(const QString& familia, bool negrita, bool cursiva)
     FcPatternAddBool(p, FC_SCALABLE, FcTrue);
     FcConfigSubstitute(nullptr, p, FcMatchPattern);
     FcDefaultSubstitute(p);
+    return p;
+}
+
+// Characters that never print: no font stands in for them.
+bool invisible(char32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0) || (c >= 0xD800 && c < 0xE000); }
+
+}  // namespace
+
+FuenteReporte::FuenteReporte(const QString& familia, bool negrita, bool cursiva)
+    : cursiva_(cursiva), familia_(familia), negritaPedida_(negrita), suplentes_(std::make_unique<Suplentes>()) {
+    // The file fontconfig picks, as Qt would for the same request.
+    FcPattern* p = pedido(familia, negrita, cursiva);
     FcResult r;
     FcPattern* hallada = FcFontMatch(nullptr, p, &r);
     FcPatternDestroy(p);
@@ -69,14 +90,32 @@ FuenteReporte::FuenteReporte(const QString& familia, bool negrita, bool cursiva)
     FcPatternGetInteger(hallada, FC_INDEX, 0, &indice_);
     FcPatternGetInteger(hallada, FC_WEIGHT, 0, &peso);
     FcPatternGetInteger(hallada, FC_SLANT, 0, &inclinacion);
-    const QString ruta = archivo ? QString::fromUtf8(reinterpret_cast<const char*>(archivo)) : QString();
+    nombres(hallada);
+    const QByteArray ruta = archivo ? QByteArray(reinterpret_cast<const char*>(archivo)) : QByteArray();
     FcPatternDestroy(hallada);
-    oblicua_ = cursiva && inclinacion == FC_SLANT_ROMAN;
-    negrita_ = negrita && peso < FC_WEIGHT_DEMIBOLD;
-    QFile f(ruta);
-    if (ruta.isEmpty() || !f.open(QIODevice::ReadOnly)) sinFuente(familia);
-    datos_ = f.readAll();
+    cargar(familia, ruta, peso, inclinacion, negrita);
+}
 
+// A stand-in font: the file fontconfig ranked, in the primary font's style.
+FuenteReporte::FuenteReporte(const QByteArray& archivo, int indice, int peso, int inclinacion, bool negrita, bool cursiva)
+    : cursiva_(cursiva) {
+    indice_ = indice;
+    cargar(QString::fromUtf8(archivo), archivo, peso, inclinacion, negrita);
+}
+
+void FuenteReporte::nombres(FcPattern* p) {
+    FcChar8* v = nullptr;
+    if (FcPatternGetString(p, FC_FAMILY, 0, &v) == FcResultMatch && v) familiaArchivo_ = QString::fromUtf8(reinterpret_cast<const char*>(v));
+    if (FcPatternGetString(p, FC_STYLE, 0, &v) == FcResultMatch && v) estilo_ = QString::fromUtf8(reinterpret_cast<const char*>(v));
+}
+
+void FuenteReporte::cargar(const QString& familia, const QByteArray& archivo, int peso, int inclinacion, bool negrita) {
+    archivo_ = archivo;
+    oblicua_ = cursiva_ && inclinacion == FC_SLANT_ROMAN;
+    negrita_ = negrita && peso < FC_WEIGHT_DEMIBOLD;
+    QFile f(QString::fromUtf8(archivo));
+    if (archivo.isEmpty() || !f.open(QIODevice::ReadOnly)) sinFuente(familia);
+    datos_ = f.readAll();
     FT_Library lib = nullptr;
     FT_Face cara = nullptr;
     if (FT_Init_FreeType(&lib) != 0) sinFuente(familia);
@@ -109,30 +148,124 @@ FuenteReporte::FuenteReporte(const QString& familia, bool negrita, bool cursiva)
     FT_Done_Face(cara);
     FT_Done_FreeType(lib);
     for (int c = 0; c < 128; ++c) asciiAncho_[c] = Avance(bmp_[c]);
+    for (int c = 0x20; c < 0x7F; ++c) asciiCompleto_ = asciiCompleto_ && bmp_[c] != 0;
+}
+
+const FuenteReporte* FuenteReporte::Suplente(char32_t c) const {
+    if (!suplentes_ || invisible(c) || c > 0x10FFFF) return nullptr;
+    Suplentes& s = *suplentes_;
+    std::lock_guard<std::mutex> l(s.m);
+    auto [it, nuevo] = s.porCaracter.try_emplace(c, nullptr);
+    if (!nuevo) return it->second;
+    if (!s.ordenados) {
+        s.ordenados = true;
+        FcPattern* p = pedido(familia_, negritaPedida_, cursiva_);
+        FcResult r;
+        s.orden = FcFontSort(nullptr, p, FcTrue, nullptr, &r);
+        FcPatternDestroy(p);
+    }
+    if (!s.orden) return nullptr;
+    // Loaded once per file and style for the whole run, shared by every font.
+    static std::mutex mc;
+    static std::map<std::tuple<QByteArray, int, bool, bool>, std::unique_ptr<FuenteReporte>> cargadas;
+    for (int i = 0; i < s.orden->nfont; ++i) {
+        FcPattern* f = s.orden->fonts[i];
+        FcCharSet* cs = nullptr;
+        FcBool escalable = FcFalse, color = FcFalse;
+        if (FcPatternGetCharSet(f, FC_CHARSET, 0, &cs) != FcResultMatch || !FcCharSetHasChar(cs, FcChar32(c))) continue;
+        if (FcPatternGetBool(f, FC_SCALABLE, 0, &escalable) == FcResultMatch && !escalable) continue;
+        if (FcPatternGetBool(f, FC_COLOR, 0, &color) == FcResultMatch && color) continue;  // bitmaps in a vector page
+        FcChar8* archivo = nullptr;
+        int indice = 0, peso = FC_WEIGHT_REGULAR, inclinacion = FC_SLANT_ROMAN;
+        if (FcPatternGetString(f, FC_FILE, 0, &archivo) != FcResultMatch || !archivo) continue;
+        FcPatternGetInteger(f, FC_INDEX, 0, &indice);
+        FcPatternGetInteger(f, FC_WEIGHT, 0, &peso);
+        FcPatternGetInteger(f, FC_SLANT, 0, &inclinacion);
+        const QByteArray ruta(reinterpret_cast<const char*>(archivo));
+        if (ruta == archivo_ && indice == indice_) continue;
+        const FuenteReporte* hallada = nullptr;
+        {
+            std::lock_guard<std::mutex> lc(mc);
+            auto& u = cargadas[{ruta, indice, negritaPedida_, cursiva_}];
+            if (!u) {
+                try {
+                    u.reset(new FuenteReporte(ruta, indice, peso, inclinacion, negritaPedida_, cursiva_));
+                    u->nombres(f);
+                } catch (const rt::ErrorEjecucion&) {
+                    // An unreadable file: the next ranked font.
+                }
+            }
+            hallada = u.get();
+        }
+        if (hallada && hallada->Glifo(c) != 0) {
+            it->second = hallada;
+            break;
+        }
+    }
+    return it->second;
+}
+
+bool FuenteReporte::Tramos(QStringView texto, std::vector<Tramo>& tramos) const {
+    tramos.clear();
+    bool otra = false;
+    porCaracter(texto, [&](char32_t c, qsizetype i, int n) {
+        const FuenteReporte* f = this;
+        if (Glifo(c) == 0)
+            if (const FuenteReporte* s = Suplente(c)) {
+                f = s;
+                otra = true;
+            }
+        if (!tramos.empty() && tramos.back().fuente == f) tramos.back().largo += n;
+        else tramos.push_back({f, i, n});
+        return true;
+    });
+    if (!otra) tramos.clear();
+    return otra;
+}
+
+
+double FuenteReporte::AnchoPropio(QStringView texto, double tamano) const {
+    double u = 0;
+    porCaracter(texto, [&](char32_t c, qsizetype, int) { u += Avance(Glifo(c)); return true; });
+    return u * tamano / em_;
 }
 
 double FuenteReporte::Ancho(QStringView texto, double tamano) const {
     double u = 0;
-    for (QChar ch : texto) {
-        const char16_t c = ch.unicode();
-        if (c < 128) { u += asciiAncho_[c]; continue; }
-        if (QChar::isSurrogate(c)) { u = 0; break; }  // rare: the slow way below
-        u += Avance(bmp_[c]);
-    }
-    if (u == 0 && !texto.isEmpty()) {
-        porCaracter(texto, [&](char32_t c, qsizetype, int) { u += Avance(Glifo(c)); return true; });
-    }
-    return u * tamano / em_;
+    bool lento = !asciiCompleto_;
+    if (!lento)
+        for (QChar ch : texto) {
+            const char16_t c = ch.unicode();
+            if (c < 128) { u += asciiAncho_[c]; continue; }
+            const quint16 g = bmp_[c];
+            // Surrogates and lacking characters: the way below.
+            if (g == 0) { lento = true; break; }
+            u += Avance(g);
+        }
+    if (!lento) return u * tamano / em_;
+    thread_local std::vector<Tramo> tramos;
+    if (!Tramos(texto, tramos)) return AnchoPropio(texto, tamano);
+    double ancho = 0;
+    for (const Tramo& t : tramos) ancho += t.fuente->AnchoPropio(texto.mid(t.desde, t.largo), tamano);
+    return ancho;
+}
+
+// Advance of a character in this font's units, drawn by whichever font has it.
+double FuenteReporte::unidades(char32_t c) const {
+    const quint16 g = Glifo(c);
+    if (g != 0) return Avance(g);
+    const FuenteReporte* s = Suplente(c);
+    return s ? double(s->Avance(s->Glifo(c))) * em_ / s->em_ : Avance(0);
 }
 
 QString FuenteReporte::Recortar(const QString& texto, double ancho, double tamano) const {
     if (Ancho(texto, tamano) <= ancho) return texto;
-    const double limite = ancho * em_ / tamano - Avance(Glifo(0x2026));
+    const double limite = ancho * em_ / tamano - unidades(0x2026);
     if (limite < 0) return QString();
     double u = 0;
     qsizetype corte = 0;
     porCaracter(texto, [&](char32_t c, qsizetype i, int n) {
-        u += Avance(Glifo(c));
+        u += unidades(c);
         if (u > limite) return false;
         corte = i + n;
         return true;
@@ -140,14 +273,18 @@ QString FuenteReporte::Recortar(const QString& texto, double ancho, double taman
     return texto.left(corte) + QChar(0x2026);
 }
 
-void FuenteReporte::Glifos(QStringView texto, std::vector<quint16>& glifos, std::vector<char32_t>* codigos) const {
+bool FuenteReporte::Glifos(QStringView texto, std::vector<quint16>& glifos, std::vector<char32_t>* codigos) const {
     glifos.clear();
     if (codigos) codigos->clear();
+    bool completo = true;
     porCaracter(texto, [&](char32_t c, qsizetype, int) {
-        glifos.push_back(Glifo(c));
+        const quint16 g = Glifo(c);
+        completo = completo && g != 0;
+        glifos.push_back(g);
         if (codigos) codigos->push_back(c);
         return true;
     });
+    return completo;
 }
 
 }  // namespace rpt

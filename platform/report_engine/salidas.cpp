@@ -66,6 +66,7 @@ void PintarPagina(QPainter& p, const Pagina& pagina, int numero, int total, cons
     f.setKerning(false);
     double tamanoActual = -1;
     bool negActual = false, curActual = false;
+    std::vector<FuenteReporte::Tramo> tramos;
     for (const ItemPagina& it : pagina.items) {
         switch (it.tipo) {
         case ItemPagina::Linea: {
@@ -97,7 +98,34 @@ void PintarPagina(QPainter& p, const Pagina& pagina, int numero, int total, cons
                 curActual = it.cursiva;
             }
             p.setPen(Qt::black);
-            p.drawText(QPointF(t.x, t.base), t.texto);
+            if (!t.fuente->Tramos(t.texto, tramos)) {
+                p.drawText(QPointF(t.x, t.base), t.texto);
+                break;
+            }
+            // Characters the font lacks: their pieces in the font the layout
+            // measured them with, not in the one Qt would pick.
+            double x = t.x;
+            for (const FuenteReporte::Tramo& tr : tramos) {
+                const QStringView pieza = QStringView(t.texto).mid(tr.desde, tr.largo);
+                if (tr.fuente == t.fuente) {
+                    p.drawText(QPointF(x, t.base), pieza.toString());
+                } else {
+                    // Asked by the file's own family and style, so that Qt
+                    // draws the file the layout measured.
+                    QFont g(tr.fuente->Familia());
+                    g.setStyleName(tr.fuente->Estilo());
+                    g.setHintingPreference(QFont::PreferNoHinting);
+                    g.setKerning(false);
+                    g.setPointSizeF(it.tamano * 72.0 / dpi);
+                    p.save();
+                    p.setFont(g);
+                    p.translate(x, t.base);
+                    if (tr.fuente->OblicuaSintetica()) p.shear(-0.2, 0);
+                    p.drawText(QPointF(0, 0), pieza.toString());
+                    p.restore();
+                }
+                x += tr.fuente->AnchoPropio(pieza, it.tamano);
+            }
             break;
         }
         }
