@@ -50,8 +50,11 @@ const FuenteReporte& FuenteReporte::De(const QString& familia, bool negrita, boo
 
 // Ranked fonts for the request and the stand-in found for each character.
 struct FuenteReporte::Suplentes {
+    ~Suplentes() {
+        if (orden) FcFontSetDestroy(orden);
+    }
     std::mutex m;
-    FcFontSet* orden = nullptr;  // never freed, as the fonts
+    FcFontSet* orden = nullptr;
     bool ordenados = false;
     std::unordered_map<char32_t, const FuenteReporte*> porCaracter;
 };
