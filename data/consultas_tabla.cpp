@@ -40,6 +40,15 @@ int CajaAviso(const ErrorEjecucion& e) {
     return dlg::MsgBox(DB_Dll::OcultaClave(e.Description), dlg::vbAbortRetryIgnore | dlg::vbCritical, kTituloAviso);
 }
 
+// Whether a schema listing names `nombre` in `columna` (trimmed, any case),
+// read from the current row on.
+bool TieneNombre(db::Recordset& rs, const QString& columna, const QString& nombre) {
+    const QString buscado = rt::Trim(nombre);
+    for (; !rs.Eof(); rs.MoveNext())
+        if (rt::IgualTexto(rt::Trim(NoNuloTexto(rs(columna).Value())), buscado)) return true;
+    return false;
+}
+
 }  // namespace
 
 // ---- maximum, minimum, last code --------------------------------------------------
@@ -197,17 +206,7 @@ bool DB_Dll::ExisteTablaDB(const QString& Tabla) {
     });
     std::unique_ptr<db::Recordset> rs;
     h.Todos({[&] { rs = Cnn().OpenSchema(db::adSchemaTables); },
-             [&] {
-                 if (rs->Bof() && rs->Eof()) return;
-                 const QString buscada = rt::Trim(Tabla);
-                 while (!rs->Eof()) {
-                     if (rt::IgualTexto(rt::Trim(NoNuloTexto((*rs)(QStringLiteral("TABLE_NAME")).Value())), buscada)) {
-                         resultado = true;
-                         return;
-                     }
-                     rs->MoveNext();
-                 }
-             }});
+             [&] { resultado = TieneNombre(*rs, QStringLiteral("TABLE_NAME"), Tabla); }});
     if (rs) rt::Ignorar([&] { if (rs->State() != db::adStateClosed) rs->Close(); });
     return resultado;
 }
@@ -223,16 +222,7 @@ bool DB_Dll::ExisteCampoDB(const QString& Tabla, const QString& Campo) {
     h.Todos({[&] {
                  rs = Cnn().OpenSchema(db::adSchemaColumns, QVariantList{gDBName, QVariant(), Tabla, QVariant()});
              },
-             [&] {
-                 const QString buscado = rt::Trim(Campo);
-                 while (!rs->Eof()) {
-                     if (rt::IgualTexto(rt::Trim(NoNuloTexto((*rs)(QStringLiteral("COLUMN_NAME")).Value())), buscado)) {
-                         resultado = true;
-                         return;
-                     }
-                     rs->MoveNext();
-                 }
-             }});
+             [&] { resultado = TieneNombre(*rs, QStringLiteral("COLUMN_NAME"), Campo); }});
     if (rs) rt::Ignorar([&] { if (rs->State() != db::adStateClosed) rs->Close(); });
     return resultado;
 }
