@@ -106,8 +106,12 @@ TEST_F(ServidorHostil, UnaBajadaSinTamanoSeCortaAntesDeLlenarElDisco) {
     qint64 movidos = 0;
     EXPECT_FALSE(c.Bajar(destino, QStringLiteral("/sin_fin.bin"), true, {}, &movidos));
     EXPECT_EQ(c.UltimoCodigo(), ftp::codigo::DiscoLleno);
-    // The free space is looked at every few megabytes.
-    EXPECT_LE(movidos, qint64(24) << 20);
+    // The free space is looked at every few megabytes. The disk is shared with
+    // the tests running beside this one: what they freed meanwhile was free
+    // space the download could rightly use.
+    destino.flush();
+    const qint64 liberadoPorOtros = qMax<qint64>(0, QStorageInfo(local_).bytesAvailable() + movidos - libre);
+    EXPECT_LE(movidos, (qint64(24) << 20) + liberadoPorOtros);
 }
 
 }  // namespace
