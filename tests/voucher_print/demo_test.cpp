@@ -125,6 +125,8 @@ TEST_F(ImpresionDemoTest, DemoVouchersCarryLabelCustomerNumberItemsAndTotals) {
         const char* item;  // a line of the voucher's print
     };
     const std::vector<Caso> casos{{"FC", "000300000101A", "Flete a obra"},
+                                  {"FC", "000300000102B", "Machimbre pino 1/2 x 4 m"},
+                                  {"NC", "000300000011A", "Fenólico 18 mm 1,22 x 2,44"},
                                   {"CB", "000100000001X", "Caja en pesos"},
                                   {"OT", "000100000501X", "Armado de estructura de steel frame"}};
     gBaseDatos().Cnn().Execute(QStringLiteral("UPDATE TA_CONFIG_IMP_CPTE SET CantCopias = 3"));
@@ -136,7 +138,7 @@ TEST_F(ImpresionDemoTest, DemoVouchersCarryLabelCustomerNumberItemsAndTotals) {
         const QString cliente = Valor(QStringLiteral("SELECT RazonSocial") + donde);
         const QString cuenta = Valor(QStringLiteral("SELECT Cuenta") + donde);
         ASSERT_FALSE(cliente.isEmpty());
-        const QString pdf = QDir(dir_.path()).filePath(tc + QStringLiteral(".pdf"));
+        const QString pdf = QDir(dir_.path()).filePath(tc + id + QStringLiteral(".pdf"));
         ASSERT_TRUE(Demo::Imprime(tc, id, Demo::Pdf(pdf), false).Impreso);
         const QStringList etiquetas{QStringLiteral("ORIGINAL"), QStringLiteral("DUPLICADO"), QStringLiteral("TRIPLICADO")};
         for (int n = 1; n <= 3; ++n) {
@@ -154,7 +156,7 @@ TEST_F(ImpresionDemoTest, DemoVouchersCarryLabelCustomerNumberItemsAndTotals) {
     }
     // The invoice's total as stored (with or without thousands separators).
     const std::vector<std::pair<const char*, const char*>> totales{
-        {"FC", "SELECT Importe FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '000300000101A'"}};
+        {"FC000300000101A", "SELECT Importe FROM V_MV_CPTE WHERE TC = 'FC' AND IDCOMPROBANTE = '000300000101A'"}};
     for (const auto& [tc, sql] : totales) {
         const double importe = Valor(QString::fromLatin1(sql)).toDouble();
         const QString texto = TextoPdf(QDir(dir_.path()).filePath(QString::fromLatin1(tc) + QStringLiteral(".pdf")));
