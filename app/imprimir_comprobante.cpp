@@ -49,28 +49,31 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     // Every way out of main below ends the program in order.
     const report::FinOrdenado fin;
-    QApplication::setApplicationName(QStringLiteral("Repartos Pendientes"));
-    CargaTraduccionesQt(app);
-    const QStringList a = QCoreApplication::arguments();
-    if (a.size() < 4) return Uso(QStringLiteral("Faltan argumentos."));
-    voucher_print::PedidoImpresion pedido;
-    pedido.TC = a[2].trimmed();
-    pedido.IdComprobante = a[3].trimmed();
-    const QString destino = a.size() > 4 ? a[4].trimmed() : QStringLiteral("pantalla");
-    if (pedido.IdComprobante.size() != 13)
-        return Uso(QStringLiteral("El comprobante debe tener 13 caracteres (sucursal, número y letra)."));
-    rpt::TrabajoImpresion salida;
-    if (!Salida(destino, salida)) return Uso(QStringLiteral("Destino desconocido: ") + destino);
-    pedido.Salidas = {salida};
+    // An exception that reaches main is told and ends it like any return.
+    return report::SinExcepcionSuelta([&]() -> int {
+        QApplication::setApplicationName(QStringLiteral("Repartos Pendientes"));
+        CargaTraduccionesQt(app);
+        const QStringList a = QCoreApplication::arguments();
+        if (a.size() < 4) return Uso(QStringLiteral("Faltan argumentos."));
+        voucher_print::PedidoImpresion pedido;
+        pedido.TC = a[2].trimmed();
+        pedido.IdComprobante = a[3].trimmed();
+        const QString destino = a.size() > 4 ? a[4].trimmed() : QStringLiteral("pantalla");
+        if (pedido.IdComprobante.size() != 13)
+            return Uso(QStringLiteral("El comprobante debe tener 13 caracteres (sucursal, número y letra)."));
+        rpt::TrabajoImpresion salida;
+        if (!Salida(destino, salida)) return Uso(QStringLiteral("Destino desconocido: ") + destino);
+        pedido.Salidas = {salida};
 
-    app::CableaPrograma();
-    InicioSistema(false, a[1]);
-    // The preview stays until the operator closes it.
-    rpt::Reportes().EsperaVistasPrevias(true);
-    try {
-        return voucher_print::ImprimeComprobanteGuardado(pedido).Impreso ? 0 : 1;
-    } catch (const rt::ErrorEjecucion& e) {
-        QTextStream(stderr) << e.Description << '\n';
-        return 1;
-    }
+        app::CableaPrograma();
+        InicioSistema(false, a[1]);
+        // The preview stays until the operator closes it.
+        rpt::Reportes().EsperaVistasPrevias(true);
+        try {
+            return voucher_print::ImprimeComprobanteGuardado(pedido).Impreso ? 0 : 1;
+        } catch (const rt::ErrorEjecucion& e) {
+            QTextStream(stderr) << e.Description << '\n';
+            return 1;
+        }
+    });
 }

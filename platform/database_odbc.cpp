@@ -7,6 +7,7 @@
 // The text goes as the dialect prepares it: as written for a server that speaks
 // it, translated for a SQLite file reached through ODBC.
 #include "platform/database_backend.h"
+#include "platform/database_conexiones_qt.h"
 
 #include <QAtomicInt>
 #include <QRegularExpression>
@@ -321,6 +322,7 @@ public:
             Soltar();
             throw ErrorDe(e);
         }
+        ConexionQtTomada(this);
         const QVariant h = base.driver()->handle();
         if (h.isValid() && h.metaType().sizeOf() == sizeof(SQLHDBC)) hdbc_ = *static_cast<const SQLHDBC*>(h.constData());
         if (hdbc_ == SQL_NULL_HDBC) {
@@ -545,6 +547,7 @@ private:
             }
             QSqlDatabase::removeDatabase(nombre_);
             nombre_.clear();
+            ConexionQtSoltada(this);
         }
         nivel_ = 0;
     }

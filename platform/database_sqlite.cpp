@@ -2,6 +2,7 @@
 // through the sqlite3 handle the driver exposes, so that errors keep their
 // extended codes and columns their declared types.
 #include "platform/database_backend.h"
+#include "platform/database_conexiones_qt.h"
 #include "platform/database_sqlite_valores.h"
 
 #include <QAtomicInt>
@@ -269,6 +270,7 @@ public:
                 throw ErrorDe(Error{err::Fallo, QStringLiteral("No se puede abrir la base de datos '%1' (%2).").arg(ruta, msg),
                                     QStringLiteral("3051"), 3051, QStringLiteral("SQLite")});
             }
+            ConexionQtTomada(this);
             const QVariant h = base.driver()->handle();
             if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0) h_ = *static_cast<sqlite3* const*>(h.data());
         }
@@ -643,6 +645,7 @@ private:
             }
             QSqlDatabase::removeDatabase(nombre_);
             nombre_.clear();
+            ConexionQtSoltada(this);
         }
         h_ = nullptr;
         nivel_ = 0;

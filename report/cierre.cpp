@@ -9,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QTextStream>
+#include <exception>
 
 using data::gBaseDatos, data::gBaseDatosEstadisticas;
 using messaging::FrmEnviar;
@@ -24,6 +26,16 @@ void TerminaPrograma() {
         [] { gBaseDatos().Termina(); },
         [] { gBaseDatosEstadisticas().Termina(); },
     });
+}
+
+int SinExcepcionSuelta(const std::function<int()>& cuerpo) {
+    try {
+        return cuerpo();
+    } catch (...) {
+        const std::exception_ptr e = std::current_exception();
+        rt::Ignorar([&] { QTextStream(stderr) << QStringLiteral("Error no tratado: ") << rt::ComoError(e).Description << '\n'; });
+        return 1;
+    }
 }
 
 }  // namespace report

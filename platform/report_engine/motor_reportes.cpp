@@ -95,8 +95,11 @@ void MotorReportes::CierraVistasPrevias() {
 }
 
 MotorReportes& gMotorReportes() {
-    static MotorReportes motor;
-    return motor;
+    // Never destroyed: its destructor among the exit handlers would delete the
+    // previews after Qt's globals (an exit() while the application lives). The
+    // program's end closes them (report::TerminaPrograma).
+    static auto* motor = new MotorReportes;
+    return *motor;
 }
 
 void MotorReportes::AsignaPropiedad(const QString& nombre, const QVariant& valor) {

@@ -1,6 +1,8 @@
 // The built program as the operator meets it: started on the demo database in
 // a private X server, driven with real keys, closed with Esc. Its exit status
-// must be 0 (no crash among the exit handlers).
+// must be 0 (no crash among the exit handlers). When the X server goes away
+// under it, Qt ends it with exit(1) from inside its event loop: it must still
+// end by itself, not by a signal.
 
 #include "support/demo_database.h"
 
@@ -142,3 +144,41 @@ TEST_F(Programa, QtsOwnDialogsSpeakSpanish) {
     Tecla(forma, QStringLiteral("Escape"));
     EsperarFinNormal();
 }
+
+namespace {
+
+// What is on the screen when the display goes: the key that opens it on the
+// form and its window's title (none: the form alone).
+struct Pantalla {
+    const char* nombre;
+    const char* tecla;
+    const char* ventana;
+};
+void PrintTo(const Pantalla& p, std::ostream* os) { *os << p.nombre; }
+
+class SinPantalla : public Programa, public ::testing::WithParamInterface<Pantalla> {};
+
+}  // namespace
+
+TEST_P(SinPantalla, EndsByItselfWhenTheDisplayGoesAway) {
+    const Pantalla& c = GetParam();
+    const QString forma = Iniciar();
+    ASSERT_FALSE(forma.isEmpty()) << "the form did not show";
+    if (c.tecla) {
+        Tecla(forma, QString::fromLatin1(c.tecla));
+        ASSERT_FALSE(Ventana(QString::fromLatin1(c.ventana)).isEmpty()) << c.ventana << " did not show";
+    }
+    x_.kill();
+    ASSERT_TRUE(x_.waitForFinished(10000));
+    ASSERT_TRUE(programa_.waitForFinished(60000)) << "the program did not end";
+    const QString salida = QString::fromUtf8(programa_.readAll());
+    EXPECT_EQ(programa_.exitStatus(), QProcess::NormalExit) << "crashed:\n" << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("X11 connection broke"))) << "not ended by Qt's lost display:\n"
+                                                                          << salida.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ventanas, SinPantalla,
+                         ::testing::Values(Pantalla{"Formulario", nullptr, nullptr},
+                                           Pantalla{"VistaPrevia", "F2", "Repartos Pendientes - Resumido"},
+                                           Pantalla{"FormularioEnvio", "F4", "Formulario Envio de eMail"}),
+                         [](const ::testing::TestParamInfo<Pantalla>& i) { return std::string(i.param.nombre); });
