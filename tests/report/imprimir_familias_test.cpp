@@ -5,17 +5,15 @@
 // program folder's repartos.conf, as COM1 (kitchen) and COM2 (bar) of the
 // demo's Comanderas.cfg.
 #include "support/base_global.h"
+#include "support/linea_serie.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSerialPort>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <array>
 #include <gtest/gtest.h>
 
@@ -85,57 +83,12 @@ QString TextoPdf(const QString& ruta) {
     return QString::fromUtf8(p.readAllStandardOutput()).replace(QRegularExpression(QStringLiteral("[ \\t]+")), QStringLiteral(" "));
 }
 
-// One order printer: a socat pair, the program's end named in repartos.conf,
-// the test reading the other end at 9600 8N1.
-class Linea {
-public:
-    void Abre(const QString& carpeta, const QString& nombre) {
-        impresora_ = QDir(carpeta).filePath(nombre + QStringLiteral("-impresora"));
-        const QString lector = QDir(carpeta).filePath(nombre + QStringLiteral("-lector"));
-        socat_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        socat_.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + impresora_,
-                                               QStringLiteral("pty,raw,echo=0,link=") + lector});
-        ASSERT_TRUE(socat_.waitForStarted(5000));
-        QElapsedTimer t;
-        t.start();
-        while (!(QFileInfo::exists(impresora_) && QFileInfo::exists(lector)) && t.elapsed() < 5000) QThread::msleep(20);
-        ASSERT_TRUE(QFileInfo::exists(impresora_) && QFileInfo::exists(lector));
-        lector_.setPortName(lector);
-        ASSERT_TRUE(lector_.open(QIODevice::ReadOnly)) << lector_.errorString().toStdString();
-        ASSERT_TRUE(lector_.setBaudRate(9600) && lector_.setDataBits(QSerialPort::Data8) && lector_.setParity(QSerialPort::NoParity) &&
-                    lector_.setStopBits(QSerialPort::OneStop) && lector_.setFlowControl(QSerialPort::NoFlowControl));
-    }
-    void Cierra() {
-        lector_.close();
-        if (socat_.state() == QProcess::NotRunning) return;
-        socat_.terminate();
-        if (!socat_.waitForFinished(5000)) socat_.kill();
-    }
-    const QString& Dispositivo() const { return impresora_; }
-    // What came: until `esperado` is in it or 10 s passed, then what follows within a short while.
-    QByteArray Leido(const QByteArray& esperado) {
-        QByteArray b = lector_.readAll();
-        QElapsedTimer t;
-        t.start();
-        while (!esperado.isEmpty() && !b.contains(esperado) && t.elapsed() < 10000)
-            if (lector_.waitForReadyRead(100)) b += lector_.readAll();
-        while (lector_.waitForReadyRead(300)) b += lector_.readAll();
-        return b;
-    }
-
-private:
-    QProcess socat_;
-    QSerialPort lector_;
-    QString impresora_;
-};
-
 class ImprimirFamiliasTest : public ::testing::TestWithParam<Fila> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         base_ = prueba::BaseDemoGenerada();
         ASSERT_FALSE(base_.isEmpty()) << "the demo generator did not run";
-        ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty()) << "socat is missing: scripts/setup installs it";
         ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) << "pdftotext is missing: scripts/setup installs it";
 
         // The program folder: the built templates, the demo's Comanderas.cfg, the ports.
@@ -156,13 +109,10 @@ protected:
         ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
         conf.write(QStringLiteral("[PuertosSerie]\nCOM1=%1\nCOM2=%2\n").arg(lineas_[0].Dispositivo(), lineas_[1].Dispositivo()).toUtf8());
     }
-    void TearDown() override {
-        for (Linea& l : lineas_) l.Cierra();
-    }
 
     QTemporaryDir dir_;
     QString base_, programa_;
-    std::array<Linea, 2> lineas_;
+    std::array<prueba::LineaSerie, 2> lineas_;
 };
 
 TEST_P(ImprimirFamiliasTest, StoredPrintsMissingPrintsNothing) {
@@ -190,8 +140,10 @@ TEST_P(ImprimirFamiliasTest, StoredPrintsMissingPrintsNothing) {
     ASSERT_EQ(p.exitStatus(), QProcess::NormalExit) << salida.toStdString();
 
     const QByteArray ticket = f.salida == Salida::Pdf || !f.texto ? QByteArray() : QByteArray(f.texto);
-    const QByteArray cocina = lineas_[0].Leido(f.salida == Salida::Cocina ? ticket : QByteArray());
-    const QByteArray barra = lineas_[1].Leido(f.salida == Salida::Barra ? ticket : QByteArray());
+    // Until the expected ticket came; a line that expects none is only drained.
+    const auto hasta = [](const QByteArray& t) { return [t](const QByteArray& b) { return t.isEmpty() || b.contains(t); }; };
+    const QByteArray cocina = lineas_[0].Leido(hasta(f.salida == Salida::Cocina ? ticket : QByteArray()));
+    const QByteArray barra = lineas_[1].Leido(hasta(f.salida == Salida::Barra ? ticket : QByteArray()));
     if (!f.texto) {
         EXPECT_EQ(p.exitCode(), 1) << salida.toStdString();
         const QString nombre = QStringLiteral("%1 %2-%3-%4").arg(tc, id.left(4), id.mid(4, 8), id.right(1));
