@@ -13,7 +13,7 @@ std::map<std::type_index, Entrada>& Tabla() {
 
 // qFatal, not an exception: a step runner that ignores failures must not hide a wiring fault.
 void Falta(const char* nombre) {
-    qFatal("Servicio sin registrar: \"%s\". Regístrelo en cableado::CableaPrograma (app/cableado.cpp).", nombre);
+    qFatal("Servicio sin registrar: \"%s\". Regístrelo en app::CableaPrograma (app/cableado.cpp).", nombre);
     std::abort();
 }
 

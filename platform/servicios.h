@@ -11,7 +11,7 @@
 //     };
 //
 // Its implementation is registered once, by the wiring function of app/
-// (cableado::CableaPrograma), which main, the tests and the benchmarks call.
+// (app::CableaPrograma), which main, the tests and the benchmarks call.
 // A user asks for it with servicios::De<Ajustes>(). A service nobody registered
 // ends the program at once with a message naming it: never a silent default.
 // Tests put a stand-in in place for their own scope with servicios::Sustituto.

@@ -7,6 +7,7 @@
 #include "voucher_lines/lineas_comprobante.h"
 #include "voucher_print/imprimir_comprobante.h"
 #include "voucher_print/reportes.h"
+#include "voucher_print/seleccion_comprobante.h"
 
 using core::PartesDeId, core::PartesId;
 using data::gBaseDatos;
@@ -33,27 +34,54 @@ bool EsTipoContable(const QString& TC) {
            EsTipo(TC, {"NCPE", "RN"});
 }
 
-// Accounting vouchers live in their entries, the others in the voucher table.
+bool EsTipoStock(const QString& TC) {
+    return Existe(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + Comillas(TC) + QStringLiteral(" AND SISTEMA = 'STOCK'"));
+}
+
+namespace {
+
+// The view that holds the type's vouchers by its system: purchases apart.
+QString VistaPorSistema(const QString& tipo) {
+    const QString sistema =
+        rt::Trim(rt::CStr(gBaseDatos().DatosTabla(QStringLiteral("V_TA_CPTE"), tipo, QStringLiteral("SISTEMA"), QStringLiteral("Codigo"), 8,
+                                                  QString(), true, false)));
+    return VistaDe(rt::IgualTexto(sistema, QStringLiteral("COMPRAS")) ? TablaComprobante::Compras : TablaComprobante::Ventas);
+}
+
+bool EnVista(const QString& vista, const QString& tipo, const QString& id) {
+    return Existe(vista, QStringLiteral("TC = ") + Comillas(tipo) + QStringLiteral(" AND IDCOMPROBANTE = ") + Comillas(id));
+}
+
+}  // namespace
+
+// Asks where the print reads: accounting vouchers in their entries, stock
+// movements in the stock view, the others where their selection case (or,
+// for the print table, the type's system) keeps them. A case that reads no
+// voucher has nothing to check.
 void CompruebaComprobante(const QString& TC, const QString& IdComprobante) {
     if (rt::Trim(TC).isEmpty())
         throw rt::ErrorEjecucion(rt::err::ArgumentoInvalido, QStringLiteral("Falta el tipo de comprobante."));
     if (IdComprobante.size() != 13)
         throw rt::ErrorEjecucion(rt::err::ArgumentoInvalido,
                                  QStringLiteral("El comprobante \"%1\" debe tener 13 caracteres (sucursal, número y letra).").arg(IdComprobante));
-    bool existe = false;
+    const OrigenComprobante origen = OrigenDeTipo(TC);
+    const QString tipo = rt::Trim(TC);
+    bool existe = true;
     if (EsTipoContable(TC)) {
         const PartesId p = PartesDeId(IdComprobante);
-        existe = Existe(QStringLiteral("@ADMIN_MV_ASIENTOS"), QStringLiteral("TC = ") + Comillas(TC) + QStringLiteral(" AND SUCURSAL = ") +
+        existe = Existe(QStringLiteral("@ADMIN_MV_ASIENTOS"), QStringLiteral("TC = ") + Comillas(tipo) + QStringLiteral(" AND SUCURSAL = ") +
                                                                    Comillas(p.sucursal) + QStringLiteral(" AND NUMERO = ") +
                                                                    Comillas(p.numero) + QStringLiteral(" AND LETRA = ") + Comillas(p.letra));
     } else {
-        existe = Existe(QStringLiteral("V_MV_CPTE"),
-                        QStringLiteral("TC = ") + Comillas(TC) + QStringLiteral(" AND IDCOMPROBANTE = ") + Comillas(IdComprobante));
+        if (EsTipoStock(TC)) existe = EnVista(VistaDe(TablaComprobante::Stock), tipo, IdComprobante);
+        const QString vista = origen.tabla == TablaComprobante::PorSistema ? VistaPorSistema(origen.tipo) : VistaDe(origen.tabla);
+        if (existe && !vista.isEmpty()) existe = EnVista(vista, origen.tipo, IdComprobante);
     }
     if (existe) return;
-    if (!Existe(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + Comillas(TC)))
+    const bool conocido = origen.nombrado || EsTipoRecibo(tipo) || EsTipoPago(tipo) || EsTipo(tipo, {"NCPE", "RN"});
+    if (!conocido && !Existe(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + Comillas(tipo)))
         throw rt::ErrorEjecucion(rt::err::ArgumentoInvalido,
-                                 QStringLiteral("El tipo de comprobante \"%1\" no existe: no se imprime nada.").arg(rt::Trim(TC)));
+                                 QStringLiteral("El tipo de comprobante \"%1\" no existe: no se imprime nada.").arg(tipo));
     throw rt::ErrorEjecucion(rt::err::ArgumentoInvalido, QStringLiteral("El comprobante %1 no existe: no se imprime nada.")
                                                              .arg(NombreComprobante(TC, IdComprobante)));
 }

@@ -50,9 +50,12 @@ struct ResultadoImpresion {
 // Accounting types (the type's system is CONTABLE, and NCPE and RN): they
 // print their accounting entries.
 bool EsTipoContable(const QString& TC);
+// Stock types (the type's system is STOCK): they read the stock view.
+bool EsTipoStock(const QString& TC);
 
 // Throws rt::ErrorEjecucion with a Spanish message naming the voucher (or its
-// type) when it is not stored; the first step of the road.
+// type) when it is not stored where its print reads it; the first step of the
+// road.
 void CompruebaComprobante(const QString& TC, const QString& IdComprobante);
 
 // The whole road. A voucher that does not exist, or a type that does not,

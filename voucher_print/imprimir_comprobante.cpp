@@ -286,7 +286,7 @@ public:
     bool Clasificacion(bool& EsContable) {
         return h.Todos({
             [&] { if (voucher_print::EsTipoContable(TC)) EsContable = true; },
-            [&] { EsStock = Existe(QStringLiteral("V_TA_CPTE"), QStringLiteral("CODIGO = ") + Comillas(TC) + QStringLiteral(" AND SISTEMA = 'STOCK'")); },
+            [&] { EsStock = voucher_print::EsTipoStock(TC); },
         });
     }
 

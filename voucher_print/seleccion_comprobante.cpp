@@ -33,27 +33,29 @@ QString NumeroFormula(const QString& valor, const QString& que) {
 
 namespace {
 
-// One print's selection work: the driver's values, what the step writes, and
-// the terms and report look-ups the cases share.
+// One print's selection work: the driver's values, what the step writes, where
+// the type's voucher is read, and the terms and report look-ups the cases share.
 struct Seleccion {
     const DatosSeleccion& d;
     EstadoSeleccion& e;
     const BuscaReporte& nombreReporte;
+    OrigenComprobante origen;
     QString id = rt::Trim(d.IdComprobante);
     QString tc4 = gUtilGeneral().FormatoCodigo(d.TC, 4);
     QString tcLetra = d.TC + QLatin1Char('-') + d.Letra;
     QString t = rt::Trim(d.TC);
 
+    QString Vista() const { return VistaDe(origen.tabla); }
+    // "{V_MV_CPTE.TC} = 'PE'": the view and the type the voucher is stored under.
+    QString TerminoTipo(const QString& tipo) const { return QLatin1Char('{') + Vista() + QStringLiteral(".TC} = ") + Q(tipo); }
     void Reporte(const QString& nombre) { e.Reporte = nombreReporte(nombre, QString(), &e.Archivos, QString()); }
     QString Complemento() const { return NumeroFormula(d.Complemento, QStringLiteral("El complemento")); }
     // The voucher, complement and workstation term of the voucher print lines.
     QString TerminoLineas() const {
-        return QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + Q(id) + QStringLiteral(" AND {V_MV_CPTE.IDCOMPLEMENTO} = ") +
-               Complemento() + QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = ") + Q(d.ClaveEstacion);
+        return TerminoId(Vista()).trimmed() + QStringLiteral(" AND {") + Vista() + QStringLiteral(".IDCOMPLEMENTO} = ") + Complemento() +
+               QStringLiteral(" AND {Aux_MV_CPte.USUARIO} = ") + Q(d.ClaveEstacion);
     }
-    QString TerminoPedido() const {
-        return QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + Q(id) + QStringLiteral(" AND {V_MV_CPTE.TC} = 'PE'");
-    }
+    QString TerminoComprobante() const { return TerminoId(Vista()).trimmed() + QStringLiteral(" AND ") + TerminoTipo(origen.tipo); }
     QString TerminoId(const QString& vista) const {
         return QStringLiteral("{%1.IDCOMPROBANTE} = ").arg(vista) + Q(id) + QLatin1Char(' ');
     }
@@ -61,8 +63,9 @@ struct Seleccion {
 
 // Stock types, before the cases: the stock view's type and voucher, the STK5 report.
 void Stock(Seleccion& s) {
-    Agrega(s.e.Formula, QStringLiteral(" {V_MV_STOCK.TC} = ") + Q(s.d.TC));
-    if (!s.d.SoloTipo) Agrega(s.e.Formula, s.TerminoId(QStringLiteral("V_MV_STOCK")));
+    const QString vista = VistaDe(TablaComprobante::Stock);
+    Agrega(s.e.Formula, QStringLiteral(" {") + vista + QStringLiteral(".TC} = ") + Q(s.d.TC));
+    if (!s.d.SoloTipo) Agrega(s.e.Formula, s.TerminoId(vista));
     s.e.OrdenCampos[0].clear();
     s.Reporte(QStringLiteral("STK5"));
 }
@@ -70,7 +73,7 @@ void Stock(Seleccion& s) {
 // Sales vouchers and work orders, over their print lines; the variant "OT2"
 // prints the "2.rpt" files.
 void Venta(Seleccion& s) {
-    Agrega(s.e.Formula, QStringLiteral(" {V_MV_CPTE.TC} = ") + Q(s.tc4));
+    Agrega(s.e.Formula, QLatin1Char(' ') + s.TerminoTipo(s.tc4));
     if (!s.d.SoloTipo) Agrega(s.e.Formula, s.TerminoLineas());
     const bool ot2 = rt::IgualTexto(rt::Trim(s.e.Reporte), QStringLiteral("OT2"));
     s.e.Reporte = s.nombreReporte(s.tcLetra, QString(), &s.e.Archivos, s.id);
@@ -84,8 +87,8 @@ void Venta(Seleccion& s) {
 }
 
 void OrdenProduccion(Seleccion& s) {
-    Agrega(s.e.Formula, QStringLiteral(" {V_MV_CPTE.TC} = ") + Q(s.tc4));
-    if (!s.d.SoloTipo) Agrega(s.e.Formula, s.TerminoId(QStringLiteral("V_MV_CPTE")));
+    Agrega(s.e.Formula, QLatin1Char(' ') + s.TerminoTipo(s.tc4));
+    if (!s.d.SoloTipo) Agrega(s.e.Formula, s.TerminoId(s.Vista()));
     s.e.OrdenCampos[0] = QStringLiteral("+{V_Mv_CpteInsumos.Id}");
     s.Reporte(s.tcLetra);
 }
@@ -96,8 +99,8 @@ void ParteConsumo(Seleccion& s) {
 }
 
 void IngresoRemito(Seleccion& s) {
-    Agrega(s.e.Formula, QStringLiteral(" {V_MV_STOCK.TC} = 'IR'"));
-    if (!s.d.SoloTipo) Agrega(s.e.Formula, s.TerminoId(QStringLiteral("V_MV_STOCK")));
+    Agrega(s.e.Formula, QLatin1Char(' ') + s.TerminoTipo(s.origen.tipo));
+    if (!s.d.SoloTipo) Agrega(s.e.Formula, s.TerminoId(s.Vista()));
     s.e.OrdenCampos[0].clear();
     s.Reporte(QStringLiteral("IR-OC"));
 }
@@ -110,13 +113,13 @@ void Comanda(Seleccion& s) {
     } else {
         s.e.DestinoMotor = MotorReportes::DestinoPantalla;
     }
-    Agrega(s.e.Formula, s.TerminoPedido());
+    Agrega(s.e.Formula, s.TerminoComprobante());
     s.Reporte(QStringLiteral("COMANDA"));
 }
 
 // Kitchen, bar and second-bar tickets.
 void ComandaParcial(Seleccion& s) {
-    Agrega(s.e.Formula, s.TerminoPedido());
+    Agrega(s.e.Formula, s.TerminoComprobante());
     s.Reporte(EsTipo(s.t, {"PECO"})   ? QStringLiteral("COMANDA_COCINA")
               : EsTipo(s.t, {"PEBA"}) ? QStringLiteral("COMANDA_BAR")
                                       : QStringLiteral("COMANDA_BAR2"));
@@ -124,14 +127,15 @@ void ComandaParcial(Seleccion& s) {
 
 void Terceros(Seleccion& s) {
     if (!s.d.SoloTipo) {
-        s.e.Formula = s.TerminoId(QStringLiteral("V_MV_CPTE"));
-        s.e.Formula = QStringLiteral("({v_mv_cpte.tc} = 'OT') and (") + s.e.Formula + QLatin1Char(')');
+        s.e.Formula = s.TerminoId(s.Vista());
+        s.e.Formula = QStringLiteral("({") + s.Vista().toLower() + QStringLiteral(".tc} = ") + Q(s.origen.tipo) + QStringLiteral(") and (") +
+                      s.e.Formula + QLatin1Char(')');
     }
     s.e.Reporte = s.nombreReporte(QStringLiteral("RP_MV_3ros"), s.d.SeccionIni, &s.e.Archivos, QString());
 }
 
 void LiquidacionComision(Seleccion& s) {
-    s.e.Formula = QStringLiteral("{V_MV_CPTE.IDCOMPROBANTE} = ") + Q(s.id) + QStringLiteral(" AND {V_MV_CPTE.TC} = 'OT'");
+    s.e.Formula = s.TerminoComprobante();
     s.e.Reporte = s.nombreReporte(QStringLiteral("RP_Liq_Com"), s.d.SeccionIni, &s.e.Archivos, QString());
 }
 
@@ -142,14 +146,13 @@ void MovimientoStock(Seleccion& s) {
 // Payment orders; a withholding variant is printed by its own name.
 void OrdenPago(Seleccion& s) {
     s.e.Formula.clear();
-    Agrega(s.e.Formula, QStringLiteral("{V_MV_CPTE.TC} = ") + Q(s.tc4));
+    Agrega(s.e.Formula, s.TerminoTipo(s.tc4));
+    const QString termino = QLatin1Char(' ') + s.TerminoId(s.Vista()).trimmed();
     if (!EsVarianteRetencion(s.e.Reporte)) {
         s.Reporte(s.tcLetra);
-        if (!s.d.SoloTipo)
-            Agrega(s.e.Formula, QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + Q(s.id) + QStringLiteral(" and {AUX_MV_CPTE.USUARIO} = ") +
-                                    Q(s.d.SeccionIni));
+        if (!s.d.SoloTipo) Agrega(s.e.Formula, termino + QStringLiteral(" and {AUX_MV_CPTE.USUARIO} = ") + Q(s.d.SeccionIni));
     } else if (!s.d.SoloTipo) {
-        Agrega(s.e.Formula, QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + Q(s.id));
+        Agrega(s.e.Formula, termino);
     }
 }
 
@@ -163,8 +166,10 @@ void Pago(Seleccion& s) {
                                     s.Complemento());
         s.Reporte(QStringLiteral("LiqOPG"));
     } else {
-        Agrega(s.e.Formula, QStringLiteral("{V_MV_CPTE.TC} = ") + Q(s.tc4));
-        if (!s.d.SoloTipo) Agrega(s.e.Formula, QStringLiteral(" {V_MV_CPTE.IDCOMPROBANTE} = ") + Q(s.id));
+        // The withholding certificate reads the stored payment itself.
+        const QString vista = VistaDe(TablaComprobante::Ventas);
+        Agrega(s.e.Formula, QLatin1Char('{') + vista + QStringLiteral(".TC} = ") + Q(s.tc4));
+        if (!s.d.SoloTipo) Agrega(s.e.Formula, QLatin1Char(' ') + s.TerminoId(vista).trimmed());
         s.Reporte(s.e.Reporte);
     }
 }
@@ -180,7 +185,7 @@ void Recibo(Seleccion& s) {
 
 // Work-order authorisation: the OT's print lines, one file for every copy.
 void AutorizacionOt(Seleccion& s) {
-    Agrega(s.e.Formula, QStringLiteral(" {V_MV_CPTE.TC} = ") + Q(gUtilGeneral().FormatoCodigo(QStringLiteral("OT"), 4)));
+    Agrega(s.e.Formula, QLatin1Char(' ') + s.TerminoTipo(gUtilGeneral().FormatoCodigo(s.origen.tipo, 4)));
     if (!s.d.SoloTipo) Agrega(s.e.Formula, s.TerminoLineas());
     s.e.OrdenCampos[0] = QStringLiteral("+{Aux_Mv_Cpte.ID}");
     s.Reporte(QStringLiteral("AutOT"));
@@ -189,43 +194,75 @@ void AutorizacionOt(Seleccion& s) {
 
 void Compra(Seleccion& s) {
     s.Reporte(s.tcLetra);
-    Agrega(s.e.Formula, QStringLiteral("{C_MV_CPTE.IDCOMPROBANTE} = ") + Q(s.id) + QStringLiteral(" AND {C_MV_CPTE.TC} = ") + Q(s.t));
+    Agrega(s.e.Formula, s.TerminoComprobante());
 }
 
 // The cases in order: the first whose types name the trimmed type is taken.
+// Each says where its print reads the voucher and under which type it is
+// stored (null: the type itself); the existence check asks the same place.
 struct Caso {
     bool (*nombra)(const QString& tipo);
     void (*aplica)(Seleccion& s);
+    TablaComprobante tabla;
+    const char* guardadoComo;
 };
 
+using T = TablaComprobante;
+
 const Caso kCasos[] = {
-    {[](const QString& t) { return EsTipo(t, {"OT", "PR", "RM", "FC", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC"}); }, Venta},
-    {[](const QString& t) { return EsTipo(t, {"OP"}); }, OrdenProduccion},
-    {[](const QString& t) { return EsTipo(t, {"PE"}); }, ParteConsumo},
-    {[](const QString& t) { return EsTipo(t, {"IR"}); }, IngresoRemito},
-    {[](const QString& t) { return EsTipo(t, {"PEC"}); }, Comanda},
-    {[](const QString& t) { return EsTipo(t, {"PECO", "PEBA", "PEBR"}); }, ComandaParcial},
-    {[](const QString& t) { return EsTipo(t, {"T3"}); }, Terceros},
-    {[](const QString& t) { return EsTipo(t, {"LQ"}); }, LiquidacionComision},
-    {[](const QString& t) { return EsTipo(t, {"STK5", "STK7"}); }, MovimientoStock},
-    {[](const QString& t) { return EsTipo(t, {"OPG"}); }, OrdenPago},
-    {[](const QString& t) { return EsTipo(t, {"PG", "PGFP"}); }, Pago},
-    {EsTipoRecibo, Recibo},
-    {[](const QString& t) { return EsTipo(t, {"AutOt"}); }, AutorizacionOt},
-    {[](const QString& t) { return EsTipo(t, {"RMC", "OC", "FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "FPC", "LQCO"}); }, Compra},
+    {[](const QString& t) { return EsTipo(t, {"OT", "PR", "RM", "FC", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC"}); }, Venta,
+     T::Ventas, nullptr},
+    {[](const QString& t) { return EsTipo(t, {"OP"}); }, OrdenProduccion, T::Ventas, nullptr},
+    // The consumption report reads no voucher: it is not selected by one.
+    {[](const QString& t) { return EsTipo(t, {"PE"}); }, ParteConsumo, T::Ninguna, nullptr},
+    {[](const QString& t) { return EsTipo(t, {"IR"}); }, IngresoRemito, T::Stock, "IR"},
+    {[](const QString& t) { return EsTipo(t, {"PEC"}); }, Comanda, T::Ventas, "PE"},
+    {[](const QString& t) { return EsTipo(t, {"PECO", "PEBA", "PEBR"}); }, ComandaParcial, T::Ventas, "PE"},
+    {[](const QString& t) { return EsTipo(t, {"T3"}); }, Terceros, T::Ventas, "OT"},
+    {[](const QString& t) { return EsTipo(t, {"LQ"}); }, LiquidacionComision, T::Ventas, "OT"},
+    {[](const QString& t) { return EsTipo(t, {"STK5", "STK7"}); }, MovimientoStock, T::Ninguna, nullptr},
+    {[](const QString& t) { return EsTipo(t, {"OPG"}); }, OrdenPago, T::Ventas, nullptr},
+    // Payments and receipts print their print table, written from the stored voucher.
+    {[](const QString& t) { return EsTipo(t, {"PG", "PGFP"}); }, Pago, T::PorSistema, nullptr},
+    {EsTipoRecibo, Recibo, T::PorSistema, nullptr},
+    {[](const QString& t) { return EsTipo(t, {"AutOt"}); }, AutorizacionOt, T::Ventas, "OT"},
+    {[](const QString& t) { return EsTipo(t, {"RMC", "OC", "FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "FPC", "LQCO"}); }, Compra,
+     T::Compras, nullptr},
 };
+
+const Caso* CasoDe(const QString& tipo) {
+    for (const Caso& c : kCasos)
+        if (c.nombra(tipo)) return &c;
+    return nullptr;
+}
 
 }  // namespace
 
+OrigenComprobante OrigenDeTipo(const QString& TC) {
+    OrigenComprobante o;
+    o.tipo = rt::Trim(TC);
+    const Caso* c = CasoDe(o.tipo);
+    if (!c) return o;
+    o.nombrado = true;
+    o.tabla = c->tabla;
+    if (c->guardadoComo) o.tipo = QString::fromLatin1(c->guardadoComo);
+    return o;
+}
+
+QString VistaDe(TablaComprobante tabla) {
+    switch (tabla) {
+    case TablaComprobante::Ventas: return QStringLiteral("V_MV_CPTE");
+    case TablaComprobante::Compras: return QStringLiteral("C_MV_CPTE");
+    case TablaComprobante::Stock: return QStringLiteral("V_MV_STOCK");
+    default: return QString();
+    }
+}
+
 void SeleccionComprobante(const DatosSeleccion& d, EstadoSeleccion& e, const BuscaReporte& nombreReporte) {
-    Seleccion s{d, e, nombreReporte};
+    Seleccion s{d, e, nombreReporte, OrigenDeTipo(d.TC)};
     if (e.OrdenCampos.isEmpty()) e.OrdenCampos << QString();
     if (d.EsStock) Stock(s);
-    for (const Caso& c : kCasos) {
-        if (!c.nombra(s.t)) continue;
-        c.aplica(s);
-        break;
-    }
+    if (const Caso* c = CasoDe(s.t)) c->aplica(s);
 }
 
 }  // namespace voucher_print

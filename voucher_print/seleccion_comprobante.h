@@ -35,6 +35,25 @@ struct EstadoSeleccion {
     std::optional<int> DestinoMotor; // set when the engine's destination must change (PEC)
 };
 
+// Where the print of a type reads its stored voucher. The print table
+// (receipts and payments) is filled from the voucher where the type's system
+// keeps it: purchases in C_MV_CPTE, the rest in V_MV_CPTE.
+enum class TablaComprobante { Ninguna, Ventas, Compras, Stock, PorSistema };
+
+struct OrigenComprobante {
+    TablaComprobante tabla = TablaComprobante::PorSistema;
+    QString tipo;           // the type it is stored under, trimmed ("PE" for PECO)
+    bool nombrado = false;  // a case of the selection names the type
+};
+
+// The case the selection takes for the type (trimmed, any case), as a place to
+// read. Stock types read V_MV_STOCK besides (the stock step); accounting types
+// print their entries and never reach the selection.
+OrigenComprobante OrigenDeTipo(const QString& TC);
+
+// "V_MV_CPTE", "C_MV_CPTE", "V_MV_STOCK"; empty for the others.
+QString VistaDe(TablaComprobante tabla);
+
 // NombreReporte(name, prefix, copy files, voucher id).
 using BuscaReporte = std::function<QString(const QString&, const QString&, ArchivosCopias*, const QString&)>;
 

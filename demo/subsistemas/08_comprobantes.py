@@ -60,8 +60,9 @@ def generar(cur, r, hoy):
             cur.execute("INSERT INTO MV_CPTE_OBSERV (TC, IDCOMPROBANTE, IDCOMPLEMENTO, Tipo_Obs, Observacion, importe, importe_s_iva, "
                         "fechavj, NroViaje) VALUES (?,?,0,?,?,?,?,?,?)",
                         (_c(tc, 4), idc, tipo, texto, importe, sin_iva, fecha if viaje else None, viaje))
+            # The total adds the concept as the page prints it: net of VAT on an A voucher.
             if tipo == "OC" and importe:
-                total += importe
+                total += sin_iva if idc.endswith("A") else importe
         for idt, desc, texto, minutos in diarios:
             cur.execute("INSERT INTO MV_DIARIOS (TC, IDCOMPROBANTE, IDCOMPLEMENTO, IDTAREA, Fecha, Descripcion, Observaciones, Minutos) "
                         "VALUES (?,?,0,?,?,?,?,?)", (_c(tc, 4), idc, idt, fecha, desc, texto, minutos))

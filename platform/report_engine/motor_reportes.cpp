@@ -1,10 +1,12 @@
 #include "platform/report_engine/motor_reportes.h"
 
 #include "platform/dialogs.h"
+#include "platform/proceso.h"
 #include "platform/report_engine/destinos.h"
 #include "platform/report_engine/salidas.h"
 #include "platform/report_engine/trabajo_reporte.h"
 #include "platform/report_engine/vista_previa.h"
+#include "platform/servicios.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,8 +81,7 @@ void ExportarReporte(const QString& archivoReporte, const QString& destino, int 
 using namespace rpt;
 
 MotorReportes::MotorReportes() {
-    CarpetaPrograma = qEnvironmentVariable("REPARTOS_CARPETA_PROGRAMA");
-    if (CarpetaPrograma.isEmpty() && QCoreApplication::instance()) CarpetaPrograma = QCoreApplication::applicationDirPath();
+    CarpetaPrograma = servicios::De<Proceso>().CarpetaPrograma();
 }
 
 MotorReportes::~MotorReportes() { CierraVistasPrevias(); }

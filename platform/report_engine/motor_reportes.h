@@ -38,7 +38,7 @@ public:
     // Destination of the next prints; it stays until changed.
     int DestinoImpresion = DestinoPantalla;
     // Program folder; templates are read from its "reports" folder. Default:
-    // $REPARTOS_CARPETA_PROGRAMA, else the executable's folder.
+    // the process's (Proceso::CarpetaPrograma).
     QString CarpetaPrograma;
     // Printer of the next prints: the name chooses the printer (empty: the
     // default one); driver and port are kept for callers that read them back.

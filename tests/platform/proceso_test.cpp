@@ -2,6 +2,7 @@
 // a test's stand-in reaches every reader of the platform.
 #include "platform/inhouse/sistema.h"
 #include "platform/proceso.h"
+#include "platform/report_engine/motor_reportes.h"
 #include "platform/runtime.h"
 #include "support/proceso_prueba.h"
 
@@ -29,6 +30,7 @@ TEST(Proceso, AStandInReachesEveryReader) {
     proceso->usuario = QStringLiteral("ana");
     proceso->ahora = QDateTime(QDate(2026, 2, 28), QTime(23, 59, 59));
     EXPECT_EQ(CarpetaPrograma(), QStringLiteral("/opt/suite/"));
+    EXPECT_EQ(MotorReportes().CarpetaReportes(), QStringLiteral("/opt/suite/reports"));
     EXPECT_EQ(gSistema().NombreEquipo(), QStringLiteral("CAJA2"));
     EXPECT_EQ(gSistema().UsuarioWindows(), QStringLiteral("ana"));
     EXPECT_EQ(rt::Now(), proceso->ahora);

@@ -69,6 +69,7 @@ TEST(Servicios, TheWiringPutsTheProgramsServicesBackAfterATestsOwn) {
 
 TEST(ServiciosDeathTest, AServiceNobodyRegisteredEndsTheProgramNamingIt) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(servicios::De<NuncaRegistrado>(), "Servicio sin registrar: \"servicio que nadie registró\"");
+    EXPECT_DEATH(servicios::De<NuncaRegistrado>(),
+                 "Servicio sin registrar: \"servicio que nadie registró\"\\. Regístrelo en app::CableaPrograma");
     EXPECT_DEATH(servicios::Exige<Ajustes>(); servicios::Exige<NuncaRegistrado>(), "servicio que nadie registró");
 }

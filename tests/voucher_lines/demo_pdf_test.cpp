@@ -20,11 +20,16 @@ using namespace prueba_lineas;
 
 namespace {
 
-QString TextoPdf(const QString& ruta) {
+// The PDF's text line by line, as laid out on the page.
+QStringList LineasPdf(const QString& ruta) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), ruta, QStringLiteral("-")});
     p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+    return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC).split(QLatin1Char('\n'));
+}
+
+QString TextoPdf(const QString& ruta) {
+    return LineasPdf(ruta).join(QLatin1Char(' ')).replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
 }
 
 class DemoPdf : public BaseLineas {
@@ -110,6 +115,48 @@ TEST_F(DemoPdf, FacturaOrdenDeTrabajoYRemitoImprimenCompletos) {
     for (const QString& d : Columna1(QStringLiteral("SELECT i.Descripcion FROM V_MV_CPTEINSUMOS i JOIN MV_CPTEITEMS m ON m.rowid = i.ID "
                                                     "WHERE i.TC = 'NP' AND m.Preparado = 0")))
         EXPECT_TRUE(texto.contains(d)) << d.toStdString();
+}
+
+// What a reader checks on each demo voucher that shows amounts: its item, task
+// and other-concept lines add up to the printed total (no VAT lines are printed).
+TEST_F(DemoPdf, LosComprobantesSumanSuTotal) {
+    struct Caso {
+        const char* tc;
+        const char* id;
+        const char* plantilla;
+    };
+    const Caso casos[] = {{"FC", "000300000101A", "Rp_Factura"}, {"FC", "000300000102B", "Rp_Factura"},
+                          {"FC", "000300000103A", "Rp_Factura"}, {"FC", "000300000104A", "Rp_Factura"},
+                          {"NC", "000300000011A", "Rp_Factura"}, {"OT", "000100000501X", "Rp_OrdenTrabajo"},
+                          {"PR", "000100000601X", "Rp_OrdenTrabajo"}};
+    const QRegularExpression importe(QStringLiteral("(-?[0-9.]+,[0-9]{2})$"));
+    const auto valor = [](QString t) { return t.remove(QLatin1Char('.')).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(); };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.tc) + ' ' + c.id);
+        const QString plantilla = QString::fromLatin1(c.plantilla);
+        Imprime(QString::fromLatin1(c.tc), QString::fromLatin1(c.id), plantilla);
+        const QStringList lineas = LineasPdf(carpeta + QLatin1Char('/') + plantilla + QStringLiteral(".pdf"));
+        // From the column titles down to the total.
+        qsizetype i = 0;
+        while (i < lineas.size() && !(lineas[i].contains(QStringLiteral("Código")) && lineas[i].contains(QStringLiteral("Importe")))) ++i;
+        ASSERT_LT(i, lineas.size()) << lineas.join(QLatin1Char('\n')).toStdString();
+        double suma = 0, total = -1;
+        int conImporte = 0;
+        for (++i; i < lineas.size(); ++i) {
+            const QString l = lineas[i].trimmed();
+            if (l.startsWith(QStringLiteral("Total "))) {
+                total = valor(l.mid(6).trimmed());
+                break;
+            }
+            if (const QRegularExpressionMatch m = importe.match(l); m.hasMatch()) {
+                suma += valor(m.captured(1));
+                ++conImporte;
+            }
+        }
+        EXPECT_GT(conImporte, 0) << lineas.join(QLatin1Char('\n')).toStdString();
+        EXPECT_GT(total, 0) << lineas.join(QLatin1Char('\n')).toStdString();
+        EXPECT_NEAR(suma, total, 0.005) << lineas.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(DemoPdf, QRDeLosComprobantesConCAEEnLaFactura) {

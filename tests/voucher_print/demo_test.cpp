@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/report_engine/motor_reportes.h"
 #include "platform/report_engine/servicio.h"
+#include "receipt_lines/recibo_lineas.h"
 #include "support/base_global.h"
 #include "support/cups_privado.h"
 #include "voucher_print/comprobante_guardado.h"
@@ -163,6 +164,31 @@ TEST_F(ImpresionDemoTest, DemoVouchersCarryLabelCustomerNumberItemsAndTotals) {
         sinMiles.remove(ar.groupSeparator());
         EXPECT_TRUE(importe > 0 && (texto.contains(ar.toString(importe, 'f', 2)) || texto.contains(sinMiles)))
             << tc << ' ' << importe << texto.toStdString();
+    }
+    EXPECT_TRUE(resp_.Cajas().empty()) << resp_.Cajas().front().texto.toStdString();
+}
+
+// The company's phone formula brings its own label: receipts and payment orders
+// show it once. Printed by their lines and the driver, as the road prints them.
+TEST_F(ImpresionDemoTest, ReceiptAndPaymentOrderShowThePhoneOnce) {
+    const std::vector<std::pair<const char*, const char*>> comprobantes{{"CB", ""}, {"PG", "P0001"}};
+    const QString id = QStringLiteral("000100000001X");
+    for (const auto& [tipo, cuenta] : comprobantes) {
+        SCOPED_TRACE(tipo);
+        const QString tc = QString::fromLatin1(tipo);
+        QStringList extra{QString()};
+        receipt_lines::GeneraAuxiliarRecibo_PagoCobranza(tc, id.left(4), id.mid(4, 8), id.right(1), QString::fromLatin1(cuenta), extra,
+                                                         1, -1);
+        QStringList orden{QString()};
+        QString formula;
+        int destino = MotorReportes::DestinoArchivo;
+        bool contable = false;
+        const QString pdf = QDir(dir_.path()).filePath(tc + QStringLiteral(".pdf"));
+        ASSERT_TRUE(voucher_print::ImprimirComprobante(tc, id, QStringLiteral("0"), tc, orden, formula, extra, destino, false, QString(),
+                                                       QStringLiteral("Todos"), contable, true, Demo::Pdf(pdf)));
+        const QString texto = TextoPdf(pdf);
+        EXPECT_TRUE(texto.contains(QStringLiteral("Telefono:(0341) 448-2210"))) << texto.toStdString();
+        EXPECT_FALSE(texto.contains(QStringLiteral("Tel.: Telefono")));
     }
     EXPECT_TRUE(resp_.Cajas().empty()) << resp_.Cajas().front().texto.toStdString();
 }

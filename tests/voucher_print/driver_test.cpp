@@ -325,6 +325,79 @@ TEST_F(DriverTest, FiscalPrinterVouchersAndEngineFailures) {
     EXPECT_FALSE(salidas_->eventos.contains(QStringLiteral("FinTrabajo 30")));
 }
 
+// Every type the selection names, and the families it leaves to the type's
+// system, is found where its print reads it, under the type it is stored as;
+// the same id elsewhere or under the type as called does not count. A case that
+// reads no voucher prints with any id.
+TEST_F(DriverTest, EveryTypeIsLookedUpWhereItsPrintReadsIt) {
+    Abre(QStringLiteral("INSERT INTO TA_CPTE (Codigo, Descripcion, SISTEMA) VALUES ('PG  ', 'Orden de pago', 'COMPRAS'),"
+                        " ('CB  ', 'Recibo', 'VENTAS'), ('IR  ', 'Ingreso', 'STOCK'), ('GAN ', 'Retención', 'Compras'),"
+                        " ('ZZ  ', 'Otro', 'VENTAS');"
+                        "CREATE TABLE IF NOT EXISTS V_MV_STOCK (TC CHAR(4) COLLATE CI, IDCOMPROBANTE CHAR(13) COLLATE CI);"));
+    // Where each is stored: "v" sales view, "c" purchases, "s" stock, "a" accounting entries, "" nothing read.
+    struct Caso {
+        std::vector<const char*> tipos;
+        const char* donde;
+        const char* guardado;  // null: the type itself
+    };
+    const std::vector<Caso> casos{
+        {{"OT", "PR", "RM", "FC", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC", "OP", "OPG", "fc", " Np "}, "v", nullptr},
+        {{"PEC", "PECO", "PEBA", "pebr"}, "v", "PE"},
+        {{"T3", "LQ", "AutOt"}, "v", "OT"},
+        {{"IR", "STK5"}, "s", nullptr},
+        {{"PE", "STK7"}, "", nullptr},
+        {{"PG", "GAN"}, "c", nullptr},
+        {{"PGFP", "CB", "CBCT", "CBFP", "IBR", "IVA", "ZZ"}, "v", nullptr},
+        {{"RMC", "OC", "FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "FPC", "LQCO"}, "c", nullptr},
+        {{"AS", "NCPE", "RN"}, "a", nullptr},
+    };
+    const QString id = QStringLiteral("000200000077B");
+    const auto error = [](const QString& tc, const QString& idc) {
+        try {
+            voucher_print::CompruebaComprobante(tc, idc);
+        } catch (const rt::ErrorEjecucion& e) {
+            return e.Description;
+        }
+        return QString();
+    };
+    // The voucher in one place: 'v', 'c', 's' or 'a', under the type given.
+    const auto guarda = [&](char donde, const QString& tipo) {
+        if (donde == 'v') Sql(QStringLiteral("INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, Fecha, Cuenta) VALUES ('%1', '%2', '2026-12-16', 'C001')").arg(tipo, id));
+        if (donde == 'c')
+            Sql(QStringLiteral("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, FECHA) VALUES ('%1', '%2', 'P1', '2026-12-16')").arg(tipo, id));
+        if (donde == 's') Sql(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE) VALUES ('%1', '%2')").arg(tipo, id));
+        if (donde == 'a')
+            Sql(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, IMPORTE) VALUES ('%1', '0002', '00000077', 'B', '1.1', 1)")
+                    .arg(tipo));
+    };
+    for (const Caso& c : casos) {
+        for (const char* t : c.tipos) {
+            const QString tc = QString::fromLatin1(t);
+            SCOPED_TRACE(t);
+            const QString tipo = c.guardado ? QString::fromLatin1(c.guardado) : tc.trimmed();
+            const char donde = *c.donde;
+            for (const char* tabla : {"MV_CPTE", "C_MV_CPTE", "V_MV_STOCK", "MV_ASIENTOS"}) Sql(QStringLiteral("DELETE FROM ") + tabla);
+            const QString falta = QStringLiteral("El comprobante %1 0002-00000077-B no existe: no se imprime nada.").arg(tc.trimmed());
+            // Stored everywhere else under its type, and where it is read under another type (or
+            // under the type as called, when it is stored as another): not found.
+            for (const char otro : {'v', 'c', 's', 'a'})
+                if (otro != donde) guarda(otro, tipo);
+            if (donde) {
+                guarda(donde, c.guardado ? tc.trimmed() : QStringLiteral("XX"));
+                EXPECT_EQ(error(tc, id), falta);
+                guarda(donde, tipo);
+                EXPECT_EQ(error(tc, id), QString());
+            } else {
+                EXPECT_EQ(error(tc, QStringLiteral("000200000078B")), QString());
+            }
+        }
+    }
+    // A type no case names and no table knows is named as such.
+    EXPECT_EQ(error(QStringLiteral("YY"), id), QStringLiteral("El tipo de comprobante \"YY\" no existe: no se imprime nada."));
+    EXPECT_EQ(error(QStringLiteral("T3"), QStringLiteral("000299999999B")),
+              QStringLiteral("El comprobante T3 0002-99999999-B no existe: no se imprime nada."));
+}
+
 // The road from a stored voucher: the voucher checked first, its lines by its
 // family, the driver once per output, copies to a file one file each.
 TEST_F(DriverTest, RoadFromAStoredVoucher) {

@@ -181,3 +181,27 @@ TEST(SeleccionComprobante, StoredValuesCannotWidenTheSelection) {
         }
     }
 }
+
+// The place each type is looked up in before printing is the place its
+// selection reads: the view and the type its formula names.
+TEST(SeleccionComprobante, TheFormulaReadsWhereTheTypeIsLookedUp) {
+    Llamadas l;
+    for (const char* t : {"OT", "PR", "RM", "FC", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC", "OP", "IR", "PEC", "PECO",
+                          "PEBA", "PEBR", "T3", "LQ", "OPG", "AutOt", "RMC", "OC", "FCC", "NCC", "LNCC", "NCCP", "NDC", "LNDC", "FPC",
+                          "LQCO", "PE", "STK5", "STK7", "PG", "PGFP", "CB", "CBCT", "CBFP", "ZZ"}) {
+        SCOPED_TRACE(t);
+        const OrigenComprobante o = OrigenDeTipo(QString::fromLatin1(t));
+        EstadoSeleccion e;
+        SeleccionComprobante(Datos(QString::fromLatin1(t)), e, l.f());
+        const QString vista = VistaDe(o.tabla);
+        // No other voucher view is read; receipts and payments read their print table only.
+        for (const auto otra : {TablaComprobante::Ventas, TablaComprobante::Compras, TablaComprobante::Stock})
+            if (VistaDe(otra) != vista) EXPECT_FALSE(e.Formula.contains(QLatin1Char('{') + VistaDe(otra) + QLatin1Char('.'), Qt::CaseInsensitive));
+        if (o.tabla == TablaComprobante::Ninguna) EXPECT_EQ(e.Formula, QString());
+        if (vista.isEmpty()) continue;
+        const QString tipo = QStringLiteral("{%1.TC} = '%2").arg(vista, o.tipo);
+        EXPECT_TRUE(e.Formula.contains(tipo, Qt::CaseInsensitive)) << e.Formula.toStdString();
+        EXPECT_TRUE(e.Formula.contains(QStringLiteral("{%1.IDCOMPROBANTE} = '000100012345A'").arg(vista), Qt::CaseInsensitive))
+            << e.Formula.toStdString();
+    }
+}
