@@ -1,8 +1,9 @@
 """Receipts and payment orders with their applications, accounting entries and means of payment.
 
 Two receipts of clients (cash, third-party cheques, a transfer, a card, retentions of IVA and
-SUSS, a credit note applied as another credit) and one payment order to a supplier (own
-deferred cheque, transfer, income-tax retention, a discount).
+SUSS, a credit note applied as another credit), one payment order to a supplier (own
+deferred cheque, transfer, income-tax retention, a discount) and one to a client (OPG: the
+refund of a credit note by transfer).
 """
 import datetime as dt
 
@@ -29,7 +30,8 @@ BANCOS = [("011", "Banco de la Nación Argentina"), ("330", "Nuevo Banco de Sant
           ("285", "Banco Macro"), ("072", "Banco Santander Argentina")]
 TIPOS = [("FC", "Factura", "VENTAS"), ("RM", "Remito", "VENTAS"), ("NC", "Nota de crédito", "VENTAS"),
          ("CB", "Recibo", "VENTAS"), ("PE", "Pedido de mesa", "VENTAS"), ("FCC", "Factura de compra", "COMPRAS"),
-         ("NCC", "Nota de crédito de compra", "COMPRAS"), ("PG", "Orden de pago", "COMPRAS")]
+         ("NCC", "Nota de crédito de compra", "COMPRAS"), ("PG", "Orden de pago", "COMPRAS"),
+         ("OPG", "Orden de pago a clientes", "VENTAS")]
 PROVEEDOR = ("P0001", "Aserradero Misiones S.A.")
 
 
@@ -140,6 +142,9 @@ def generar(cur, r, hoy):
     for idc, imp, dias in compras:
         cur.execute("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, FECHA, IMPORTE, RazonSocial) VALUES (?,?,?,?,?,?)",
                     (c4("FCC"), idc, prov, (hoy - dt.timedelta(days=dias)).strftime("%Y-%m-%d 00:00:00"), imp, razon))
+    # What the purchase voucher's template prints under it (its subreport RP_CpteObs).
+    cur.execute("INSERT INTO MV_CPTE_OBSERV (TC, IDCOMPROBANTE, IDCOMPLEMENTO, Tipo_Obs, Observacion) VALUES (?,?,0,?,?)",
+                (c4("FCC"), compras[0][0], "EN", "Tirantes de pino secados en horno; descarga en la playa del aserradero"))
     op = "000100000001X"
     total = round(sum(i for _, i, _ in compras), 2)
     ganancias, descuento = 7710.0, 2500.0
@@ -156,3 +161,14 @@ def generar(cur, r, hoy):
     asiento("PG", op, "1.1.01.011", transferencia, NROCOMPROBANTEBANCARIO="TRF-10277", IdBanco="330")
     asiento("PG", op, "2.1.03.006", ganancias)
     asiento("PG", op, "4.2.01.002", descuento)
+
+    # Payment order to a client: the refund of a returned delivery's credit note, by transfer.
+    otros = [c for c in sorted(por_cliente) if c not in clientes]
+    if otros:
+        cli = otros[0]
+        nc, opg, devolucion = "000100000002A", "000100000001X", 8400.0
+        cabecera("NC", nc, cli, devolucion)
+        cabecera("OPG", opg, cli, devolucion)
+        aplicacion(cli, "OPG", opg, "NC", nc, "OPG", opg, devolucion)
+        asiento("OPG", opg, "1.1.03.001", devolucion, "Devolución de saldo a favor")
+        asiento("OPG", opg, "1.1.01.011", devolucion, NROCOMPROBANTEBANCARIO="TRF-10391", IdBanco="007")

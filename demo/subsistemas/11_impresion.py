@@ -12,12 +12,23 @@ REPORTES = [
     ("FC-A", "Rp_Factura"), ("FC-B", "Rp_Factura"), ("NC-A", "Rp_Factura"), ("OT-X", "Rp_OrdenTrabajo"),
     ("PR-X", "Rp_OrdenTrabajo"), ("RM-R", "Rp_Remito"), ("NP-X", "Rp_Remito"), ("CB-X", "Rp_RECIBO"),
     ("CBCT-X", "Rp_RECIBO"), ("LiqOPG", "Rp_ORDENPAGO"), ("RP_CIERRECAJA", "RP_CIERRECAJA"),
+    # The work order read from its print lines, or from the voucher and its items.
+    ("AutOT", "Rp_OrdenTrabajo"), ("OP-X", "Rp_ComprobanteItems"), ("OPG-X", "Rp_OrdenPagoCliente"), ("FCC-A", "CpteCompras"),
+    # Restaurant orders, when their type does not go to an order printer.
+    ("ParteConsumoPE", "Rp_Comanda"), ("COMANDA", "Rp_Comanda"), ("COMANDA_COCINA", "Rp_Comanda"),
+    ("COMANDA_BAR", "Rp_Comanda"), ("COMANDA_BAR2", "Rp_Comanda"),
+    ("STK5", "Rp_MovimientoStock"), ("STK5-X", "Rp_MovimientoStock"), ("STK7-X", "Rp_MovimientoStock"),
+    ("IR-OC", "Rp_MovimientoStock"),
 ]
+# Names the driver looks up by themselves, not per workstation: each copy's file is read from
+# its own column, so all four are written.
+REPORTES_POR_COPIA = [("RP_MV_3ros", "Rp_ComprobanteItems"), ("RP_Liq_Com", "Rp_ComprobanteItems")]
 # type, letter, printer, copies, default destination (rows for every workstation)
 IMPRESORAS = [
     ("FC", "A", "", 2, "Pantalla"), ("FC", "B", "", 2, "Pantalla"), ("OT", "X", "", 1, "Pantalla"),
     ("RM", "R", "", 1, "Pantalla"), ("CB", "X", "", 1, "Pantalla"), ("NP", "X", "Deposito|LPT1:", 1, "Impresora"),
-    ("PE", "X", "", 1, "Comandera : Cocina"),
+    ("PE", "X", "", 1, "Comandera : Cocina"), ("PECO", "X", "", 1, "Comandera : Cocina"),
+    ("PEBA", "X", "", 1, "Comandera : Barra"), ("PEBR", "X", "", 1, "Comandera : Barra"),
 ]
 
 
@@ -27,6 +38,8 @@ def c4(c):
 
 def generar(cur, r, hoy):
     cur.executemany("INSERT INTO TA_REPORTES (NOMBRE, Archivo) VALUES (?,?)", REPORTES)
+    cur.executemany("INSERT INTO TA_REPORTES (NOMBRE, Archivo, Archivo2, Archivo3, Archivo4) VALUES (?,?,?,?,?)",
+                    [(n, a, a, a, a) for n, a in REPORTES_POR_COPIA])
     cur.executemany("INSERT INTO TA_CONFIG_IMP_CPTE (TC, LETRA, USUARIO, Impresora, CantCopias, CantLineas, DestinoDefault) "
                     "VALUES (?,?,NULL,?,?,0,?)", IMPRESORAS)
     cur.execute("UPDATE TA_UNIDADNEGOCIO SET PDV = '0001', usaefc = 0 WHERE codigo = '1   '")

@@ -12,16 +12,14 @@
 #include "platform/runtime.h"
 #include "platform/serial.h"
 #include "support/base_global.h"
+#include "support/linea_serie.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSerialPort>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using data::AjustesInstalacion, data::Instalacion, data::LeeAjustesInstalacion;
@@ -83,31 +81,13 @@ protected:
         rt::ConfiguracionRegional().separadorDecimal = QLatin1Char('.');
         rt::ConfiguracionRegional().separadorMiles = QLatin1Char(',');
 
-        impresora_ = dir_.filePath(QStringLiteral("impresora"));
-        lector_ = dir_.filePath(QStringLiteral("lector"));
-        socat_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        socat_.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + impresora_,
-                                               QStringLiteral("pty,raw,echo=0,link=") + lector_});
-        ASSERT_TRUE(socat_.waitForStarted(5000));
-        QElapsedTimer t;
-        t.start();
-        while (!(QFileInfo::exists(impresora_) && QFileInfo::exists(lector_)) && t.elapsed() < 5000) QThread::msleep(20);
-        ASSERT_TRUE(QFileInfo::exists(impresora_) && QFileInfo::exists(lector_));
+        linea_.Abre(dir_.path(), QStringLiteral("com3"));
+        if (HasFatalFailure()) return;
         puertos_ = Instalacion().puertosSerie;
-        Instalacion().puertosSerie.insert(3, impresora_);
-
-        salida_.setPortName(lector_);
-        ASSERT_TRUE(salida_.open(QIODevice::ReadOnly)) << salida_.errorString().toStdString();
-        ASSERT_TRUE(salida_.setBaudRate(9600) && salida_.setDataBits(QSerialPort::Data8) &&
-                    salida_.setParity(QSerialPort::NoParity) && salida_.setStopBits(QSerialPort::OneStop) &&
-                    salida_.setFlowControl(QSerialPort::NoFlowControl));
+        Instalacion().puertosSerie.insert(3, linea_.Dispositivo());
     }
     void TearDown() override {
-        salida_.close();
-        if (socat_.state() != QProcess::NotRunning) {
-            socat_.terminate();
-            socat_.waitForFinished(5000);
-        }
+        linea_.Cierra();
         Instalacion().puertosSerie = puertos_;
         rt::RestablecerRegional();
         prueba::DesconectaBaseGlobal();
@@ -118,23 +98,13 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         for (const auto& r : registros) f.write(r.ABytes());
     }
-    // What reaches the reading end: until `esperados` bytes came or `limite` ms passed,
-    // then anything that follows within a short while (so that extra bytes show).
+    // What reaches the reading end: until `esperados` bytes came or `limite` ms passed.
     QByteArray Leido(qsizetype esperados, int limite = 10000) {
-        QByteArray b = salida_.readAll();
-        QElapsedTimer t;
-        t.start();
-        while (b.size() < esperados && t.elapsed() < limite) {
-            if (salida_.waitForReadyRead(100)) b += salida_.readAll();
-        }
-        while (salida_.waitForReadyRead(300)) b += salida_.readAll();
-        return b;
+        return linea_.Leido([esperados](const QByteArray& b) { return b.size() >= esperados; }, limite);
     }
 
     QTemporaryDir dir_;
-    QString impresora_, lector_;
-    QProcess socat_;
-    QSerialPort salida_;
+    prueba::LineaSerie linea_;
     QMap<int, QString> puertos_;
 };
 

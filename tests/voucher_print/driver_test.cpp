@@ -332,8 +332,7 @@ TEST_F(DriverTest, FiscalPrinterVouchersAndEngineFailures) {
 TEST_F(DriverTest, EveryTypeIsLookedUpWhereItsPrintReadsIt) {
     Abre(QStringLiteral("INSERT INTO TA_CPTE (Codigo, Descripcion, SISTEMA) VALUES ('PG  ', 'Orden de pago', 'COMPRAS'),"
                         " ('CB  ', 'Recibo', 'VENTAS'), ('IR  ', 'Ingreso', 'STOCK'), ('GAN ', 'Retención', 'Compras'),"
-                        " ('ZZ  ', 'Otro', 'VENTAS');"
-                        "CREATE TABLE IF NOT EXISTS V_MV_STOCK (TC CHAR(4) COLLATE CI, IDCOMPROBANTE CHAR(13) COLLATE CI);"));
+                        " ('ZZ  ', 'Otro', 'VENTAS');"));
     // Where each is stored: "v" sales view, "c" purchases, "s" stock, "a" accounting entries, "" nothing read.
     struct Caso {
         std::vector<const char*> tipos;
@@ -365,7 +364,8 @@ TEST_F(DriverTest, EveryTypeIsLookedUpWhereItsPrintReadsIt) {
         if (donde == 'v') Sql(QStringLiteral("INSERT INTO MV_CPTE (TC, IDCOMPROBANTE, Fecha, Cuenta) VALUES ('%1', '%2', '2026-12-16', 'C001')").arg(tipo, id));
         if (donde == 'c')
             Sql(QStringLiteral("INSERT INTO C_MV_CPTE (TC, IDCOMPROBANTE, CUENTA, FECHA) VALUES ('%1', '%2', 'P1', '2026-12-16')").arg(tipo, id));
-        if (donde == 's') Sql(QStringLiteral("INSERT INTO V_MV_STOCK (TC, IDCOMPROBANTE) VALUES ('%1', '%2')").arg(tipo, id));
+        if (donde == 's')
+            Sql(QStringLiteral("INSERT INTO MV_STOCK (TC, IDCOMPROBANTE, Fecha, Item) VALUES ('%1', '%2', '2026-12-16', 1)").arg(tipo, id));
         if (donde == 'a')
             Sql(QStringLiteral("INSERT INTO MV_ASIENTOS (TC, SUCURSAL, NUMERO, LETRA, CUENTA, IMPORTE) VALUES ('%1', '0002', '00000077', 'B', '1.1', 1)")
                     .arg(tipo));
@@ -376,7 +376,7 @@ TEST_F(DriverTest, EveryTypeIsLookedUpWhereItsPrintReadsIt) {
             SCOPED_TRACE(t);
             const QString tipo = c.guardado ? QString::fromLatin1(c.guardado) : tc.trimmed();
             const char donde = *c.donde;
-            for (const char* tabla : {"MV_CPTE", "C_MV_CPTE", "V_MV_STOCK", "MV_ASIENTOS"}) Sql(QStringLiteral("DELETE FROM ") + tabla);
+            for (const char* tabla : {"MV_CPTE", "C_MV_CPTE", "MV_STOCK", "MV_ASIENTOS"}) Sql(QStringLiteral("DELETE FROM ") + tabla);
             const QString falta = QStringLiteral("El comprobante %1 0002-00000077-B no existe: no se imprime nada.").arg(tc.trimmed());
             // Stored everywhere else under its type, and where it is read under another type (or
             // under the type as called, when it is stored as another): not found.
