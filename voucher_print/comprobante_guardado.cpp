@@ -2,6 +2,7 @@
 
 #include "core/globales.h"
 #include "data/db_dll.h"
+#include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
 #include "receipt_lines/recibo_lineas.h"
 #include "voucher_lines/lineas_comprobante.h"
@@ -99,8 +100,13 @@ ResultadoImpresion ImprimeComprobanteGuardado(const PedidoImpresion& pedido) {
         GeneraAuxiliarRecibo_PagoCobranza(pedido.TC, p.sucursal, p.numero, p.letra, EsTipoPago(pedido.TC) ? pedido.Cuenta : QString(),
                                           extra, pedido.CopiasPorPagina, pedido.Items);
     } else {
-        GeneraAuxiliarComprobantes(r.TC, p.sucursal, p.numero, p.letra, QStringLiteral("0"), 3, QString(), QString(), QString(),
-                                   QString(), QString(), QString(), QString(), false);
+        // The lines of the voucher the selection reads: a work-order authorisation
+        // prints its work order's lines. The type stays the caller's, in its code form.
+        QString lineas = OrigenDeTipo(pedido.TC).tipo;
+        const bool propio = rt::IgualTexto(lineas, rt::Trim(pedido.TC));
+        GeneraAuxiliarComprobantes(propio ? r.TC : lineas, p.sucursal, p.numero, p.letra, QStringLiteral("0"), 3, QString(), QString(),
+                                   QString(), QString(), QString(), QString(), QString(), false);
+        if (!propio) r.TC = gUtilGeneral().FormatoCodigo(r.TC, 4);
     }
 
     // The driver gets the type trimmed: the print lines leave it in its
