@@ -170,13 +170,19 @@ TEST_F(ImpresionDemoTest, DemoVouchersCarryLabelCustomerNumberItemsAndTotals) {
 }
 
 // The company's phone formula brings its own label: receipts and payment orders
-// show it once.
-TEST_F(ImpresionDemoTest, ReceiptAndPaymentOrderShowThePhoneOnce) {
-    for (const char* tipo : {"CB", "PG"}) {
+// show it once; each names who pays or is paid, from where the voucher is stored.
+TEST_F(ImpresionDemoTest, ReceiptAndPaymentOrderShowThePhoneOnceAndTheirParty) {
+    const QString id = QStringLiteral("000100000001X");
+    const std::vector<std::pair<const char*, QString>> casos{
+        {"CB", QStringLiteral("Recibimos de: ") +
+                   Valor(QStringLiteral("SELECT RazonSocial FROM V_MV_CPTE WHERE TC = 'CB' AND IDCOMPROBANTE = '%1'").arg(id))},
+        {"PG", QStringLiteral("Páguese a: Aserradero Misiones S.A.")}};
+    for (const auto& [tipo, parte] : casos) {
         SCOPED_TRACE(tipo);
-        const QString texto = APdf(QString::fromLatin1(tipo), QStringLiteral("000100000001X"));
+        const QString texto = APdf(QString::fromLatin1(tipo), id);
         EXPECT_TRUE(texto.contains(QStringLiteral("Telefono:(0341) 448-2210"))) << texto.toStdString();
         EXPECT_FALSE(texto.contains(QStringLiteral("Tel.: Telefono")));
+        EXPECT_TRUE(parte.size() > 15 && texto.contains(parte)) << parte.toStdString() << '\n' << texto.toStdString();
     }
     EXPECT_TRUE(resp_.Cajas().empty()) << resp_.Cajas().front().texto.toStdString();
 }
