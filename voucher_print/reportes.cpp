@@ -8,6 +8,7 @@
 #include "platform/inhouse/sistema.h"
 #include "platform/inhouse/utilgeneral.h"
 #include "platform/runtime.h"
+#include "platform/report_engine/motor_reportes.h"
 #include "platform/report_engine/servicio.h"
 
 #include <QFileInfo>
@@ -53,6 +54,15 @@ bool TipoDeCompras(const QString& codigo) {
     return rt::IgualTexto(rt::Trim(s), QStringLiteral("Compras"));
 }
 
+// The file as named, or its name in another case (templates come from Windows
+// installations); false, leaving it as it was, when there is none.
+bool HallaArchivo(QString& archivo) {
+    const QString hallado = rpt::ArchivoEnCualquierCaso(archivo);
+    if (hallado.isEmpty()) return false;
+    if (!QFileInfo(archivo).isFile()) archivo = hallado;
+    return true;
+}
+
 // The type fallback of an empty file name.
 QString ArchivoPorTipo(const QString& Nombre) {
     const QString carpeta = CarpetaReportes();
@@ -63,8 +73,8 @@ QString ArchivoPorTipo(const QString& Nombre) {
     else if (n == 5 && Nombre[3] == QLatin1Char('-')) largo = 3;
     else if (n == 6 && Nombre[4] == QLatin1Char('-')) largo = 4;
     if (largo > 0) {
-        const QString candidato = carpeta + Nombre.left(largo) + QStringLiteral(".RPT");
-        if (QFileInfo(candidato).isFile()) archivo = candidato;
+        QString candidato = carpeta + Nombre.left(largo) + QStringLiteral(".RPT");
+        if (HallaArchivo(candidato)) archivo = candidato;
     } else if (TipoDeCompras(Nombre)) {
         archivo = carpeta + QStringLiteral("CpteCompras.RPT");
     }
@@ -84,7 +94,7 @@ QString VerificaArchivoReporte(const QString& ArchivoDado, const QString& Nombre
         [&] {
             if (!Archivo.isEmpty()) return;
             Archivo = carpeta + Nombre + QStringLiteral(".rpt");
-            if (!QFileInfo(Archivo).isFile()) Archivo = ArchivoPorTipo(Nombre);
+            if (!HallaArchivo(Archivo)) Archivo = ArchivoPorTipo(Nombre);
         },
         [&] {
             if (!rt::Trim(Archivo).endsWith(QStringLiteral(".rpt"), Qt::CaseInsensitive))
@@ -92,6 +102,10 @@ QString VerificaArchivoReporte(const QString& ArchivoDado, const QString& Nombre
         },
         [&] {
             if (ExisteArchivo(Archivo)) return;
+            if (QString hallado = Archivo; HallaArchivo(hallado) && ExisteArchivo(hallado)) {
+                Archivo = hallado;
+                return;
+            }
             dlg::MsgBox(QStringLiteral("No se encuentra el Archivo ") + Archivo + QStringLiteral(" (") + Nombre + QStringLiteral(")") +
                             QStringLiteral(" por favor verifique la configuración de Reportes") + QStringLiteral("\r\n") +
                             QStringLiteral(" Se tomara en su lugar el formulario ") + carpeta + Nombre + QStringLiteral(".rpt"),
@@ -204,8 +218,8 @@ QString NombreReporte(const QString& Nombre, const QString& Prefijo, voucher_pri
         [&] {
             // Delivery notes of letter R: the business unit's folder, else the electronic-form folder.
             if (!rt::IgualTexto(rt::Trim(tipo), QStringLiteral("RM")) || !IdComprobante.endsWith(QLatin1Char('R'), Qt::CaseInsensitive)) return;
-            const QString archivo = ArchivoRemitoR(IdComprobante, rs);
-            if (archivo.isEmpty() || !ExisteArchivo(archivo)) return;
+            QString archivo = ArchivoRemitoR(IdComprobante, rs);
+            if (archivo.isEmpty() || !HallaArchivo(archivo) || !ExisteArchivo(archivo)) return;
             resultado = archivo;
             if (Archivos) Archivos->fill(archivo);
         },

@@ -123,9 +123,13 @@ QString MotorReportes::RutaPlantilla(const QString& reporte) const {
     if (nombre.isEmpty()) return QString();
     nombre.replace(QLatin1Char('\\'), QLatin1Char('/'));
     if (!nombre.endsWith(QLatin1String(".rpt"), Qt::CaseInsensitive)) nombre += QStringLiteral(".rpt");
-    const QFileInfo fi(QDir::isAbsolutePath(nombre) ? nombre : QDir(CarpetaReportes()).filePath(nombre));
+    return rpt::ArchivoEnCualquierCaso(QDir::isAbsolutePath(nombre) ? nombre : QDir(CarpetaReportes()).filePath(nombre));
+}
+
+QString rpt::ArchivoEnCualquierCaso(const QString& ruta) {
+    if (ruta.isEmpty()) return QString();
+    const QFileInfo fi(ruta);
     if (fi.isFile()) return fi.absoluteFilePath();
-    // Names come from Windows installations: match the file name in any case.
     const QDir carpeta = fi.absoluteDir();
     for (const QString& f : carpeta.entryList(QDir::Files))
         if (f.compare(fi.fileName(), Qt::CaseInsensitive) == 0) return carpeta.filePath(f);

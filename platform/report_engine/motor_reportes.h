@@ -139,4 +139,8 @@ bool LeerAsignacion(const QString& texto, QString& nombre, QString& valor);
 // A text value for a formula, quote marks doubled (the reader above undoes it).
 QString ComillasFormula(const QString& valor);
 
+// The file at `ruta`, its name matched in any case: templates are named by
+// installations made on Windows. Empty when there is no such file.
+QString ArchivoEnCualquierCaso(const QString& ruta);
+
 }  // namespace rpt

@@ -76,6 +76,28 @@ TEST_F(NombreReporteTest, WorkstationAndSharedRowsFillTheCopies) {
     EXPECT_EQ(Pide(QStringLiteral("FC-Z")).front(), QStringLiteral("<R>FC.RPT"));
 }
 
+// Templates keep the names Windows installations gave them: a file is found
+// whatever the case of its name, and the name it really has is printed.
+TEST_F(NombreReporteTest, TemplatesAreFoundInAnyCase) {
+    Abre(QStringLiteral("INSERT INTO TA_REPORTES (NOMBRE, Archivo) VALUES ('NC-A', 'factura'), ('ND-A', '<R>Remito.RPT');"
+                        "INSERT INTO TA_CPTE (Codigo, Descripcion, SISTEMA) VALUES ('NCC ', 'Nota de crédito de compra', 'COMPRAS');")
+             .replace(QStringLiteral("<R>"), carpeta_));
+    for (const char* p : {"FACTURA.rpt", "remito.rpt", "fc.rpt", "cptecompras.rpt", "np-x.RPT"}) Plantilla(QString::fromLatin1(p));
+    const std::vector<std::pair<const char*, const char*>> casos{
+        {"NC-A", "<R>FACTURA.rpt"},      // a column's name
+        {"ND-A", "<R>remito.rpt"},       // a column's path
+        {"FC-Z", "<R>fc.rpt"},           // the type fallback FC.RPT
+        {"NCC-A", "<R>cptecompras.rpt"}, // the purchase fallback CpteCompras.RPT
+        {"NP-X", "<R>np-x.RPT"},         // the report folder's NP-X.rpt
+    };
+    for (const auto& [nombre, archivo] : casos) {
+        SCOPED_TRACE(nombre);
+        resp_.Limpiar();
+        EXPECT_EQ(Pide(QString::fromLatin1(nombre)).front(), QString::fromLatin1(archivo));
+        EXPECT_TRUE(Avisos().empty()) << Avisos().front().toStdString();
+    }
+}
+
 TEST_F(NombreReporteTest, MissingTemplateWarnsWithTheOperatorText) {
     Abre(QStringLiteral("INSERT INTO TA_REPORTES (NOMBRE, Archivo) VALUES ('RM-R', '/no/existe/Remito');"
                         "INSERT INTO TA_REPORTES (NOMBRE, Archivo) VALUES ('OT-X', 'Falta');"));
