@@ -43,10 +43,7 @@ namespace {
 
 // The view that holds the type's vouchers by its system: purchases apart.
 QString VistaPorSistema(const QString& tipo) {
-    const QString sistema =
-        rt::Trim(rt::CStr(gBaseDatos().DatosTabla(QStringLiteral("V_TA_CPTE"), tipo, QStringLiteral("SISTEMA"), QStringLiteral("Codigo"), 8,
-                                                  QString(), true, false)));
-    return VistaDe(rt::IgualTexto(sistema, QStringLiteral("COMPRAS")) ? TablaComprobante::Compras : TablaComprobante::Ventas);
+    return VistaDe(TipoDeCompras(tipo) ? TablaComprobante::Compras : TablaComprobante::Ventas);
 }
 
 bool EnVista(const QString& vista, const QString& tipo, const QString& id) {
@@ -68,13 +65,14 @@ void CompruebaComprobante(const QString& TC, const QString& IdComprobante) {
     const OrigenComprobante origen = OrigenDeTipo(TC);
     const QString tipo = rt::Trim(TC);
     bool existe = true;
-    if (EsTipoContable(TC)) {
+    // Typed as the driver gets it: trimmed.
+    if (EsTipoContable(tipo)) {
         const PartesId p = PartesDeId(IdComprobante);
         existe = Existe(QStringLiteral("@ADMIN_MV_ASIENTOS"), QStringLiteral("TC = ") + Comillas(tipo) + QStringLiteral(" AND SUCURSAL = ") +
                                                                    Comillas(p.sucursal) + QStringLiteral(" AND NUMERO = ") +
                                                                    Comillas(p.numero) + QStringLiteral(" AND LETRA = ") + Comillas(p.letra));
     } else {
-        if (EsTipoStock(TC)) existe = EnVista(VistaDe(TablaComprobante::Stock), tipo, IdComprobante);
+        if (EsTipoStock(tipo)) existe = EnVista(VistaDe(TablaComprobante::Stock), tipo, IdComprobante);
         const QString vista = origen.tabla == TablaComprobante::PorSistema ? VistaPorSistema(origen.tipo) : VistaDe(origen.tabla);
         if (existe && !vista.isEmpty()) existe = EnVista(vista, origen.tipo, IdComprobante);
     }

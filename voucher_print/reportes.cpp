@@ -48,12 +48,6 @@ bool UsaFacturaElectronica(const QVariant& v) {
     return t == QLatin1String("1") || rt::IgualTexto(t, QStringLiteral("true"));
 }
 
-bool TipoDeCompras(const QString& codigo) {
-    const QString s = rt::CStr(gBaseDatos().DatosTabla(QStringLiteral("V_TA_CPTE"), codigo, QStringLiteral("SISTEMA"),
-                                                       QStringLiteral("Codigo"), 8, QString(), true));
-    return rt::IgualTexto(rt::Trim(s), QStringLiteral("Compras"));
-}
-
 // The file as named, or its name in another case (templates come from Windows
 // installations); false, leaving it as it was, when there is none.
 bool HallaArchivo(QString& archivo) {
@@ -87,6 +81,12 @@ QString ArchivoPorTipo(const QString& Nombre) {
 
 }  // namespace
 
+bool TipoDeCompras(const QString& codigo) {
+    const QString s = rt::CStr(gBaseDatos().DatosTabla(QStringLiteral("V_TA_CPTE"), codigo, QStringLiteral("SISTEMA"),
+                                                       QStringLiteral("Codigo"), 8, QString(), true));
+    return rt::IgualTexto(rt::Trim(s), QStringLiteral("Compras"));
+}
+
 QString VerificaArchivoReporte(const QString& ArchivoDado, const QString& Nombre) {
     QString Archivo = ArchivoDado;
     const QString carpeta = CarpetaReportes();
@@ -101,11 +101,8 @@ QString VerificaArchivoReporte(const QString& ArchivoDado, const QString& Nombre
                 Archivo = carpeta + Archivo + QStringLiteral(".rpt");
         },
         [&] {
+            HallaArchivo(Archivo);
             if (ExisteArchivo(Archivo)) return;
-            if (QString hallado = Archivo; HallaArchivo(hallado) && ExisteArchivo(hallado)) {
-                Archivo = hallado;
-                return;
-            }
             dlg::MsgBox(QStringLiteral("No se encuentra el Archivo ") + Archivo + QStringLiteral(" (") + Nombre + QStringLiteral(")") +
                             QStringLiteral(" por favor verifique la configuración de Reportes") + QStringLiteral("\r\n") +
                             QStringLiteral(" Se tomara en su lugar el formulario ") + carpeta + Nombre + QStringLiteral(".rpt"),

@@ -28,6 +28,10 @@ QString Comillas(const QString& valor);
 // Whether a voucher type is one of the list (any letter case, untrimmed).
 bool EsTipo(const QString& tipo, std::initializer_list<const char*> tipos);
 
+// Whether the type's system (V_TA_CPTE.SISTEMA) is purchases; a failed read is
+// told to the operator.
+bool TipoDeCompras(const QString& codigo);
+
 // A column of the current row as text (Null as empty).
 QString TextoCampo(db::Recordset& rs, const char* campo);
 

@@ -236,17 +236,21 @@ const Caso* CasoDe(const QString& tipo) {
     return nullptr;
 }
 
-}  // namespace
-
-OrigenComprobante OrigenDeTipo(const QString& TC) {
+OrigenComprobante OrigenDe(const Caso* c, const QString& tipo) {
     OrigenComprobante o;
-    o.tipo = rt::Trim(TC);
-    const Caso* c = CasoDe(o.tipo);
+    o.tipo = tipo;
     if (!c) return o;
     o.nombrado = true;
     o.tabla = c->tabla;
     if (c->guardadoComo) o.tipo = QString::fromLatin1(c->guardadoComo);
     return o;
+}
+
+}  // namespace
+
+OrigenComprobante OrigenDeTipo(const QString& TC) {
+    const QString tipo = rt::Trim(TC);
+    return OrigenDe(CasoDe(tipo), tipo);
 }
 
 QString VistaDe(TablaComprobante tabla) {
@@ -259,10 +263,12 @@ QString VistaDe(TablaComprobante tabla) {
 }
 
 void SeleccionComprobante(const DatosSeleccion& d, EstadoSeleccion& e, const BuscaReporte& nombreReporte) {
-    Seleccion s{d, e, nombreReporte, OrigenDeTipo(d.TC)};
+    const QString tipo = rt::Trim(d.TC);
+    const Caso* c = CasoDe(tipo);
+    Seleccion s{d, e, nombreReporte, OrigenDe(c, tipo)};
     if (e.OrdenCampos.isEmpty()) e.OrdenCampos << QString();
     if (d.EsStock) Stock(s);
-    if (const Caso* c = CasoDe(s.t)) c->aplica(s);
+    if (c) c->aplica(s);
 }
 
 }  // namespace voucher_print

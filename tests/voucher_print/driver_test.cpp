@@ -343,7 +343,7 @@ TEST_F(DriverTest, EveryTypeIsLookedUpWhereItsPrintReadsIt) {
         {{"OT", "PR", "RM", "FC", "NC", "NCFP", "ND", "FP", "NP", "GF", "TK", "TKFC", "REC", "OP", "OPG", "fc", " Np "}, "v", nullptr},
         {{"PEC", "PECO", "PEBA", "pebr"}, "v", "PE"},
         {{"T3", "LQ", "AutOt"}, "v", "OT"},
-        {{"IR", "STK5"}, "s", nullptr},
+        {{"IR", "STK5", " stk5 "}, "s", nullptr},
         {{"PE", "STK7"}, "", nullptr},
         {{"PG", "GAN"}, "c", nullptr},
         {{"PGFP", "CB", "CBCT", "CBFP", "IBR", "IVA", "ZZ"}, "v", nullptr},
